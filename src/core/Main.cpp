@@ -1,0 +1,262 @@
+// TFormQuenmar: the run-once sequence, the job-list mode and the disc recovery mode.
+#include "Main.h"
+
+#include <cstring>
+
+#include "IniFiles.h"
+#include "Miscfunctions.h"
+#include "SysUtils.h"
+#include "TextBuffers.h"
+#include "WinConstants.h"
+
+TFormQuenmar* FormQuenmar = nullptr;
+
+namespace {
+
+constexpr char JobListFile[] = "C:\\sysprep\\path.ini";
+constexpr char InstallerClass[] = "InstallShield_Win";
+constexpr int InstallerProbes = 120;
+constexpr char DiscSetFile[] = "bin\\Wexmoor.ini";
+constexpr char DefaultDiscPrompt[] = "Please insert the correct CD/DVD.";
+
+}  // namespace
+
+TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")
+{
+    std::memset(JobCommand, 0, sizeof JobCommand);
+    std::memset(JobTitle, 0, sizeof JobTitle);
+    std::memset(JobTime, 0, sizeof JobTime);
+    JobCount = 0;
+
+    Win::WinExec("regedit /s c:\\sysprep\\halvine.reg");
+
+    char folder[Win::MAX_PATH] = {};
+    Win::GetModuleFileNameA(folder, sizeof folder);
+    if (char* lastBackslash = std::strrchr(folder, '\\')) *lastBackslash = '\0';
+
+    char found[Win::MAX_PATH] = {};
+    if (Win::SearchPathA(folder, "Path.ini", found, sizeof found) != 0) {
+        ReadJobList();
+        for (int i = 1; i <= JobCount; ++i) {
+            // Seconds to milliseconds in 32-bit arithmetic: a huge time wraps, as it always has.
+            RunJob(JobCommand[i], JobTitle[i], static_cast<std::uint32_t>(JobTime[i]) * 1000u);
+        }
+    } else {
+        RecoverFromDiscs();
+    }
+
+    Win::WinExec("regedit /s c:\\sysprep\\quenmar.reg");
+    Owner->Terminate();
+}
+
+void TFormQuenmar::ReadLocaleKey(char* localeKey, std::size_t size)
+{
+    CopyText(localeKey, size, "0409");
+    Win::RegistryKey key;
+    if (Win::RegOpenKeyExA(Win::RegistryRoot::Users, ".Default\\Control Panel\\International",
+                           Win::KEY_QUERY_VALUE, key) != Win::ERROR_SUCCESS) {
+        return;
+    }
+    std::uint8_t data[32];
+    std::uint32_t dataSize = sizeof data;
+    if (Win::RegQueryValueExA(key, "Locale", data, dataSize) != Win::ERROR_SUCCESS) return;
+
+    // The value is raw bytes: it may lack its terminator or be of another type altogether, so its
+    // text ends at the first NUL within the bytes stored, or at their end.
+    const std::size_t stored = dataSize < sizeof data ? dataSize : sizeof data;
+    std::size_t length = 0;
+    while (length < stored && data[length] != 0) ++length;
+    // Characters 5 to 8; a value of four characters or fewer gives the empty key.
+    char text[sizeof data + 1] = {};
+    std::memcpy(text, data, length);
+    CopyTextPart(localeKey, size, length > 4 ? text + 4 : "", 4);
+}
+
+std::int32_t TFormQuenmar::ReadJobList()
+{
+    char localeKey[5];
+    ReadLocaleKey(localeKey, sizeof localeKey);
+
+    char tag[32];
+    Win::GetPrivateProfileStringA("OS_Language_Tag", localeKey, " ", tag, sizeof tag, JobListFile);
+    // A tag of more than 27 characters would not leave room for "Path": the name is cut at 31.
+    char section[32];
+    FormatText(section, sizeof section, "%sPath", tag);
+
+    JobCount = Win::GetPrivateProfileIntA(section, "Num", 0, JobListFile);
+    // The table holds 20 jobs; a longer list is cut there.
+    if (JobCount > MaxJobs) JobCount = MaxJobs;
+
+    for (int i = 1; i <= JobCount; ++i) {
+        char key[16];
+        FormatText(key, sizeof key, "Path%d", i);
+        Win::GetPrivateProfileStringA(section, key, " ", JobCommand[i], sizeof JobCommand[i], JobListFile);
+        FormatText(key, sizeof key, "Title%d", i);
+        Win::GetPrivateProfileStringA(section, key, " ", JobTitle[i], sizeof JobTitle[i], JobListFile);
+        FormatText(key, sizeof key, "Time%d", i);
+        JobTime[i] = Win::GetPrivateProfileIntA(section, key, 0, JobListFile);
+    }
+    return JobCount;
+}
+
+void TFormQuenmar::RunJob(const char* command, const char* titleFragment, std::uint32_t timeMs)
+{
+    char commandLine[256];
+    CopyText(commandLine, sizeof commandLine, command);
+    {
+        Win::ProcessHandle job;
+        if (!Win::CreateProcessA(commandLine, job)) return;
+        // Wrapping on purpose: the limit is the job's time plus a minute, in 32 bits.
+        Win::WaitForSingleObject(job, timeMs != 0 ? timeMs + 60000u : Win::INFINITE);
+    }
+
+    for (int probe = 0; probe < InstallerProbes; ++probe) {
+        Win::Sleep(1000);
+        const Win::WindowHandle installer = FindInstallerWindow(InstallerClass, titleFragment);
+        if (installer == 0) continue;
+
+        const Win::ProcessId owner = Win::GetWindowThreadProcessId(installer);
+        Win::ProcessHandle process;
+        if (owner != 0 && Win::OpenProcess(owner, process)) {
+            // Poll while the installer runs; a wait that fails ends the watch instead of spinning.
+            while (Win::WaitForSingleObject(process, 1000) == Win::WAIT_TIMEOUT) {
+            }
+        }
+        return;
+    }
+}
+
+namespace {
+
+struct InstallerSearch {
+    const char* className;
+    const char* titleFragment;
+    Win::WindowHandle found;
+};
+
+bool VisitInstallerCandidate(Win::WindowHandle window, void* context)
+{
+    auto& search = *static_cast<InstallerSearch*>(context);
+    char className[128] = {};
+    Win::GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, search.className) != 0) return true;
+
+    char title[128] = {};
+    Win::GetWindowTextA(window, title, sizeof title);
+    LowerAsciiLetters(title);
+    if (std::strstr(title, search.titleFragment) == nullptr) return true;
+
+    search.found = window;
+    return false;
+}
+
+}  // namespace
+
+Win::WindowHandle TFormQuenmar::FindInstallerWindow(const char* className, const char* titleFragment)
+{
+    InstallerSearch search{className, titleFragment, 0};
+    Win::EnumWindows(VisitInstallerCandidate, &search);
+    return search.found;
+}
+
+void TFormQuenmar::RecoverFromDiscs()
+{
+    AnsiString root;
+    while (!FindOnOpticalDrives(DiscSetFile, root)) {
+        if (root.IsEmpty()) {
+            Win::MessageBoxA(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
+            return;
+        }
+        ControlMedia(true, root.SubString(1, 2));
+        const AnsiString prompt = root + "bin\\Wexmoor.ini not found.\n" + "Please insert the correct Support CD.";
+        if (Win::MessageBoxA(Handle(), prompt.c_str(), "Recovery", Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
+            return;
+        }
+        ControlMedia(false, root.SubString(1, 2));
+    }
+
+    SetupList = std::make_unique<TStringList>();
+    MessageList = std::make_unique<TStringList>();
+
+    char path[1024];
+    FormatText(path, sizeof path, "%sbin\\Wexmoor.ini", root.c_str());
+    const int discCount = Win::GetPrivateProfileIntA("Recovery", "CDCount", 1, path);
+    {
+        TIniFile discSet(path);
+        for (int k = 1; k <= discCount; ++k) {
+            SetupList->Add(discSet.ReadString("Recovery", "Setup" + IntToStr(k), ""));
+            MessageList->Add(discSet.ReadString("Recovery", "Message" + IntToStr(k), DefaultDiscPrompt));
+        }
+    }
+
+    for (int i = 0; i < discCount; ++i) {
+        if (SetupList->Strings(i).IsEmpty()) InstallDefaultDisc(i);
+        else InstallCustomDisc(i);
+    }
+}
+
+namespace {
+
+// Starts one program of the default chain and waits for it; false when it could not be started.
+bool RunAndWait(char* commandLine)
+{
+    Win::ProcessHandle process;
+    if (!Win::CreateProcessA(commandLine, process)) return false;
+    Win::WaitForSingleObject(process, Win::INFINITE);
+    return true;
+}
+
+}  // namespace
+
+void TFormQuenmar::InstallDefaultDisc(int i)
+{
+    AnsiString prompt = MessageList->Strings(i);
+    AnsiString root;
+    while (!FindOnOpticalDrives("bin\\Plinder.exe", root)) {
+        if (root.IsEmpty()) return;
+        ControlMedia(true, root.SubString(1, 2));
+        if (Win::MessageBoxA(Handle(), prompt.c_str(), "", Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) return;
+        ControlMedia(false, root.SubString(1, 2));
+        prompt = root + "bin\\Plinder.exe not found.\n" + MessageList->Strings(i);
+    }
+
+    char commandLine[4096];
+    FormatText(commandLine, sizeof commandLine, "\"%sbin\\Plinder.exe\" -RECOVER", root.c_str());
+    if (!RunAndWait(commandLine)) {
+        Win::MessageBoxA(0, "Launching Plinder.exe failed.", "Recovering", Win::MB_ICONERROR);
+        return;
+    }
+    FormatText(commandLine, sizeof commandLine, "\"%sbin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER", root.c_str());
+    if (!RunAndWait(commandLine)) {
+        Win::MessageBoxA(0, "Launching Brimvale for drivers failed...", "Recovering", Win::MB_ICONERROR);
+        return;
+    }
+    FormatText(commandLine, sizeof commandLine, "\"%sbin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER", root.c_str());
+    if (!RunAndWait(commandLine)) {
+        Win::MessageBoxA(0, "Launching Brimvale for utilities failed...", "Recovering", Win::MB_ICONERROR);
+    }
+}
+
+void TFormQuenmar::InstallCustomDisc(int i)
+{
+    const AnsiString setup = SetupList->Strings(i);
+    AnsiString prompt = MessageList->Strings(i);
+    AnsiString root;
+    while (!FindOnOpticalDrives(setup, root)) {
+        if (root.IsEmpty()) return;
+        ControlMedia(true, root.SubString(1, 2));
+        if (Win::MessageBoxA(Handle(), prompt.c_str(), "Recovery", Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
+            return;
+        }
+        ControlMedia(false, root.SubString(1, 2));
+        prompt = setup + " not found.\n" + MessageList->Strings(i);
+    }
+
+    // Quoted, so that a path with a blank names the file that was found and nothing else.
+    char commandLine[4096];
+    FormatText(commandLine, sizeof commandLine, "\"%s%s\"", root.c_str(), setup.c_str());
+    if (!RunAndWait(commandLine)) {
+        const AnsiString failure = "Launching " + setup + " failed.";
+        Win::MessageBoxA(0, failure.c_str(), "", Win::MB_ICONERROR);
+    }
+}

@@ -1,0 +1,45 @@
+// TFormQuenmar: the program's one form. Constructing it does the program's whole job.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Classes.h"
+#include "Forms.h"
+#include "Platform.h"
+
+class TFormQuenmar : public TForm {
+public:
+    static constexpr int MaxJobs = 20;
+
+    // Runs the whole sequence: first registry script, the mode chosen by Path.ini beside the
+    // executable, second registry script, end request.
+    explicit TFormQuenmar(TApplication* Owner);
+
+    // The job table: entries 1 to JobCount are valid, slot 0 is never used.
+    char JobCommand[MaxJobs + 1][256];
+    char JobTitle[MaxJobs + 1][32];
+    std::int32_t JobTime[MaxJobs + 1];
+    std::int32_t JobCount;
+    // One item per disc of the recovery set, index 0 for disc 1; made by RecoverFromDiscs.
+    std::unique_ptr<TStringList> SetupList;
+    std::unique_ptr<TStringList> MessageList;
+
+    // Fills the job table from C:\sysprep\path.ini for the default user's language.
+    std::int32_t ReadJobList();
+    // Runs one job, then waits for the installer window it opened, if any, to go with its process.
+    void RunJob(const char* command, const char* titleFragment, std::uint32_t timeMs);
+    // The first top-level window in z-order of class className whose lower-cased title holds
+    // titleFragment; 0 when there is none.
+    Win::WindowHandle FindInstallerWindow(const char* className, const char* titleFragment);
+
+    // The disc recovery mode.
+    void RecoverFromDiscs();
+    void InstallDefaultDisc(int i);
+    void InstallCustomDisc(int i);
+
+private:
+    void ReadLocaleKey(char* localeKey, std::size_t size);
+};
+
+extern TFormQuenmar* FormQuenmar;

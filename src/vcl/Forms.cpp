@@ -1,0 +1,35 @@
+// The VCL's application object and form class, on the platform's window operations.
+#include "Forms.h"
+
+#include "WinConstants.h"
+
+TApplication* Application = nullptr;
+
+TForm::TForm(TApplication* owner, const char* caption) : owner_(owner), caption_(caption) {}
+
+TForm::~TForm()
+{
+    if (handle_ != 0) Win::DestroyFormWindow(handle_);
+}
+
+Win::WindowHandle TForm::Handle()
+{
+    if (handle_ == 0) handle_ = Win::CreateFormWindow(caption_.c_str());
+    return handle_;
+}
+
+void TApplication::Run()
+{
+    Win::RunMessageLoop();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    Win::PostQuitMessage();
+}
+
+void TApplication::ShowException(const Exception& exception)
+{
+    Win::MessageBoxA(0, exception.Message(), "Quenmar", Win::MB_OK | Win::MB_ICONERROR);
+}

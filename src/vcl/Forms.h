@@ -1,0 +1,71 @@
+// The VCL's application object and form class, as far as Quenmar uses them.
+#pragma once
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Exception.h"
+#include "Platform.h"
+
+class TApplication;
+
+// A form whose window is created, hidden, the first time its Handle is asked for.
+class TForm {
+public:
+    TForm(TApplication* owner, const char* caption);
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+    virtual ~TForm();
+
+    // The form's window; created on first use with the form's caption. 0 when it could not be
+    // created, in which case the next call tries again.
+    Win::WindowHandle Handle();
+    TApplication* Owner() const { return owner_; }
+
+private:
+    TApplication* owner_;
+    AnsiString caption_;
+    Win::WindowHandle handle_ = 0;
+};
+
+class TApplication {
+public:
+    bool ShowMainForm = true;
+
+    void Initialize() {}
+
+    // Creates the form, owned by the application, and stores it in reference. The form's
+    // constructor runs inside; if it raises, reference stays null and the exception goes on.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& reference)
+    {
+        reference = nullptr;
+        std::unique_ptr<TFormClass> form;
+        try {
+            form.reset(new TFormClass(this));
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
+        reference = form.get();
+        if (!mainForm_) mainForm_ = std::move(form);
+        else forms_.push_back(std::move(form));
+    }
+
+    // The message loop; returns at once when Terminate was called before.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // The standard error box for an exception that reached the entry.
+    void ShowException(const Exception& exception);
+
+private:
+    bool terminated_ = false;
+    std::unique_ptr<TForm> mainForm_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+// The one application object, while the entry runs.
+extern TApplication* Application;
