@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever of Quenmar's build and test tools this machine lacks.
+# Usage: scripts/ensure-deps.sh [native] [cross] [wine] [fuzz] [release]  (no argument: all)
+set -euo pipefail
+
+want=("$@")
+[ ${#want[@]} -eq 0 ] && want=(native cross wine fuzz release)
+
+packages=()
+for group in "${want[@]}"; do
+  case "$group" in
+    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev) ;;
+    cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686) ;;
+    wine)    packages+=(wine wine64 wine32:i386) ;;
+    fuzz)    packages+=(clang libclang-rt-14-dev) ;;
+    release) packages+=(zip unzip) ;;
+    *) echo "unknown group: $group" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
