@@ -92,7 +92,8 @@ void Sleep(std::uint32_t milliseconds);
 std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size);
 
 // SearchPathA with `folder` as the only place searched, no extension. Returns non-zero when the
-// file was found (its full path is then in `buffer`, cut to size - 1 and terminated), 0 when not.
+// file was found, 0 when not. The full path is then in `buffer` when it fits (the result is less
+// than size); when it does not, the result is the size it needs and `buffer` holds "".
 std::uint32_t SearchPathA(const char* folder, const char* fileName, char* buffer, std::uint32_t size);
 
 // GetFileAttributesA. Returns INVALID_FILE_ATTRIBUTES when the path does not exist or cannot be

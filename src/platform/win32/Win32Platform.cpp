@@ -222,12 +222,9 @@ std::uint32_t SearchPathA(const char* folder, const char* fileName, char* buffer
 {
     if (size == 0) return 0;
     const DWORD found = ::SearchPathA(folder, fileName, nullptr, size, buffer, nullptr);
-    // A result of size or more is the length a path that did not fit would need; the buffer
-    // holds nothing usable then.
-    if (found == 0 || found >= size) {
-        buffer[0] = '\0';
-        return 0;
-    }
+    // A result of size or more is the length a path that did not fit would need: the file was
+    // found all the same, but the buffer holds nothing usable.
+    if (found == 0 || found >= size) buffer[0] = '\0';
     return found;
 }
 
