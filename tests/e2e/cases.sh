@@ -1,0 +1,312 @@
+# The end-to-end cases of Quenmar.exe under Wine: each case_<name> function is one CTest test.
+#
+# run-case.sh calls a case in a cleaned prefix, with c:\sysprep\halvine.reg and quenmar.reg in
+# place, and afterwards checks for every case that both registry scripts were applied. A case lays
+# out C:\sysprep, the discs and the answers, runs Quenmar.exe once and compares the event log of
+# the helper programs (recorder, installer, answerer) with the lines it expects.
+
+# ---- Building blocks ------------------------------------------------------------------------
+
+# The job-list helper's five lines for one job: the job starts its installer, whose window opens
+# before the job ends; the window closes and the installer's process ends.
+installer_job_events() {
+    cat <<EOF
+C:\\e2e\\bin\\installer.exe: started as "C:\\e2e\\bin\\installer.exe" "$1" $2 $3
+installer "$1": window opened
+C:\\e2e\\bin\\installer.exe: ends
+installer "$1": window closed
+installer "$1": process ends
+EOF
+}
+
+# The default chain of a recovery disc in the drive whose root is given (D:\).
+chain_events() {
+    cat <<EOF
+${1}bin\\Plinder.exe: started as "${1}bin\\Plinder.exe" -RECOVER
+${1}bin\\Plinder.exe: ends
+${1}bin\\OrvaneBrimvale\\Brimvale.exe: started as "${1}bin\\OrvaneBrimvale\\Brimvale.exe" 00 -RECOVER
+${1}bin\\OrvaneBrimvale\\Brimvale.exe: ends
+${1}bin\\OrvaneBrimvale\\Brimvale.exe: started as "${1}bin\\OrvaneBrimvale\\Brimvale.exe" 01 -RECOVER
+${1}bin\\OrvaneBrimvale\\Brimvale.exe: ends
+EOF
+}
+
+# A disc: a folder below E2E_DISCS. Prints its path.
+disc() {
+    mkdir -p "$E2E_DISCS/$1" && printf '%s\n' "$E2E_DISCS/$1"
+}
+
+# The disc-set file bin\Wexmoor.ini of DISC, with the given lines in its section "Recovery".
+disc_set_file() {
+    local folder=$1
+    shift
+    mkdir -p "$folder/bin"
+    printf '%s\n' '[Recovery]' "$@" | sed 's/$/\r/' >"$folder/bin/Wexmoor.ini"
+}
+
+# A copy of the recorder at the relative path given on DISC.
+disc_program() {
+    mkdir -p "$(dirname "$1/$2")" && cp "$E2E_BIN/recorder.exe" "$1/$2"
+}
+
+default_chain() {
+    disc_program "$1" bin/Plinder.exe && disc_program "$1" bin/OrvaneBrimvale/Brimvale.exe
+}
+
+# Puts the disc NAME into drive LETTER: the drive shows the folder cd-LETTER, so the disc is
+# renamed to that. The answerer changes discs by the same renames (cd-d=disc1 disc2=cd-d).
+insert_disc() {
+    mv "$E2E_DISCS/$1" "$E2E_DISCS/cd-$2" && e2e_mount_cdrom "$2" "$E2E_DISCS/cd-$2"
+}
+
+fail() {
+    e2e_say "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs Quenmar.exe from the C:\ path given; it must end by itself with exit code 0.
+run() {
+    e2e_run_quenmar "$1"
+    [ "$E2E_EXIT" -eq 0 ] || fail "Quenmar.exe exited with code $E2E_EXIT"
+}
+
+# Compares the event log with the lines on stdin.
+expect_events() {
+    local expected actual
+    expected=$(cat)
+    actual=$(e2e_events)
+    if [ "$expected" != "$actual" ]; then
+        fail "event log differs (- expected, + actual):"
+        diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | tail -n +3 >&2
+    fi
+}
+
+# ---- Job-list mode ----------------------------------------------------------------------------
+
+# One job per language section and one in the section "Path"; the Locale picks one of them.
+locale_job_list() {
+    e2e_write 'C:\sysprep\path.ini' <<'EOF'
+[OS_Language_Tag]
+0407=GER
+0409=ENU
+
+[GERPath]
+Num=1
+Path1="C:\e2e\bin\installer.exe" "Setup Deutsch" 2500 0
+Title1=setup deutsch
+
+[ENUPath]
+Num=1
+Path1="C:\e2e\bin\installer.exe" "Setup English" 2500 0
+Title1=setup english
+
+[Path]
+Num=1
+Path1="C:\e2e\bin\installer.exe" "Setup Any Language" 2500 0
+Title1=any language
+EOF
+}
+
+case_joblist_locale_picks_tag_section() {
+    locale_job_list
+    e2e_place_quenmar 'C:\sysprep'
+    e2e_set_locale 00000407
+    run 'C:\sysprep\Quenmar.exe'
+    installer_job_events "Setup Deutsch" 2500 0 | expect_events
+}
+
+case_joblist_locale_without_tag_uses_section_path() {
+    locale_job_list
+    e2e_place_quenmar 'C:\sysprep'
+    e2e_set_locale 00000411
+    run 'C:\sysprep\Quenmar.exe'
+    installer_job_events "Setup Any Language" 2500 0 | expect_events
+}
+
+# The first installer keeps its window for 3 s and its process 2 s longer: the second job must
+# start only after that process has ended, not when the job or the window went away.
+case_joblist_installer_watch_waits_for_installer_process() {
+    e2e_write 'C:\sysprep\path.ini' <<'EOF'
+[OS_Language_Tag]
+0409=ENU
+
+[ENUPath]
+Num=2
+Path1="C:\e2e\bin\installer.exe" "Driver Setup" 3000 2000
+Title1=driver
+Path2="C:\e2e\bin\installer.exe" "Utility Setup" 2500 0
+Title2=utility
+EOF
+    e2e_place_quenmar 'C:\sysprep'
+    e2e_set_locale 00000409
+    run 'C:\sysprep\Quenmar.exe'
+    { installer_job_events "Driver Setup" 3000 2000; installer_job_events "Utility Setup" 2500 0; } | expect_events
+}
+
+# A missing program and a file that is no program: both skipped at once, with no installer watch
+# (which would cost two minutes each and run into the time limit), and the third job runs.
+case_joblist_unstartable_jobs_are_skipped() {
+    e2e_write 'C:\sysprep\path.ini' <<'EOF'
+[Path]
+Num=3
+Path1=C:\e2e\bin\missing.exe
+Title1=missing
+Path2=C:\sysprep\readme.txt
+Title2=readme
+Path3="C:\e2e\bin\installer.exe" "Setup Three" 2500 0
+Title3=setup three
+EOF
+    echo 'not a program' | e2e_write 'C:\sysprep\readme.txt'
+    e2e_place_quenmar 'C:\sysprep'
+    e2e_set_locale 00000409
+    run 'C:\sysprep\Quenmar.exe'
+    installer_job_events "Setup Three" 2500 0 | expect_events
+}
+
+# Path.ini beside the executable selects the job-list mode, but the list is read from
+# C:\sysprep\path.ini only: with none there, no job runs (not even the one of the Path.ini beside
+# the executable), and both registry scripts are applied all the same.
+case_joblist_missing_job_list_runs_no_job() {
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_write 'C:\quenmar\Path.ini' <<'EOF'
+[Path]
+Num=1
+Path1="C:\e2e\bin\installer.exe" "Wrong List" 2500 0
+Title1=wrong list
+EOF
+    e2e_set_locale 00000409
+    run 'C:\quenmar\Quenmar.exe'
+    expect_events </dev/null
+}
+
+# With no optical drive the disc recovery mode shows one error box owned by the form's window.
+no_optical_drive() {
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers OK
+    run 'C:\quenmar\Quenmar.exe'
+    expect_events <<'EOF'
+box "Recovery-Quenmar" owned by "FormQuenmar": No CD-ROM Found. [OK]
+answer OK
+EOF
+}
+
+# No Path.ini beside the executable: the disc recovery mode, even though C:\sysprep\path.ini
+# holds a job.
+case_joblist_mode_needs_path_ini_beside_exe() {
+    e2e_write 'C:\sysprep\path.ini' <<'EOF'
+[Path]
+Num=1
+Path1="C:\e2e\bin\installer.exe" "Job List Setup" 2500 0
+Title1=job list
+EOF
+    no_optical_drive
+}
+
+# ---- Disc recovery mode -----------------------------------------------------------------------
+
+case_disc_no_optical_drive() {
+    no_optical_drive
+}
+
+# One drive, disc 1 in it: the default chain runs from disc 1 (the exit code of its setup program
+# does not matter), then disc 2 is asked for; the user swaps discs and disc 2's own setup runs.
+case_disc_two_disc_set() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    default_chain "$disc1"
+    printf '[recorder]\r\nexit=3\r\n' >"$disc1/bin/Plinder.exe.cfg"
+    disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    disc2=$(disc disc2)
+    disc_program "$disc2" disc2/setup.exe
+    insert_disc disc1 d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers 'OK cd-d=disc1 disc2=cd-d'
+    run 'C:\quenmar\Quenmar.exe'
+    expect_events <<'EOF'
+D:\bin\Plinder.exe: started as "D:\bin\Plinder.exe" -RECOVER
+D:\bin\Plinder.exe: ends with exit code 3
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 00 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 01 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
+answer OK after renaming cd-d=disc1 disc2=cd-d
+D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: ends
+EOF
+}
+
+# The drive holds a disc without bin\Wexmoor.ini. The prompt names the file on the first optical
+# drive; the user answers as given.
+disc_set_file_missing() {
+    local disc1
+    disc1=$(disc disc1)
+    default_chain "$disc1"
+    disc_set_file "$disc1" CDCount=1
+    disc blank >/dev/null
+    insert_disc blank d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers "$1"
+    run 'C:\quenmar\Quenmar.exe'
+}
+
+disc_set_file_prompt='box "Recovery" owned by "FormQuenmar": D:\bin\Wexmoor.ini not found.\nPlease insert the correct Support CD. [OK Cancel]'
+
+case_disc_set_file_missing_cancel() {
+    disc_set_file_missing CANCEL
+    printf '%s\n' "$disc_set_file_prompt" 'answer CANCEL' | expect_events
+}
+
+case_disc_set_file_missing_then_inserted() {
+    disc_set_file_missing 'OK cd-d=blank disc1=cd-d'
+    { printf '%s\n' "$disc_set_file_prompt" 'answer OK after renaming cd-d=blank disc1=cd-d'; chain_events 'D:\'; } |
+        expect_events
+}
+
+# bin\Plinder.exe is a text file: its error box has no owner, and the chain stops there.
+case_disc_program_cannot_start() {
+    local disc1
+    disc1=$(disc disc1)
+    default_chain "$disc1"
+    echo 'not a program' >"$disc1/bin/Plinder.exe"
+    disc_set_file "$disc1" CDCount=1
+    insert_disc disc1 d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers OK
+    run 'C:\quenmar\Quenmar.exe'
+    expect_events <<'EOF'
+box "Recovering" no owner: Launching Plinder.exe failed. [OK]
+answer OK
+EOF
+}
+
+# A custom setup in a folder whose name has a blank is started quoted: unquoted, the system would
+# take D:\my.exe, which stands beside that folder, as the program.
+case_disc_custom_setup_in_folder_with_blank() {
+    local disc1
+    disc1=$(disc disc1)
+    disc_set_file "$disc1" 'Setup1=my setup\run.exe'
+    disc_program "$disc1" 'my setup/run.exe'
+    disc_program "$disc1" my.exe
+    insert_disc disc1 d
+    e2e_place_quenmar 'C:\quenmar'
+    run 'C:\quenmar\Quenmar.exe'
+    expect_events <<'EOF'
+D:\my setup\run.exe: started as "D:\my setup\run.exe"
+D:\my setup\run.exe: ends
+EOF
+}
+
+# D: is empty, E: holds disc 1: everything runs from E:, without a prompt.
+case_disc_first_disc_in_second_drive() {
+    local disc1
+    disc1=$(disc disc1)
+    default_chain "$disc1"
+    disc_set_file "$disc1" CDCount=1
+    disc blank >/dev/null
+    insert_disc blank d
+    insert_disc disc1 e
+    e2e_place_quenmar 'C:\quenmar'
+    run 'C:\quenmar\Quenmar.exe'
+    chain_events 'E:\' | expect_events
+}

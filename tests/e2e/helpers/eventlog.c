@@ -1,0 +1,61 @@
+/* The shared event log of the end-to-end helper programs. */
+#include "eventlog.h"
+
+#include <stdarg.h>
+
+/* The log's path: %E2E_LOG% (which Quenmar.exe passes on to what it starts), else a fixed path. */
+static void EventLogPath(char* path, DWORD size)
+{
+    DWORD length = GetEnvironmentVariableA("E2E_LOG", path, size);
+    if (length == 0 || length >= size) lstrcpynA(path, "C:\\e2e\\events.log", (int)size);
+}
+
+/* Writes text into out (size bytes, always terminated) with line breaks and tabs spelt as \n, \r
+   and \t, so that a message box text stays on one log line. */
+void EscapeText(const char* text, char* out, size_t size)
+{
+    size_t used = 0;
+    for (; *text != '\0' && used + 3 < size; ++text) {
+        const char* spelt = *text == '\n' ? "\\n" : *text == '\r' ? "\\r" : *text == '\t' ? "\\t" : NULL;
+        if (spelt) {
+            out[used++] = spelt[0];
+            out[used++] = spelt[1];
+        } else {
+            out[used++] = *text;
+        }
+    }
+    out[used] = '\0';
+}
+
+/* Appends "<tick> <formatted text>\n" with one write, so that lines of programs running at the
+   same time never mix. The tick (GetTickCount, shared by all processes) is for people reading the
+   log; the checks drop it. Opening is retried because another helper may hold the file for a
+   moment. */
+void LogEvent(const char* format, ...)
+{
+    char line[4096];
+    int used = snprintf(line, sizeof line, "%010lu ", (unsigned long)GetTickCount());
+    va_list args;
+    va_start(args, format);
+    int added = vsnprintf(line + used, sizeof line - (size_t)used - 1, format, args);
+    va_end(args);
+    if (added < 0) added = 0;
+    used += added;
+    if (used > (int)sizeof line - 2) used = (int)sizeof line - 2;
+    line[used++] = '\n';
+    line[used] = '\0';
+
+    char path[MAX_PATH];
+    EventLogPath(path, sizeof path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(file, line, (DWORD)used, &written, NULL);
+            CloseHandle(file);
+            return;
+        }
+        Sleep(20);
+    }
+}

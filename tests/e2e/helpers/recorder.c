@@ -1,0 +1,33 @@
+/* A stand-in for any program Quenmar.exe starts: logs how it was started, then sleeps and exits.
+ *
+ * Copies of it play the disc's setup program, the installer tool and custom setups. It logs its
+ * exact command line and the file that really ran, sleeps (300 ms unless told otherwise, so that a
+ * caller that does not wait would start the next program before this one's "ends" line), and exits.
+ * A sidecar file "<own path>.cfg" may change that:
+ *     [recorder]
+ *     sleep=<milliseconds>
+ *     exit=<exit code>
+ */
+#include "eventlog.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    (void)instance;
+    (void)previous;
+    (void)commandLine;
+    (void)show;
+
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, self, sizeof self);
+    LogEvent("%s: started as %s", self, GetCommandLineA());
+
+    char config[MAX_PATH + 8];
+    snprintf(config, sizeof config, "%s.cfg", self);
+    const UINT sleepMs = GetPrivateProfileIntA("recorder", "sleep", 300, config);
+    const UINT exitCode = GetPrivateProfileIntA("recorder", "exit", 0, config);
+
+    Sleep(sleepMs);
+    if (exitCode != 0) LogEvent("%s: ends with exit code %u", self, exitCode);
+    else LogEvent("%s: ends", self);
+    return (int)exitCode;
+}

@@ -1,0 +1,208 @@
+# Shell functions that run Quenmar.exe under Wine: a headless prefix, a sysprep folder, folders as
+# CD-ROM drives, a run with a scripted user answering its message boxes, and the logs it leaves.
+#
+# Source it from bash, then pick a prefix:
+#     . tests/e2e/lib/e2e.sh
+#     e2e_create_prefix /tmp/quenmar-prefix      # once; or e2e_use_prefix for an existing one
+# The helper programs (recorder.exe, installer.exe, answerer.exe) come from E2E_BIN, the folder
+# the cross build puts them in (build/<preset>/tests/e2e/bin).
+#
+# Everything the helpers log goes to C:\e2e\events.log, one line per event; e2e_events prints it.
+
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Wine's 64-bit loader: the only one whose registry editor writes HKLM\Software\Wine itself rather
+# than its 32-bit view (Wow6432Node), where Wine does not read its settings.
+E2E_WINE64=/usr/lib/wine/wine64
+
+e2e_say() { printf 'e2e: %s\n' "$*" >&2; }
+
+# Installs Wine (both loaders) with apt-get when any part is missing, as on a fresh CI machine.
+e2e_require_wine() {
+    if command -v wine >/dev/null && [ -x "$E2E_WINE64" ] && dpkg -s wine32:i386 >/dev/null 2>&1; then
+        return 0
+    fi
+    e2e_say "installing wine, wine64 and wine32:i386"
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo dpkg --add-architecture i386 &&
+        $sudo apt-get update -q &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q wine wine64 wine32:i386
+}
+
+# Points every function and every wine command of this shell at the prefix DIR.
+e2e_use_prefix() {
+    export WINEPREFIX=$1
+    # No debug chatter, and no offer to download Mono or Gecko when something asks for them.
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    export E2E_LOG='C:\e2e\events.log'
+    E2E_C=$WINEPREFIX/drive_c
+}
+
+# Makes a new prefix in DIR (removing an old one): windows exist but are never drawn, and the
+# drive letters d: to h: are CD-ROM drives as soon as e2e_mount_cdrom links them to a folder.
+e2e_create_prefix() {
+    e2e_require_wine || return 1
+    e2e_use_prefix "$1"
+    wineserver -k 2>/dev/null
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
+    wineserver -w
+    local settings=$WINEPREFIX/e2e-settings.reg
+    cat >"$settings" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Graphics"="null"
+
+[HKEY_LOCAL_MACHINE\Software\Wine\Drives]
+"d:"="cdrom"
+"e:"="cdrom"
+"f:"="cdrom"
+"g:"="cdrom"
+"h:"="cdrom"
+EOF
+    "$E2E_WINE64" regedit /s "$(e2e_windows_path "$settings")" || return 1
+    wineserver -w
+    grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" || { e2e_say "headless setting not stored"; return 1; }
+    mkdir -p "$E2E_C/e2e/bin"
+}
+
+# Z:\ path of a Unix path (Wine maps Z: to /).
+e2e_windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    printf 'Z:%s\n' "${path//\//\\}"
+}
+
+# Unix path of a C:\ path of the prefix.
+e2e_unix_path() {
+    local path=${1#[Cc]:}
+    printf '%s%s\n' "$E2E_C" "${path//\\//}"
+}
+
+# Empties what the previous run left: C:\sysprep, C:\quenmar, the event log, the answers and the
+# CD-ROM drives. The helper programs are copied anew from E2E_BIN.
+e2e_reset() {
+    rm -rf "$E2E_C/sysprep" "$E2E_C/quenmar" "$E2E_C/e2e"
+    mkdir -p "$E2E_C/sysprep" "$E2E_C/e2e/bin"
+    local letter
+    for letter in d e f g h; do rm -f "$WINEPREFIX/dosdevices/$letter:" "$WINEPREFIX/dosdevices/$letter::"; done
+    if [ -n "${E2E_BIN:-}" ]; then
+        cp "$E2E_BIN"/recorder.exe "$E2E_BIN"/installer.exe "$E2E_BIN"/answerer.exe "$E2E_C/e2e/bin/" || return 1
+    fi
+}
+
+# Copies the contents of the Unix folder SRC into C:\sysprep.
+e2e_install_sysprep() {
+    mkdir -p "$E2E_C/sysprep" && cp -R "$1"/. "$E2E_C/sysprep/"
+}
+
+# Writes stdin to the C:\ path given, with Windows line ends: e2e_write 'C:\sysprep\path.ini' <<EOF
+e2e_write() {
+    local file
+    file=$(e2e_unix_path "$1")
+    mkdir -p "$(dirname "$file")"
+    sed 's/\r*$/\r/' >"$file"
+}
+
+# Copies Quenmar.exe (E2E_QUENMAR unless given as second argument) into the C:\ folder given.
+e2e_place_quenmar() {
+    local folder
+    folder=$(e2e_unix_path "$1")
+    mkdir -p "$folder" && cp "${2:-$E2E_QUENMAR}" "$folder/Quenmar.exe"
+}
+
+# Sets the default user's "Locale" (for example 00000407), or removes it when VALUE is empty.
+e2e_set_locale() {
+    local key='HKU\.Default\Control Panel\International'
+    if [ -n "$1" ]; then
+        wine reg add "$key" /v Locale /t REG_SZ /d "$1" /f >/dev/null
+    else
+        wine reg delete "$key" /v Locale /f >/dev/null 2>&1
+        true
+    fi
+}
+
+# Registry scripts c:\sysprep\halvine.reg and quenmar.reg that store TOKEN as the values Halvine
+# and Quenmar under HKCU\Software\QuenmarE2E, so that e2e_registry_value shows which ran.
+e2e_install_registry_scripts() {
+    local name
+    for name in Halvine Quenmar; do
+        e2e_write "C:\\sysprep\\${name,,}.reg" <<EOF
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\QuenmarE2E]
+"$name"="$1"
+EOF
+    done
+}
+
+# Prints the data of value NAME under HKCU\Software\QuenmarE2E as Wine stored it; call it after a
+# run (e2e_run_quenmar waits for the server to write the registry out).
+e2e_registry_value() {
+    awk -v name="\"$1\"=" 'index($0, "[Software\\\\QuenmarE2E]") == 1 { inside = 1; next }
+        /^\[/ { inside = 0 }
+        inside && index($0, name) == 1 { value = substr($0, length(name) + 1); gsub(/^"|"$/, "", value); print value }' \
+        "$WINEPREFIX/user.reg"
+}
+
+# Makes drive LETTER (d to h) a CD-ROM drive showing the Unix folder FOLDER. Whatever stands at
+# FOLDER when a program looks is the disc: rename another folder there to change discs. A FOLDER
+# that does not exist makes the drive vanish rather than look empty; for an empty drive mount an
+# empty folder. Mount before the run: Wine reads its drive list when the prefix starts.
+e2e_mount_cdrom() {
+    mkdir -p "$WINEPREFIX/dosdevices"
+    ln -sfn "$(realpath -m "$2")" "$WINEPREFIX/dosdevices/${1,,}:"
+}
+
+e2e_unmount() {
+    rm -f "$WINEPREFIX/dosdevices/${1,,}:"
+}
+
+# The script of answers to the message boxes of the next run, one argument per box, in order:
+#     OK | CANCEL [from=to ...]
+# from=to renames a folder below DISCS (default: E2E_DISCS) just before the answer, e.g.
+#     e2e_answers 'OK cd-d=disc1 disc2=cd-d'     takes disc 1 out of cd-d and puts disc 2 in.
+e2e_answers() {
+    printf '%s\n' "$@" | e2e_write 'C:\e2e\answers.txt'
+}
+
+# Runs Quenmar.exe from the C:\ path given, as a user would start it, with the answerer beside it
+# when e2e_answers gave a script. Gives up after E2E_TIMEOUT seconds (120). Then waits for every
+# program of the prefix to end, so that the registry scripts have been applied and the registry
+# is on disk. Sets E2E_EXIT to Quenmar.exe's exit code (124 when it had to be stopped).
+e2e_run_quenmar() {
+    local exe=$1 answers="$E2E_C/e2e/answers.txt" answerer_pid=
+    rm -f "$answers.done"
+    if [ -f "$answers" ]; then
+        wine 'C:\e2e\bin\answerer.exe' 'C:\e2e\answers.txt' "$(e2e_windows_path "${E2E_DISCS:-/}")" &
+        answerer_pid=$!
+    fi
+    (cd "$E2E_C" && timeout "${E2E_TIMEOUT:-120}" wine "$exe")
+    E2E_EXIT=$?
+    [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after ${E2E_TIMEOUT:-120} s; stopping the prefix"
+    : >"$answers.done"
+    if [ -n "$answerer_pid" ]; then wait "$answerer_pid"; fi
+    if [ "$E2E_EXIT" -eq 124 ] || ! timeout 60 wineserver -w; then
+        wineserver -k
+        wineserver -w
+    fi
+    rm -f "$answers" "$answers.done"
+    return 0
+}
+
+# Prints the event log of the runs since the last e2e_reset, without the tick counts.
+e2e_events() {
+    [ -f "$E2E_C/e2e/events.log" ] || return 0
+    cut -d' ' -f2- "$E2E_C/e2e/events.log" | tr -d '\r'
+}
+
+# Like e2e_events, with each line's milliseconds since the first line in front.
+e2e_timed_events() {
+    [ -f "$E2E_C/e2e/events.log" ] || return 0
+    awk 'NR == 1 { start = $1 } { printf "%7d ms%s\n", $1 - start, substr($0, index($0, " ")) }' "$E2E_C/e2e/events.log" |
+        tr -d '\r'
+}

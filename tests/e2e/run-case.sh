@@ -1,0 +1,64 @@
+#!/bin/bash
+# Runs one end-to-end case of cases.sh under Wine, or makes the Wine prefix the cases share.
+#
+#   run-case.sh --create-prefix     a new prefix at E2E_PREFIX (the CTest fixture e2e.prefix)
+#   run-case.sh <case>              case_<case> of cases.sh in that prefix
+#
+# Environment (tests/e2e/CMakeLists.txt sets it for CTest):
+#   E2E_PREFIX   the Wine prefix
+#   E2E_QUENMAR  the Quenmar.exe under test
+#   E2E_BIN      the folder of recorder.exe, installer.exe and answerer.exe
+#   E2E_WORK     a scratch folder; each case keeps its discs in E2E_WORK/<case>
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/lib/e2e.sh"
+. "$here/cases.sh"
+
+if [ "$#" -ne 1 ]; then
+    echo "usage: $0 --create-prefix | <case>" >&2
+    exit 2
+fi
+
+if [ "$1" = --create-prefix ]; then
+    start=$SECONDS
+    e2e_create_prefix "$E2E_PREFIX" || exit 1
+    e2e_say "prefix $E2E_PREFIX made in $((SECONDS - start)) s"
+    exit 0
+fi
+
+name=$1
+if ! declare -F "case_$name" >/dev/null; then
+    echo "no case '$name' in $here/cases.sh" >&2
+    exit 2
+fi
+e2e_use_prefix "$E2E_PREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "no Wine prefix at $WINEPREFIX: run '$0 --create-prefix' (the test e2e.prefix) first" >&2
+    exit 1
+fi
+
+E2E_DISCS=$E2E_WORK/$name
+rm -rf "$E2E_DISCS" && mkdir -p "$E2E_DISCS"
+e2e_reset || exit 1
+# A value no earlier run stored, so that a script that did not run cannot pass for one that did.
+token="$name-$$-$(date +%s%N)"
+e2e_install_registry_scripts "$token"
+
+failures=0
+start=$(date +%s%N)
+"case_$name"
+# Every run that does not end in an exception applies both registry scripts, whatever the mode.
+for value in Halvine Quenmar; do
+    stored=$(e2e_registry_value "$value")
+    [ "$stored" = "$token" ] || fail "registry script for $value not applied (found '${stored}', wanted '$token')"
+done
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+
+if [ "$failures" -ne 0 ]; then
+    e2e_say "the event log, with milliseconds since its first line:"
+    e2e_timed_events >&2
+    e2e_say "$name failed after $elapsed_ms ms"
+    exit 1
+fi
+e2e_say "$name passed in $elapsed_ms ms"
