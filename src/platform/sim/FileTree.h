@@ -1,0 +1,66 @@
+// The files and folders of one simulated volume (a fixed drive or a disc), and the disc type
+// that an optical drive holds.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "Program.h"
+
+namespace Sim {
+
+// Paths here are relative to the volume's root, with backslashes ("bin\Plinder.exe"); names
+// compare without regard to case, as on Windows. Adding an entry adds its parent folders.
+class FileTree {
+public:
+    struct Entry {
+        bool folder = false;
+        std::string content;             // the bytes of a file
+        std::optional<Program> program;  // set when the file is an executable
+    };
+
+    void AddFolder(const std::string& path);
+    void AddFile(const std::string& path, std::string content);
+    void AddProgram(const std::string& path, Program program);
+    // Removes a file, or a folder with everything below it; false when nothing was there.
+    bool Remove(const std::string& path);
+    // The entry at path ("" is the root folder), or null.
+    const Entry* Find(const std::string& path) const;
+
+private:
+    Entry& Put(const std::string& path);
+    std::map<std::string, Entry> entries_;  // keyed by the folded, normalised path
+};
+
+// A disc: its files, its size, and how long a drive takes after its tray closes before it can
+// read it.
+struct Medium {
+    FileTree files;
+    Ms readyAfterMs = 0;
+    std::int64_t totalBytes = 700LL * 1024 * 1024;
+
+    Medium& AddFile(const std::string& path, std::string content = {})
+    {
+        files.AddFile(path, std::move(content));
+        return *this;
+    }
+    Medium& AddProgram(const std::string& path, Program program)
+    {
+        files.AddProgram(path, std::move(program));
+        return *this;
+    }
+    Medium& AddFolder(const std::string& path)
+    {
+        files.AddFolder(path);
+        return *this;
+    }
+    Medium& ReadyAfter(Ms ms)
+    {
+        readyAfterMs = ms;
+        return *this;
+    }
+};
+
+}  // namespace Sim

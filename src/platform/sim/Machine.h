@@ -1,0 +1,217 @@
+// The simulated Windows machine that the unit tests run the core on: its state, the builders
+// that set it up, and the one trace of everything the program did that others could see.
+//
+// A test makes a fresh Machine, shapes it with the builders, binds it to the seam with
+// ActiveMachine, runs the program and compares Trace() with what it expects. Nothing really
+// sleeps: the clock moves only when the program sleeps or waits, or when a test calls Advance.
+// The program's mistakes that Windows would not report (closing a handle twice, a message box no
+// one answers) are faults: recorded in Faults() and in the trace, never hidden. Where Windows
+// would leave the program hanging for ever, the machine throws Runaway instead, which is no VCL
+// exception and so escapes the program to the test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FileTree.h"
+#include "Platform.h"
+#include "Program.h"
+
+namespace Sim {
+
+// What the trace records, one kind per bit, so that a test can pick the kinds it looks at.
+enum class Event : unsigned {
+    WinExec = 1u << 0,      // WinExec <command line>
+    Process = 1u << 1,      // CreateProcess [<command line>] -> started <image> | -> error <code>
+    Wait = 1u << 2,         // Wait <process> <ms>|INFINITE -> WAIT_OBJECT_0|WAIT_TIMEOUT|WAIT_FAILED
+    Sleep = 1u << 3,        // Sleep <ms>
+    Enum = 1u << 4,         // EnumWindows
+    OpenProcess = 1u << 5,  // OpenProcess <process> -> ok|failed
+    CloseHandle = 1u << 6,  // CloseHandle <process>|device <D:>
+    MessageBox = 1u << 7,   // MessageBox owner=form|none|0x.. flags=0x.. caption=[..] text=[..] -> IDOK|IDCANCEL
+    Device = 1u << 8,       // OpenDevice <path> -> ok|failed
+    Tray = 1u << 9,         // Tray <D:> eject|load -> ok|refused
+    Form = 1u << 10,        // CreateFormWindow [<caption>] | DestroyFormWindow
+    Loop = 1u << 11,        // PostQuitMessage | RunMessageLoop
+    Fault = 1u << 12,       // FAULT <what went wrong>
+};
+
+class Events {
+public:
+    constexpr Events(Event kind) : bits_(static_cast<unsigned>(kind)) {}  // NOLINT: one kind is a set
+    static constexpr Events All() { return Events(~0u); }
+    constexpr bool Has(Event kind) const { return (bits_ & static_cast<unsigned>(kind)) != 0; }
+    constexpr Events operator|(Events other) const { return Events(bits_ | other.bits_); }
+
+private:
+    constexpr explicit Events(unsigned bits) : bits_(bits) {}
+    unsigned bits_;
+};
+constexpr Events operator|(Event left, Event right) { return Events(left) | Events(right); }
+
+struct TraceEntry {
+    Ms time;  // when the call was made
+    Event kind;
+    std::string text;
+};
+
+// Thrown by the machine where Windows would leave the program hanging: an endless wait, the clock
+// running past the time limit, a burst of calls while no time passes, too many message boxes.
+class Runaway : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Processes are named in the trace by their image: the file a started program runs, or the name
+// given to a process that a program spawned or that AddProcess made.
+struct ProcessRecord {
+    Win::ProcessId pid = 0;
+    std::string image;
+    std::string commandLine;  // exactly as passed to CreateProcessA; empty for the others
+    Ms startMs = 0;
+    std::optional<Ms> endMs;  // none: it never ends
+    bool startedByProgram = false;
+    bool waitsFail = false;
+    bool cannotBeOpened = false;
+    bool RunningAt(Ms now) const { return startMs <= now && (!endMs || now < *endMs); }
+};
+
+// Registry value types (winnt.h).
+constexpr std::uint32_t REG_SZ = 1;
+constexpr std::uint32_t REG_BINARY = 3;
+constexpr std::uint32_t REG_DWORD = 4;
+
+// The class of the main form's window, as the VCL registers it.
+constexpr char FormWindowClass[] = "TFormQuenmar";
+
+struct State;
+
+class Machine {
+public:
+    // Drive C: fixed, holding C:\sysprep, C:\Windows and C:\Windows\System32; the program runs as
+    // C:\sysprep\Quenmar.exe.
+    Machine();
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // ---- Clock --------------------------------------------------------------------------------
+    Ms Now() const;
+    // Time passing outside the program: a person at the machine, a hook while a box is up.
+    void Advance(Ms ms);
+    // Past this time the program is taken to hang and Runaway is thrown (default one day).
+    void SetTimeLimit(Ms ms);
+
+    // ---- Files and drives ---------------------------------------------------------------------
+    // Paths are full Windows paths on a drive that is not optical; discs get their files through
+    // Medium. Adding a file adds its folders.
+    void SetModulePath(const std::string& path);
+    const std::string& ModulePath() const;
+    void AddFolder(const std::string& path);
+    void AddFile(const std::string& path, std::string content = {});
+    void AddProgram(const std::string& path, Program program);
+    bool RemoveFile(const std::string& path);
+
+    // A drive of any DRIVE_* type; an optical one (DRIVE_CDROM) starts empty with its tray closed.
+    // GetLogicalDriveStringsA lists drives by letter, as Windows does.
+    void AddDrive(char letter, unsigned type);
+    // Puts a disc into an optical drive. With the tray closed the drive reads it readyAfterMs from
+    // now; with the tray open, readyAfterMs after the tray closes.
+    void InsertMedium(char letter, Medium medium);
+    std::optional<Medium> RemoveMedium(char letter);
+    void MoveMedium(char from, char to);
+    // A person's hand on the tray; the program's requests go through DeviceIoControl instead.
+    void OpenTray(char letter);
+    void CloseTray(char letter);
+    bool TrayOpen(char letter) const;
+    bool HasMedium(char letter) const;
+    // Injected faults: CreateFileA on the drive's device fails; the drive refuses tray requests.
+    void FailDeviceOpen(char letter);
+    void RefuseTrayRequests(char letter);
+
+    // ---- Processes and windows ----------------------------------------------------------------
+    Win::ProcessId SelfPid() const;
+    // A process that the program did not start, running from now on (runMs none: for ever).
+    Win::ProcessId AddProcess(const std::string& name, std::optional<Ms> runMs);
+    void FailOpenProcess(Win::ProcessId pid);
+    void FailWaits(Win::ProcessId pid);
+    const ProcessRecord* FindProcess(Win::ProcessId pid) const;
+    // The first process with this image (compared without case), 0 when there is none.
+    Win::ProcessId PidOf(const std::string& image) const;
+    // The processes that the program's CreateProcessA calls started, in order.
+    std::vector<ProcessRecord> StartedProcesses() const;
+
+    // A top-level window placed on top of the z-order, existing from appearAtMs until vanishAtMs
+    // (and never longer than its owner, when the owner is a known process). Owner 0 is allowed.
+    Win::WindowHandle AddWindow(const std::string& className, const std::string& title, Win::ProcessId owner,
+                                Ms appearAtMs = 0, std::optional<Ms> vanishAtMs = std::nullopt);
+    void RemoveWindow(Win::WindowHandle window);
+    void PlaceWindowBelow(Win::WindowHandle window, Win::WindowHandle reference);
+    // The windows that exist now, top of the z-order first.
+    std::vector<Win::WindowHandle> WindowsTopDown() const;
+    // Called during EnumWindows before each window is handed to the program; it may add and
+    // remove windows (the walk works on the list taken when it began, as Windows' does).
+    void OnWindowVisit(std::function<void(Machine&, Win::WindowHandle)> hook);
+    // The main form's window while it exists, else 0.
+    Win::WindowHandle FormWindow() const;
+    bool FormWindowWasCreated() const;
+    void FailFormWindowCreation();
+
+    // ---- Registry (HKEY_USERS) ----------------------------------------------------------------
+    // Keys are paths below HKEY_USERS (".Default\Control Panel\International"); names and keys
+    // compare without case. Setting a value adds its key.
+    void AddRegistryKey(const std::string& key);
+    void SetRegistryValue(const std::string& key, const std::string& name, std::uint32_t type,
+                          std::vector<std::uint8_t> data);
+    // A REG_SZ value, stored with its terminator unless `terminated` is false.
+    void SetRegistryString(const std::string& key, const std::string& name, const std::string& text,
+                           bool terminated = true);
+    void SetRegistryDword(const std::string& key, const std::string& name, std::uint32_t value);
+
+    // ---- The person at the machine ------------------------------------------------------------
+    // Answers the next message box. whileShown runs while the box is up, before the answer
+    // returns: it may change the machine (insert, remove or move a disc, let time pass). A box
+    // with only OK that finds no scripted answer is answered IDOK; any other box without an
+    // answer is a fault and gets IDCANCEL.
+    void AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown = {});
+    std::size_t UnusedAnswers() const;
+
+    // ---- Memory (Win::AllocateMemory) ---------------------------------------------------------
+    // After this many more successful allocations, every allocation fails.
+    void FailAllocationsAfter(std::size_t successes);
+    std::size_t LiveAllocations() const;
+
+    // ---- Results ------------------------------------------------------------------------------
+    // The trace lines of the given kinds in order; withTimes puts "@<ms> " before each.
+    std::vector<std::string> Trace(Events kinds = Events::All(), bool withTimes = false) const;
+    const std::vector<TraceEntry>& Entries() const;
+    const std::vector<std::string>& Faults() const;
+    std::vector<std::string> TakeFaults();
+    // Kernel handles and registry keys the program holds open.
+    std::size_t OpenHandleCount() const;
+    // What a finished run should not leave behind: faults, open handles and keys, memory not
+    // freed, windows of the program still there, scripted answers never used. Empty when clean.
+    std::vector<std::string> Leftovers() const;
+
+private:
+    friend State& StateOf(Machine& machine);
+    std::unique_ptr<State> state_;
+};
+
+// Binds a machine to the seam for the scope's lifetime. Only one machine is bound at a time;
+// calling the seam with none bound aborts with a message.
+class ActiveMachine {
+public:
+    explicit ActiveMachine(Machine& machine);
+    ~ActiveMachine();
+    ActiveMachine(const ActiveMachine&) = delete;
+    ActiveMachine& operator=(const ActiveMachine&) = delete;
+};
+
+}  // namespace Sim

@@ -1,0 +1,84 @@
+// Windows path handling for the simulated machine.
+#include "Paths.h"
+
+#include <vector>
+
+namespace Sim {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrive(const std::string& path)
+{
+    const char c = path.size() >= 2 ? path[0] : '\0';
+    return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':';
+}
+
+}  // namespace
+
+std::string Folded(const std::string& text)
+{
+    std::string folded = text;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+bool SameName(const std::string& left, const std::string& right) { return Folded(left) == Folded(right); }
+
+std::optional<DrivePath> SplitPath(const std::string& path, const std::string& currentFolder)
+{
+    if (path.empty()) return std::nullopt;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;
+
+    std::string full;
+    if (HasDrive(path)) {
+        full = path;
+    } else if (IsSeparator(path[0])) {
+        // Rooted on the current drive.
+        if (!HasDrive(currentFolder)) return std::nullopt;
+        full = currentFolder.substr(0, 2) + path;
+    } else {
+        if (!HasDrive(currentFolder)) return std::nullopt;
+        full = currentFolder + "\\" + path;
+    }
+
+    DrivePath result;
+    result.drive = full[0] >= 'a' ? static_cast<char>(full[0] - 'a' + 'A') : full[0];
+    std::vector<std::string> parts;
+    std::string part;
+    auto flush = [&]() {
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (std::size_t i = 2; i < full.size(); ++i) {
+        if (IsSeparator(full[i])) flush();
+        else part += full[i];
+    }
+    flush();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i != 0) result.below += '\\';
+        result.below += parts[i];
+    }
+    return result;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '\\') return folder + name;
+    return folder + "\\" + name;
+}
+
+}  // namespace Sim

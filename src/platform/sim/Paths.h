@@ -1,0 +1,35 @@
+// Windows path handling for the simulated machine: splitting off the drive, normalising
+// separators and dot components, and comparing names without regard to case.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Sim {
+
+// A path split into its drive letter (upper case) and the part below the root, with the
+// components joined by single backslashes and no leading or trailing one ("sysprep\path.ini";
+// "" for the root itself).
+struct DrivePath {
+    char drive;
+    std::string below;
+};
+
+// Splits a full path ("C:\x", "c:/x", "C:x" counts as "C:\x"); "." and ".." are resolved and
+// repeated separators collapse, as Windows' path normalisation does. A relative path is taken
+// relative to `currentFolder` (itself a full path). Returns none for what names no drive path:
+// an empty text, device paths (\\.\D:) and network paths.
+std::optional<DrivePath> SplitPath(const std::string& path, const std::string& currentFolder);
+
+// The ASCII lower-case form of a name; paths, INI and registry names compare this way.
+std::string Folded(const std::string& text);
+bool SameName(const std::string& left, const std::string& right);
+
+// The folder part of a full path: everything before its last backslash ("C:\sysprep\a.exe" gives
+// "C:\sysprep"); the path itself when it has none.
+std::string FolderOf(const std::string& path);
+
+// folder + "\" + name, without doubling a backslash that folder already ends with.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+}  // namespace Sim

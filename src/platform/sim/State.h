@@ -1,0 +1,140 @@
+// The simulated machine's inner state, shared by its builders (Machine.cpp) and the seam
+// (SimPlatform.cpp); tests use Machine.h instead.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "CommandLine.h"
+#include "FileTree.h"
+#include "Machine.h"
+#include "Platform.h"
+
+namespace Sim {
+
+struct DriveState {
+    unsigned type = 0;
+    FileTree files;                // a drive's own files; optical drives use `medium`
+    std::optional<Medium> medium;  // optical drives only
+    bool trayOpen = false;
+    Ms readyAtMs = 0;  // an optical drive reads its medium from then on
+    bool openFails = false;
+    bool refusesRequests = false;
+    std::int64_t totalBytes = 80LL * 1024 * 1024 * 1024;
+    bool Optical() const;
+};
+
+struct WindowRecord {
+    Win::WindowHandle handle = 0;
+    std::string className;
+    std::string title;
+    Win::ProcessId owner = 0;
+    Ms appearAtMs = 0;
+    std::optional<Ms> vanishAtMs;
+    bool destroyed = false;
+};
+
+struct HandleRecord {
+    enum class Kind { Process, Device, Key } kind = Kind::Process;
+    Win::ProcessId pid = 0;
+    char drive = 0;
+    std::string key;
+};
+
+struct RegistryValue {
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+};
+
+struct Answer {
+    int answer = 0;
+    std::function<void(Machine&)> whileShown;
+};
+
+struct State {
+    explicit State(Machine& owner) : machine(owner) {}
+
+    Machine& machine;
+
+    Ms now = 0;
+    Ms timeLimitMs = 24ull * 60 * 60 * 1000;
+    std::uint64_t callsSinceTimeMoved = 0;
+
+    std::string modulePath;
+    std::map<char, DriveState> drives;
+
+    std::map<Win::ProcessId, ProcessRecord> processes;
+    std::vector<Win::ProcessId> startedByProgram;
+    Win::ProcessId nextPid = 1000;
+    Win::ProcessId selfPid = 0;
+
+    std::vector<WindowRecord> windows;  // z-order, top first
+    Win::WindowHandle nextWindow = 0x10010;
+    Win::WindowHandle formWindow = 0;
+    bool formWindowCreated = false;
+    bool formWindowFails = false;
+    std::function<void(Machine&, Win::WindowHandle)> onWindowVisit;
+
+    std::map<Win::RawHandle, HandleRecord> handles;
+    Win::RawHandle nextHandle = 0x100;
+
+    std::map<std::string, std::map<std::string, RegistryValue>> registry;  // folded key -> folded name
+
+    std::deque<Answer> answers;
+    std::size_t boxesShown = 0;
+    bool quitPosted = false;
+
+    std::optional<std::size_t> allocationsLeft;
+    std::unordered_set<void*> liveBlocks;
+
+    std::vector<TraceEntry> trace;
+    std::vector<std::string> faults;
+
+    void Record(Event kind, std::string text);
+    // A mistake of the program that Windows would not report; recorded, the run goes on.
+    void Fault(std::string text);
+    // The program would hang here on Windows: recorded as a fault, then Runaway is thrown.
+    [[noreturn]] void Hang(const std::string& why);
+    void Advance(Ms ms);
+    void AdvanceTo(Ms time);
+
+    DriveState* Drive(char letter);
+    const DriveState* Drive(char letter) const;
+    DriveState& DriveOrThrow(char letter);
+    // The files that can be read on this drive now: a drive's own, or the disc in an optical drive
+    // whose tray is closed and which has become ready. Null otherwise.
+    const FileTree* ReadableVolume(char letter) const;
+    // The file or folder at a path (relative ones count from the program's folder); null when it
+    // is missing or its drive cannot be read now.
+    const FileTree::Entry* Lookup(const std::string& path) const;
+    FileKind KindOf(const std::string& path) const;
+    // The fixed-drive tree and path below its root that a builder writes to; throws for paths on
+    // missing or optical drives.
+    std::pair<FileTree*, std::string> WritableTree(const std::string& path);
+    void SetTray(DriveState& drive, bool open);
+
+    Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
+                                Ms startAt, bool byProgram);
+    std::string Label(Win::ProcessId pid) const;
+
+    Win::WindowHandle AddWindow(const std::string& className, const std::string& title, Win::ProcessId owner,
+                                Ms appearAt, std::optional<Ms> vanishAt);
+    bool Exists(const WindowRecord& window) const;
+    const WindowRecord* LiveWindow(Win::WindowHandle handle) const;
+    WindowRecord* FindWindow(Win::WindowHandle handle);
+
+    Win::RawHandle OpenHandle(HandleRecord record);
+    // The open handle of this kind, or null (and a fault naming `function`).
+    const HandleRecord* Handle(Win::RawHandle handle, HandleRecord::Kind kind, const char* function);
+    std::string Describe(const HandleRecord& record) const;
+};
+
+State& StateOf(Machine& machine);
+
+}  // namespace Sim
