@@ -59,9 +59,11 @@ insert_disc() {
     mv "$E2E_DISCS/$1" "$E2E_DISCS/cd-$2" && e2e_mount_cdrom "$2" "$E2E_DISCS/cd-$2"
 }
 
+# Records a failed check. The record is a file, so that a check run in a pipeline's subshell
+# counts too.
 fail() {
     e2e_say "FAIL: $*"
-    failures=$((failures + 1))
+    echo "$*" >>"$E2E_FAILURES"
 }
 
 # Runs Quenmar.exe from the C:\ path given; it must end by itself with exit code 0.

@@ -45,7 +45,8 @@ e2e_reset || exit 1
 token="$name-$$-$(date +%s%N)"
 e2e_install_registry_scripts "$token"
 
-failures=0
+E2E_FAILURES=$E2E_DISCS.failures
+rm -f "$E2E_FAILURES"
 start=$(date +%s%N)
 "case_$name"
 # Every run that does not end in an exception applies both registry scripts, whatever the mode.
@@ -55,7 +56,7 @@ for value in Halvine Quenmar; do
 done
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 
-if [ "$failures" -ne 0 ]; then
+if [ -s "$E2E_FAILURES" ]; then
     e2e_say "the event log, with milliseconds since its first line:"
     e2e_timed_events >&2
     e2e_say "$name failed after $elapsed_ms ms"
