@@ -1,6 +1,7 @@
 // The entry and run-once sequence: registry scripts around the mode, the mode chosen by Path.ini
 // beside the executable, the end of the message loop, and an exception reaching the entry.
 #include <functional>
+#include <ostream>
 
 #include "Quenmar.h"
 #include "SimFixture.h"
@@ -38,6 +39,7 @@ TEST_F(ProgramTest, JobListModeRunsItsJobsBetweenTheScriptsAndEndsTheLoopWithout
 // Whichever way the mode goes, the second script follows the first and the loop ends.
 struct ScriptsCase {
     const char* name;
+    friend void PrintTo(const ScriptsCase& c, std::ostream* out) { *out << c.name; }
     std::function<void(Sim::Machine&)> setUp;
     std::vector<std::string> between;  // what the mode shows between the scripts
 };

@@ -6,11 +6,17 @@
 
 namespace {
 
+// Long traces (a runaway loop) are shown around the mark only.
 void PrintLines(std::ostringstream& out, const char* title, const std::vector<std::string>& lines, std::size_t mark)
 {
+    constexpr std::size_t Around = 12;
     out << title << " (" << lines.size() << " lines):\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) out << (i == mark ? " >> " : "    ") << lines[i] << "\n";
+    const std::size_t from = mark > Around ? mark - Around : 0;
+    const std::size_t to = std::min(lines.size(), mark + Around);
+    if (from > 0) out << "    ... " << from << " lines before\n";
+    for (std::size_t i = from; i < to; ++i) out << (i == mark ? " >> " : "    ") << lines[i] << "\n";
     if (mark == lines.size()) out << " >> (end)\n";
+    if (to < lines.size()) out << "    ... " << lines.size() - to << " lines after\n";
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ State& Bound(const char* function)
 {
     if (bound == nullptr) Unbound(function);
     State& state = StateOf(*bound);
-    if (++state.callsSinceTimeMoved > MaxCallsWithoutTime) {
+    // Destructors call the seam while Runaway unwinds the program: they must not throw again.
+    if (++state.callsSinceTimeMoved > MaxCallsWithoutTime && !state.hung) {
         state.Hang(std::to_string(MaxCallsWithoutTime) + " calls of Windows while no time passed (last: " +
                    function + ")");
     }
@@ -249,8 +250,10 @@ std::uint32_t SearchPathA(const char* folder, const char* fileName, char* buffer
     const std::string path = full ? name : Sim::JoinPath(folder, name);
     // Like Windows' search, it finds folders as well as files.
     if (state.Lookup(path) == nullptr) return 0;
-    Sim::CopyBounded(path, buffer, size);
-    return static_cast<std::uint32_t>(path.size());
+    if (path.size() < size) return static_cast<std::uint32_t>(Sim::CopyBounded(path, buffer, size));
+    // Too small: the size it needs, and an empty buffer.
+    Sim::CopyBounded(std::string(), buffer, size);
+    return static_cast<std::uint32_t>(path.size() + 1);
 }
 
 std::uint32_t GetFileAttributesA(const char* path)

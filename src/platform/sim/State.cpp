@@ -22,6 +22,7 @@ void State::Fault(std::string text)
 void State::Hang(const std::string& why)
 {
     Fault("the program would hang: " + why);
+    hung = true;
     throw Runaway("the program would hang: " + why);
 }
 

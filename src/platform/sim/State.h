@@ -65,6 +65,7 @@ struct State {
     Ms now = 0;
     Ms timeLimitMs = 24ull * 60 * 60 * 1000;
     std::uint64_t callsSinceTimeMoved = 0;
+    bool hung = false;  // Runaway was thrown: the guards stay quiet while the program unwinds
 
     std::string modulePath;
     std::map<char, DriveState> drives;
