@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds Quenmar.exe (x86_64) and runs it under Wine on the bundled demo: first the job-list mode
+# on demo/sysprep, then the disc recovery mode on the two-disc set of demo/discs, with a scripted
+# person answering the disc prompt. Prints what was shown and what ran, in order, with timings.
+#
+#   scripts/demo.sh [jobs|discs|all]      (default: all)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+what=${1:-all}
+case "$what" in jobs|discs|all) ;; *) echo "usage: $0 [jobs|discs|all]" >&2; exit 2 ;; esac
+
+scripts/ensure-deps.sh cross wine || exit 1
+echo "Building Quenmar.exe (x86_64) and the demo programs..."
+cmake --preset mingw-x86_64 >/dev/null &&
+  cmake --build --preset mingw-x86_64 -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 1
+
+build=$root/build/mingw-x86_64
+work=$root/build/demo
+. tests/e2e/lib/e2e.sh
+E2E_QUENMAR=$build/src/platform/win32/Quenmar.exe
+E2E_BIN=$build/tests/e2e/bin
+
+echo "Making a headless Wine prefix (takes a few seconds)..."
+e2e_create_prefix "$work/prefix" || exit 1
+
+show_run() {
+    local title=$1 elapsed=$2
+    echo
+    echo "== $title: what was shown and what ran, in order (ms since the first event)"
+    e2e_timed_events | sed 's/^/  /'
+    echo "  Quenmar.exe exited with $E2E_EXIT after $elapsed s"
+    echo "  halvine.reg applied: $(e2e_demo_value Before)"
+    echo "  quenmar.reg applied: $(e2e_demo_value After)"
+}
+
+# The data of a value under HKCU\Software\QuenmarDemo, or "no".
+e2e_demo_value() {
+    local value
+    value=$(awk -v name="\"$1\"=" 'index($0, "[Software\\\\QuenmarDemo]") == 1 { inside = 1; next }
+        /^\[/ { inside = 0 } inside && index($0, name) == 1 { print substr($0, length(name) + 1) }' "$WINEPREFIX/user.reg")
+    echo "${value:-no}"
+}
+
+run_jobs() {
+    e2e_reset || exit 1
+    wine reg delete 'HKCU\Software\QuenmarDemo' /f >/dev/null 2>&1
+    e2e_install_sysprep demo/sysprep
+    mkdir -p "$E2E_C/sysprep/demo"
+    cp "$E2E_BIN/installer.exe" "$E2E_C/sysprep/demo/"
+    # Path.ini beside Quenmar.exe chooses the job-list mode; the language is US English.
+    e2e_place_quenmar 'C:\sysprep'
+    echo "Demo" | e2e_write 'C:\sysprep\Path.ini'
+    e2e_set_locale 00000409
+    local start=$SECONDS
+    e2e_run_quenmar 'C:\sysprep\Quenmar.exe'
+    show_run "Job-list mode (locale 0409, section [ENGPath])" $((SECONDS - start))
+}
+
+run_discs() {
+    e2e_reset || exit 1
+    wine reg delete 'HKCU\Software\QuenmarDemo' /f >/dev/null 2>&1
+    e2e_install_sysprep demo/sysprep
+    rm -f "$E2E_C/sysprep/path.ini"
+    # The two discs, with copies of the recorder playing their programs.
+    E2E_DISCS=$work/discs
+    rm -rf "$E2E_DISCS" && mkdir -p "$E2E_DISCS"
+    cp -R demo/discs/disc1 demo/discs/disc2 "$E2E_DISCS/"
+    find "$E2E_DISCS" -name README.txt -delete
+    cp "$E2E_BIN/recorder.exe" "$E2E_DISCS/disc1/bin/Plinder.exe"
+    cp "$E2E_BIN/recorder.exe" "$E2E_DISCS/disc1/bin/OrvaneBrimvale/Brimvale.exe"
+    cp "$E2E_BIN/recorder.exe" "$E2E_DISCS/disc2/apps/photo suite/setup.exe"
+    # One optical drive D: holding disc 1. At the prompt the person takes disc 1 out, puts
+    # disc 2 in and answers OK.
+    mv "$E2E_DISCS/disc1" "$E2E_DISCS/cd-d"
+    e2e_mount_cdrom d "$E2E_DISCS/cd-d"
+    e2e_answers 'OK cd-d=disc1 disc2=cd-d'
+    # No Path.ini beside Quenmar.exe: the disc recovery mode.
+    e2e_place_quenmar 'C:\quenmar'
+    local start=$SECONDS
+    e2e_run_quenmar 'C:\quenmar\Quenmar.exe'
+    e2e_unmount d
+    show_run "Disc recovery mode (two discs, one drive D:)" $((SECONDS - start))
+}
+
+case "$what" in
+  jobs) run_jobs ;;
+  discs) run_discs ;;
+  all) run_jobs; run_discs ;;
+esac
+wineserver -k 2>/dev/null
+exit 0
