@@ -15,13 +15,16 @@ AnsiString::AnsiString(const char* text, int length)
 
 AnsiString AnsiString::SubString(int index, int count) const
 {
-    if (index < 1) {
-        count += index - 1;
-        index = 1;
+    // In 64 bits: positions far before 1 would overflow an int when they use up the count.
+    long long first = index;
+    long long wanted = count;
+    if (first < 1) {
+        wanted += first - 1;
+        first = 1;
     }
-    if (count <= 0 || index > Length()) return AnsiString();
-    const int available = Length() - index + 1;
-    return AnsiString(text_.data() + (index - 1), count < available ? count : available);
+    if (wanted <= 0 || first > Length()) return AnsiString();
+    const long long available = Length() - first + 1;
+    return AnsiString(text_.data() + (first - 1), static_cast<int>(wanted < available ? wanted : available));
 }
 
 AnsiString& AnsiString::operator+=(const AnsiString& other)
