@@ -1,0 +1,233 @@
+// The simulated machine where tests of the program lean on it: drive listing, trays and discs
+// that are not ready yet, message boxes and their script, waits and the clock, handles, the
+// registry's raw bytes, and the guards that stop a run that would hang.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+#include "SimFixture.h"
+#include "TraceMatch.h"
+#include "WinConstants.h"
+
+namespace {
+
+using Sim::Event;
+
+using MachineTest = SimTest;
+
+TEST_F(MachineTest, DriveStringsAreListedByLetterOrTheSizeNeededComesBack)
+{
+    machine.AddDrive('Z', Win::DRIVE_REMOTE);
+    machine.AddDrive('d', Win::DRIVE_CDROM);
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+
+    // Twelve characters and the final NUL: a buffer of 12 is too small and is left alone.
+    EXPECT_EQ(Win::GetLogicalDriveStringsA(12, buffer), 13u);
+    EXPECT_EQ(buffer[0], '#');
+    EXPECT_EQ(Win::GetLogicalDriveStringsA(13, buffer), 12u);
+    EXPECT_EQ(std::string(buffer, 13), std::string("C:\\\0D:\\\0Z:\\\0\0", 13));
+
+    EXPECT_EQ(Win::GetDriveTypeA("D:\\"), Win::DRIVE_CDROM);
+    EXPECT_EQ(Win::GetDriveTypeA("c:\\"), Win::DRIVE_FIXED);
+    EXPECT_EQ(Win::GetDriveTypeA("E:\\"), Win::DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(Win::GetDriveTypeA("D:"), Win::DRIVE_NO_ROOT_DIR);
+}
+
+// The program's tray request, as ControlMedia makes it.
+bool Tray(char letter, std::uint32_t code)
+{
+    const std::string path = std::string("\\\\.\\") + letter + ":";
+    Win::DeviceHandle device;
+    return Win::CreateFileA(path.c_str(), device) && Win::DeviceIoControl(device, code);
+}
+
+bool Readable(char letter)
+{
+    const char root[] = {letter, ':', '\\', '\0'};
+    std::int64_t size = 0;
+    return Win::GetDiskTotalSize(root, size);
+}
+
+TEST_F(MachineTest, DiscIsReadableOnlyWithTheTrayClosedAndOnceTheDriveIsReady)
+{
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    EXPECT_FALSE(Readable('D'));  // empty
+
+    ASSERT_TRUE(Tray('D', Win::IOCTL_STORAGE_EJECT_MEDIA));
+    EXPECT_TRUE(machine.TrayOpen('D'));
+    Sim::Medium disc;
+    disc.AddFile("bin\\Plinder.exe").ReadyAfter(3000);
+    machine.InsertMedium('D', std::move(disc));
+    EXPECT_FALSE(Readable('D'));  // tray open
+
+    ASSERT_TRUE(Tray('D', Win::IOCTL_STORAGE_LOAD_MEDIA));
+    EXPECT_FALSE(machine.TrayOpen('D'));
+    EXPECT_FALSE(Readable('D'));
+    EXPECT_EQ(Win::GetFileAttributesA("D:\\bin\\Plinder.exe"), Win::INVALID_FILE_ATTRIBUTES);
+    machine.Advance(2999);
+    EXPECT_FALSE(Readable('D'));
+    // A load request on a closed tray does not start the wait again.
+    ASSERT_TRUE(Tray('D', Win::IOCTL_STORAGE_LOAD_MEDIA));
+    machine.Advance(1);
+    EXPECT_TRUE(Readable('D'));
+    EXPECT_NE(Win::GetFileAttributesA("D:\\bin\\Plinder.exe"), Win::INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(Win::GetFileAttributesA("D:\\bin") & Win::FILE_ATTRIBUTE_DIRECTORY, 0u);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Device | Event::Tray | Event::CloseHandle),
+                        {"OpenDevice \\\\.\\D: -> ok", "Tray D: eject -> ok", "CloseHandle device D:",
+                         "OpenDevice \\\\.\\D: -> ok", "Tray D: load -> ok", "CloseHandle device D:",
+                         "OpenDevice \\\\.\\D: -> ok", "Tray D: load -> ok", "CloseHandle device D:"}));
+}
+
+TEST_F(MachineTest, DrivesCanFailToOpenOrRefuseTrayRequests)
+{
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    machine.AddDrive('E', Win::DRIVE_CDROM);
+    machine.FailDeviceOpen('D');
+    machine.RefuseTrayRequests('E');
+
+    EXPECT_FALSE(Tray('D', Win::IOCTL_STORAGE_EJECT_MEDIA));
+    EXPECT_FALSE(Tray('E', Win::IOCTL_STORAGE_EJECT_MEDIA));
+    EXPECT_FALSE(Tray('C', Win::IOCTL_STORAGE_EJECT_MEDIA));  // no tray to open
+    EXPECT_FALSE(Tray('F', Win::IOCTL_STORAGE_EJECT_MEDIA));  // no such drive
+    EXPECT_FALSE(machine.TrayOpen('E'));
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Device | Event::Tray),
+                        {"OpenDevice \\\\.\\D: -> failed", "OpenDevice \\\\.\\E: -> ok", "Tray E: eject -> refused",
+                         "OpenDevice \\\\.\\C: -> ok", "Tray C: eject -> refused", "OpenDevice \\\\.\\F: -> failed"}));
+}
+
+TEST_F(MachineTest, MessageBoxesAreAnsweredFromTheScript)
+{
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    machine.AnswerNextPrompt(Win::IDOK, [](Sim::Machine& m) { m.InsertMedium('D', Sim::Medium()); });
+    machine.AnswerNextPrompt(Win::IDCANCEL);
+
+    EXPECT_EQ(Win::MessageBoxA(0, "Insert\nthe disc", "", Win::MB_OKCANCEL | Win::MB_ICONWARNING), Win::IDOK);
+    EXPECT_TRUE(machine.HasMedium('D'));  // put in while the box was up
+    EXPECT_EQ(Win::MessageBoxA(0, "Again", "Recovery", 0x31), Win::IDCANCEL);
+    // A box with only OK needs no script; one with Cancel does, and gets Cancel without one.
+    EXPECT_EQ(Win::MessageBoxA(0, "Failed.", "Recovering", Win::MB_ICONERROR), Win::IDOK);
+    EXPECT_EQ(Win::MessageBoxA(0, "Unplanned", "", 0x31), Win::IDCANCEL);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::MessageBox),
+                        {"MessageBox owner=none flags=0x31 caption=[] text=[Insert\\nthe disc] -> IDOK",
+                         "MessageBox owner=none flags=0x31 caption=[Recovery] text=[Again] -> IDCANCEL",
+                         "MessageBox owner=none flags=0x10 caption=[Recovering] text=[Failed.] -> IDOK",
+                         "MessageBox owner=none flags=0x31 caption=[] text=[Unplanned] -> IDCANCEL"}));
+    EXPECT_EQ(machine.TakeFaults(), std::vector<std::string>{"no scripted answer for the box [Unplanned]"});
+}
+
+TEST_F(MachineTest, BoxesOwnedByTheFormNameIt)
+{
+    const Win::WindowHandle form = Win::CreateFormWindow("FormQuenmar");
+    EXPECT_EQ(machine.FormWindow(), form);
+    machine.AnswerNextPrompt(Win::IDOK);
+    Win::MessageBoxA(form, "text", "caption", 0x31);
+    Win::DestroyFormWindow(form);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::MessageBox | Event::Form),
+                        {"CreateFormWindow [FormQuenmar]",
+                         "MessageBox owner=form flags=0x31 caption=[caption] text=[text] -> IDOK",
+                         "DestroyFormWindow"}));
+}
+
+TEST_F(MachineTest, WaitsMoveTheClock)
+{
+    machine.AddProgram("C:\\jobs\\a.exe", Sim::Program::EndsAfter(5000));
+    char line[] = "C:\\jobs\\a.exe";
+    Win::ProcessHandle process;
+    ASSERT_TRUE(Win::CreateProcessA(line, process));
+
+    EXPECT_EQ(Win::WaitForSingleObject(process, 1000), Win::WAIT_TIMEOUT);
+    EXPECT_EQ(machine.Now(), 1000u);
+    EXPECT_EQ(Win::WaitForSingleObject(process, Win::INFINITE), Win::WAIT_OBJECT_0);
+    EXPECT_EQ(machine.Now(), 5000u);
+    EXPECT_EQ(Win::WaitForSingleObject(process, 0), Win::WAIT_OBJECT_0);
+    Win::Sleep(250);
+    EXPECT_EQ(machine.Now(), 5250u);
+}
+
+TEST_F(MachineTest, HandlesClosedTwiceOrUnknownAreFaults)
+{
+    const Win::ProcessId pid = machine.AddProcess("other", std::nullopt);
+    Win::ProcessHandle process;
+    ASSERT_TRUE(Win::OpenProcess(pid, process));
+    EXPECT_EQ(machine.OpenHandleCount(), 1u);
+    const Win::RawHandle raw = process.Get();
+    process.Reset();
+    EXPECT_EQ(machine.OpenHandleCount(), 0u);
+    EXPECT_TRUE(machine.Faults().empty());
+
+    Win::CloseHandle(raw);
+    Win::CloseHandle(0x7777);
+    const auto faults = machine.TakeFaults();
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_NE(faults[0].find("a closed handle"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("an unknown handle"), std::string::npos) << faults[1];
+}
+
+TEST_F(MachineTest, RegistryValuesComeBackAsRawBytes)
+{
+    machine.SetRegistryString("Key", "Exact", std::string(32, 'a'), false);
+    machine.SetRegistryString("Key", "Long", std::string(32, 'a'));
+    Win::RegistryKey key;
+    ASSERT_EQ(Win::RegOpenKeyExA(Win::RegistryRoot::Users, "key", Win::KEY_QUERY_VALUE, key), Win::ERROR_SUCCESS);
+    std::uint8_t data[33];
+    data[32] = '#';
+
+    std::uint32_t size = 32;
+    EXPECT_EQ(Win::RegQueryValueExA(key, "Exact", data, size), Win::ERROR_SUCCESS);
+    EXPECT_EQ(size, 32u);
+    EXPECT_EQ(data[31], 'a');
+    EXPECT_EQ(data[32], '#');  // no terminator where there is no room
+
+    size = 32;
+    EXPECT_EQ(Win::RegQueryValueExA(key, "Long", data, size), Win::ERROR_MORE_DATA);
+    EXPECT_EQ(size, 33u);
+    size = 32;
+    EXPECT_EQ(Win::RegQueryValueExA(key, "Missing", data, size), Win::ERROR_FILE_NOT_FOUND);
+    Win::RegistryKey missing;
+    EXPECT_EQ(Win::RegOpenKeyExA(Win::RegistryRoot::Users, "Other", Win::KEY_QUERY_VALUE, missing),
+              Win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(missing.Valid());
+}
+
+TEST_F(MachineTest, WindowTextIsCutToTheBuffer)
+{
+    const Win::WindowHandle window = machine.AddWindow("Class", "Title", 0, 0, 500);
+    char buffer[8] = "#######";
+    EXPECT_EQ(Win::GetWindowTextA(window, buffer, 0), 0);
+    EXPECT_STREQ(buffer, "#######");
+    EXPECT_EQ(Win::GetWindowTextA(window, buffer, 4), 3);
+    EXPECT_STREQ(buffer, "Tit");
+    EXPECT_EQ(Win::GetClassNameA(window, buffer, sizeof buffer), 5);
+    EXPECT_STREQ(buffer, "Class");
+    machine.Advance(500);  // gone
+    EXPECT_EQ(Win::GetWindowTextA(window, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(MachineTest, RunsThatWouldHangOnWindowsThrowRunaway)
+{
+    machine.AddProgram("C:\\jobs\\forever.exe", Sim::Program::NeverEnds());
+    char line[] = "C:\\jobs\\forever.exe";
+    Win::ProcessHandle process;
+    ASSERT_TRUE(Win::CreateProcessA(line, process));
+
+    EXPECT_THROW(Win::WaitForSingleObject(process, Win::INFINITE), Sim::Runaway);
+    machine.SetTimeLimit(10000);
+    EXPECT_THROW(Win::Sleep(20000), Sim::Runaway);
+    Win::RunMessageLoop();  // returns at once, but no quit was asked for
+
+    EXPECT_EQ(machine.TakeFaults().size(), 3u);
+}
+
+TEST(UnboundMachine, CallingTheSeamAborts)
+{
+    EXPECT_DEATH(Win::Sleep(1), "no simulated machine bound");
+}
+
+}  // namespace
