@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Sim {
+
+class Machine;
 
 using Ms = std::uint64_t;  // simulated milliseconds
 
@@ -28,6 +31,9 @@ struct Program {
     std::string name;                // for a spawned process: how the trace names it
     bool waitsFail = false;          // WaitForSingleObject on it returns WAIT_FAILED
     bool cannotBeOpened = false;     // OpenProcess on it fails
+    // Runs each time CreateProcessA starts this program, before the call returns: what a person
+    // or the program itself does to the machine while it runs (a disc taken out, say).
+    std::function<void(Machine&)> whileRunning;
 
     static Program EndsAfter(Ms ms)
     {
@@ -49,6 +55,11 @@ struct Program {
         child.name = std::move(childName);
         child.startAfterMs = afterMs;
         spawns.push_back(std::move(child));
+        return *this;
+    }
+    Program& WhileRunning(std::function<void(Machine&)> hook)
+    {
+        whileRunning = std::move(hook);
         return *this;
     }
     Program& WaitsFail()

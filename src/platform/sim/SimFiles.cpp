@@ -1,0 +1,144 @@
+// The seam's files, profiles and registry on the simulated machine.
+#include <cstring>
+
+#include "IniReader.h"
+#include "Paths.h"
+#include "Platform.h"
+#include "SeamSupport.h"
+#include "WinConstants.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr long ERROR_INVALID_HANDLE = 6;
+
+const std::string* IniText(State& state, const char* file)
+{
+    if (file == nullptr) return nullptr;
+    // A bare file name means one in the Windows folder.
+    const std::string path = std::strpbrk(file, "\\/:") != nullptr ? std::string(file) : JoinPath("C:\\Windows", file);
+    const FileTree::Entry* entry = state.Lookup(path);
+    return entry != nullptr && !entry->folder ? &entry->content : nullptr;
+}
+
+}  // namespace
+
+}  // namespace Sim
+
+namespace Win {
+
+using Sim::Bound;
+using Sim::Event;
+using Sim::HandleRecord;
+using Sim::State;
+
+// ---- Files and profiles -----------------------------------------------------------------------
+
+std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
+{
+    State& state = Bound("GetModuleFileNameA");
+    return static_cast<std::uint32_t>(Sim::CopyBounded(state.modulePath, buffer, size));
+}
+
+std::uint32_t SearchPathA(const char* folder, const char* fileName, char* buffer, std::uint32_t size)
+{
+    State& state = Bound("SearchPathA");
+    if (folder == nullptr || fileName == nullptr) {
+        state.Fault("SearchPathA without a folder or file name (only a search of one folder is simulated)");
+        return 0;
+    }
+    const std::string name = fileName;
+    const bool full = name.size() >= 2 && (name[1] == ':' || name[0] == '\\');
+    const std::string path = full ? name : Sim::JoinPath(folder, name);
+    // Like Windows' search, it finds folders as well as files.
+    if (state.Lookup(path) == nullptr) return 0;
+    if (path.size() < size) return static_cast<std::uint32_t>(Sim::CopyBounded(path, buffer, size));
+    // Too small: the size it needs, and an empty buffer.
+    Sim::CopyBounded(std::string(), buffer, size);
+    return static_cast<std::uint32_t>(path.size() + 1);
+}
+
+std::uint32_t GetFileAttributesA(const char* path)
+{
+    State& state = Bound("GetFileAttributesA");
+    if (path == nullptr) return INVALID_FILE_ATTRIBUTES;
+    const Sim::FileTree::Entry* entry = state.Lookup(path);
+    if (entry == nullptr) return INVALID_FILE_ATTRIBUTES;
+    constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
+    constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
+    std::uint32_t attributes = entry->folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    const auto split = Sim::SplitPath(path, Sim::FolderOf(state.modulePath));
+    if (split && state.Drive(split->drive)->Optical()) attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes;
+}
+
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                       std::uint32_t size, const char* file)
+{
+    State& state = Bound("GetPrivateProfileStringA");
+    if (section == nullptr || key == nullptr) {
+        state.Fault("GetPrivateProfileStringA without a section or key (listing them is not simulated)");
+        return Sim::CopyBounded(std::string(), buffer, size);
+    }
+    return Sim::Ini::GetString(Sim::IniText(state, file), section, key, defaultValue, buffer, size);
+}
+
+std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue, const char* file)
+{
+    State& state = Bound("GetPrivateProfileIntA");
+    if (section == nullptr || key == nullptr) {
+        state.Fault("GetPrivateProfileIntA without a section or key");
+        return defaultValue;
+    }
+    return Sim::Ini::GetInt(Sim::IniText(state, file), section, key, defaultValue);
+}
+
+// ---- Registry ---------------------------------------------------------------------------------
+
+void RegCloseKey(std::uintptr_t key)
+{
+    State& state = Bound("RegCloseKey");
+    if (state.Handle(key, HandleRecord::Kind::Key, "RegCloseKey") != nullptr) state.handles.erase(key);
+}
+
+long RegOpenKeyExA(RegistryRoot, const char* subKey, std::uint32_t access, RegistryKey& key)
+{
+    State& state = Bound("RegOpenKeyExA");
+    key.Adopt(0);
+    if (subKey == nullptr) {
+        state.Fault("RegOpenKeyExA without a key path");
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if ((access & ~KEY_QUERY_VALUE) != 0) state.Fault("RegOpenKeyExA asks for more than reading: " + Sim::Hex(access));
+    const std::string path = Sim::Folded(subKey);
+    if (state.registry.find(path) == state.registry.end()) return ERROR_FILE_NOT_FOUND;
+    HandleRecord record;
+    record.kind = HandleRecord::Kind::Key;
+    record.key = subKey;
+    key.Adopt(state.OpenHandle(record));
+    return ERROR_SUCCESS;
+}
+
+long RegQueryValueExA(const RegistryKey& key, const char* valueName, std::uint8_t* data, std::uint32_t& size)
+{
+    State& state = Bound("RegQueryValueExA");
+    const HandleRecord* handle = state.Handle(key.Get(), HandleRecord::Kind::Key, "RegQueryValueExA");
+    if (handle == nullptr) return Sim::ERROR_INVALID_HANDLE;
+    const auto& values = state.registry.at(Sim::Folded(handle->key));
+    const auto value = values.find(Sim::Folded(valueName != nullptr ? valueName : ""));
+    if (value == values.end()) return ERROR_FILE_NOT_FOUND;
+
+    const std::vector<std::uint8_t>& bytes = value->second.data;
+    if (data != nullptr && bytes.size() > size) {
+        // What the buffer holds now is undefined; make any use of it show.
+        std::memset(data, 0xCC, size);
+        size = static_cast<std::uint32_t>(bytes.size());
+        return ERROR_MORE_DATA;
+    }
+    if (data != nullptr && !bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    size = static_cast<std::uint32_t>(bytes.size());
+    return ERROR_SUCCESS;
+}
+
+}  // namespace Win

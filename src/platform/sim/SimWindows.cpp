@@ -1,0 +1,162 @@
+// The seam's windows, message boxes, the form's window and the message loop on the simulated
+// machine.
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+#include "SeamSupport.h"
+#include "WinConstants.h"
+
+namespace Sim {
+
+namespace {
+
+// No run shows this many boxes unless it keeps asking a question it never gets past.
+constexpr std::size_t MaxMessageBoxes = 1000;
+
+// Message texts hold line feeds; the trace keeps one line per entry.
+std::string Escaped(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\n') escaped += "\\n";
+        else if (c == '\r') escaped += "\\r";
+        else if (c == '\t') escaped += "\\t";
+        else escaped += c;
+    }
+    return escaped;
+}
+
+}  // namespace
+
+}  // namespace Sim
+
+namespace Win {
+
+using Sim::Bound;
+using Sim::Event;
+using Sim::HandleRecord;
+using Sim::State;
+
+// ---- Windows ----------------------------------------------------------------------------------
+
+void EnumWindows(WindowVisitor visit, void* context)
+{
+    State& state = Bound("EnumWindows");
+    state.Record(Event::Enum, "EnumWindows");
+    // Windows walks the list it took when the walk began: windows made meanwhile are not
+    // visited, and one that went meanwhile is still handed over (and then reads as gone).
+    const std::vector<WindowHandle> snapshot = state.machine.WindowsTopDown();
+    for (WindowHandle window : snapshot) {
+        if (state.onWindowVisit) state.onWindowVisit(state.machine, window);
+        if (!visit(window, context)) return;
+    }
+}
+
+int GetClassNameA(WindowHandle window, char* buffer, int size)
+{
+    State& state = Bound("GetClassNameA");
+    const Sim::WindowRecord* record = state.LiveWindow(window);
+    return Sim::CopyBounded(record != nullptr ? record->className : std::string(), buffer, size);
+}
+
+int GetWindowTextA(WindowHandle window, char* buffer, int size)
+{
+    State& state = Bound("GetWindowTextA");
+    const Sim::WindowRecord* record = state.LiveWindow(window);
+    return Sim::CopyBounded(record != nullptr ? record->title : std::string(), buffer, size);
+}
+
+ProcessId GetWindowThreadProcessId(WindowHandle window)
+{
+    State& state = Bound("GetWindowThreadProcessId");
+    const Sim::WindowRecord* record = state.LiveWindow(window);
+    return record != nullptr ? record->owner : 0;
+}
+
+int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    State& state = Bound("MessageBoxA");
+    if (++state.boxesShown > Sim::MaxMessageBoxes) {
+        state.Hang(std::to_string(Sim::MaxMessageBoxes) + " message boxes");
+    }
+    if (text == nullptr) state.Fault("MessageBoxA without a text");
+    // Windows shows "Error" for a missing caption; the program means an empty one.
+    if (caption == nullptr) state.Fault("MessageBoxA with a missing caption");
+
+    std::string ownerName = owner == 0 ? "none" : Sim::Hex(owner);
+    if (owner != 0 && owner == state.formWindow) ownerName = "form";
+    if (owner != 0 && state.LiveWindow(owner) == nullptr) state.Fault("MessageBoxA owned by " + ownerName + ", which is no window");
+
+    const bool onlyOk = (flags & 0xFu) == MB_OK;
+    Sim::Answer answer;
+    if (!state.answers.empty()) {
+        answer = std::move(state.answers.front());
+        state.answers.pop_front();
+        if (onlyOk && answer.answer != IDOK) {
+            // A box with only OK gives IDOK however it is closed.
+            state.Fault("a scripted answer " + std::to_string(answer.answer) + " for a box with only OK");
+            answer.answer = IDOK;
+        }
+    } else if (onlyOk) {
+        answer.answer = IDOK;
+    } else {
+        state.Fault(std::string("no scripted answer for the box [") + (text != nullptr ? Sim::Escaped(text) : "") + "]");
+        answer.answer = IDCANCEL;
+    }
+
+    const std::string answerName = answer.answer == IDOK ? "IDOK" : answer.answer == IDCANCEL ? "IDCANCEL" : std::to_string(answer.answer);
+    state.Record(Event::MessageBox, "MessageBox owner=" + ownerName + " flags=" + Sim::Hex(flags) + " caption=[" +
+                                        (caption != nullptr ? caption : "") + "] text=[" +
+                                        (text != nullptr ? Sim::Escaped(text) : "") + "] -> " + answerName);
+    if (answer.whileShown) answer.whileShown(state.machine);
+    return answer.answer;
+}
+
+WindowHandle CreateFormWindow(const char* caption)
+{
+    State& state = Bound("CreateFormWindow");
+    const std::string title = caption != nullptr ? caption : "";
+    if (state.formWindowFails) {
+        state.Record(Event::Form, "CreateFormWindow [" + title + "] -> failed");
+        return 0;
+    }
+    if (state.formWindow != 0) state.Fault("a second form window is created");
+    state.formWindow = state.AddWindow(Sim::FormWindowClass, title, state.selfPid, state.now, std::nullopt);
+    state.formWindowCreated = true;
+    state.Record(Event::Form, "CreateFormWindow [" + title + "]");
+    return state.formWindow;
+}
+
+void DestroyFormWindow(WindowHandle window)
+{
+    State& state = Bound("DestroyFormWindow");
+    Sim::WindowRecord* record = state.FindWindow(window);
+    if (record == nullptr || record->destroyed || window != state.formWindow) {
+        state.Fault("DestroyFormWindow on " + Sim::Hex(window) + ", which is not the form's window");
+        return;
+    }
+    record->destroyed = true;
+    state.formWindow = 0;
+    state.Record(Event::Form, "DestroyFormWindow");
+}
+
+void PostQuitMessage()
+{
+    State& state = Bound("PostQuitMessage");
+    state.quitPosted = true;
+    state.Record(Event::Loop, "PostQuitMessage");
+}
+
+void RunMessageLoop()
+{
+    State& state = Bound("RunMessageLoop");
+    state.Record(Event::Loop, "RunMessageLoop");
+    if (!state.quitPosted) {
+        // On Windows the loop would wait for messages for ever; here it returns so the test ends.
+        state.Fault("the message loop was entered with no quit request: it would never return");
+    }
+    state.quitPosted = false;
+}
+
+}  // namespace Win
