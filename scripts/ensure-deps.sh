@@ -19,6 +19,8 @@ for group in "${want[@]}"; do
 done
 
 missing=()
+# Some checks are small Python scripts; any python3 on PATH will do.
+command -v python3 >/dev/null 2>&1 || missing+=(python3)
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$package")
