@@ -125,6 +125,3 @@ std::vector<std::string> DiscTest::RunDiscMode(Sim::Events kinds)
     }
     return std::vector<std::string>(trace.begin() + 1, trace.end() - 1);
 }
-    return std::vector<std::string>(trace.begin() + static_cast<std::ptrdiff_t>(begin) + 1,
-                                    trace.begin() + static_cast<std::ptrdiff_t>(end));
-}

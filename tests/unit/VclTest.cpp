@@ -16,6 +16,7 @@
 namespace {
 
 struct SubStringCase {
+    const char* name;
     const char* text;
     int index;
     int count;
@@ -35,28 +36,29 @@ TEST_P(SubString, StaysWithinTheText)
 }
 
 const SubStringCase SubStringCases[] = {
-    {"D:\\", 1, 2, "D:"},
-    {"abcdef", 2, 3, "bcd"},
-    {"abcdef", 5, 10, "ef"},
-    {"abcdef", 6, 1, "f"},
-    {"abcdef", 7, 1, ""},
-    {"abcdef", 1, 0, ""},
-    {"abcdef", 1, -1, ""},
-    {"", 1, 1, ""},
+    {"Designator", "D:\\", 1, 2, "D:"},
+    {"Middle", "abcdef", 2, 3, "bcd"},
+    {"CutAtTheEnd", "abcdef", 5, 10, "ef"},
+    {"LastCharacter", "abcdef", 6, 1, "f"},
+    {"PastTheEnd", "abcdef", 7, 1, ""},
+    {"CountZero", "abcdef", 1, 0, ""},
+    {"CountNegative", "abcdef", 1, -1, ""},
+    {"EmptyText", "", 1, 1, ""},
     // Positions before 1 use up part of the count.
-    {"abcdef", 0, 3, "ab"},
-    {"abcdef", -2, 4, "a"},
-    {"abcdef", -2, 3, ""},
+    {"IndexZero", "abcdef", 0, 3, "ab"},
+    {"IndexNegative", "abcdef", -2, 4, "a"},
+    {"IndexNegativeUsesUpTheCount", "abcdef", -2, 3, ""},
     // Far out of range, in every direction, without overflowing.
-    {"abcdef", 2, INT_MAX, "bcdef"},
-    {"abcdef", INT_MAX, INT_MAX, ""},
-    {"abcdef", INT_MIN, INT_MAX, ""},
-    {"abcdef", INT_MIN, 5, ""},
-    {"abcdef", 0, INT_MIN, ""},
-    {"abcdef", -5, INT_MAX, "abcdef"},
+    {"CountMax", "abcdef", 2, INT_MAX, "bcdef"},
+    {"IndexMax", "abcdef", INT_MAX, INT_MAX, ""},
+    {"IndexMinCountMax", "abcdef", INT_MIN, INT_MAX, ""},
+    {"IndexMin", "abcdef", INT_MIN, 5, ""},
+    {"IndexZeroCountMin", "abcdef", 0, INT_MIN, ""},
+    {"IndexNegativeCountMax", "abcdef", -5, INT_MAX, "abcdef"},
 };
 
-INSTANTIATE_TEST_SUITE_P(AnsiString, SubString, ::testing::ValuesIn(SubStringCases));
+INSTANTIATE_TEST_SUITE_P(AnsiString, SubString, ::testing::ValuesIn(SubStringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using VclTest = SimTest;
 
@@ -145,7 +147,7 @@ TEST_F(VclTest, DiskSizeOfDrivesByNumber)
     EXPECT_EQ(DiskSize(5), -1);      // E: does not exist
     EXPECT_EQ(DiskSize(0), -1);      // no drive letter
     EXPECT_EQ(DiskSize(27), -1);     // past Z:
-    EXPECT_EQ(DiskSize(-63), -1);    // what a root's NUL character would give
+    EXPECT_EQ(DiskSize(-64), -1);    // what an empty root's NUL gives
     machine.InsertMedium('D', Sim::Medium());
     EXPECT_EQ(DiskSize(4), Sim::Medium().totalBytes);
 }

@@ -29,7 +29,6 @@ const std::string* IniText(State& state, const char* file)
 namespace Win {
 
 using Sim::Bound;
-using Sim::Event;
 using Sim::HandleRecord;
 using Sim::State;
 

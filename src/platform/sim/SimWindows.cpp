@@ -35,7 +35,6 @@ namespace Win {
 
 using Sim::Bound;
 using Sim::Event;
-using Sim::HandleRecord;
 using Sim::State;
 
 // ---- Windows ----------------------------------------------------------------------------------

@@ -1,0 +1,207 @@
+// The disc recovery mode from the first disc: finding the disc-set file, the prompt while it is
+// missing, the number of discs it gives and the walk over them, run as the whole program.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DiscFixture.h"
+#include "TraceMatch.h"
+#include "WinConstants.h"
+
+namespace {
+
+using namespace Disc;
+using Sim::Event;
+
+constexpr int OK = Win::IDOK;
+constexpr int Cancel = Win::IDCANCEL;
+
+// Disc 1 without a Setup1 key; disc 2 with a setup program that only disc 2 carries.
+TEST_F(DiscTest, TypicalTwoDiscSetRunsTheChainThenAsksForDiscTwoAndRunsItsSetup)
+{
+    AddOpticalDrives("D");
+    machine.InsertMedium('D', MakeDisc1("CDCount=2\r\nSetup2=apps\\Photo Suite\\setup.exe\r\n"
+                                        "Message2=Please insert the applications disc.\r\n"));
+    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc2("apps\\Photo Suite\\setup.exe")));
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(), Flat({
+                                           Load('D'),  // finds the disc-set file
+                                           Load('D'),
+                                           Chain('D'),
+                                           Load('D'),  // disc 2's setup is not on disc 1
+                                           Eject('D'),
+                                           Prompt("Recovery", "Please insert the applications disc.", OK),
+                                           Load('D'),
+                                           Load('D'),
+                                           RunsSetup('D', "apps\\Photo Suite\\setup.exe"),
+                                       })));
+    EXPECT_FALSE(machine.TrayOpen('D'));
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "DestroyFormWindow"}));
+}
+
+TEST_F(DiscTest, NoOpticalDriveShowsAnErrorAndSendsNoTrayRequest)
+{
+    // A set file on a removable drive is not looked at.
+    machine.AddDrive('E', Win::DRIVE_REMOVABLE);
+    machine.AddFile("E:\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    machine.AddFile("E:\\bin\\Plinder.exe");
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::Device | Event::MessageBox | Event::Process),
+                        {"MessageBox owner=form flags=0x10 caption=[Recovery-Quenmar] text=[No CD-ROM Found.] -> IDOK"}));
+}
+
+// ---- The disc-set file missing --------------------------------------------------------------------
+
+TEST_F(DiscTest, CancelAtTheSetFilePromptReadsAndInstallsNothingAndLeavesTheTrayOpen)
+{
+    AddOpticalDrives("D");
+    // The chain is there, but without the set file nothing may run from it.
+    machine.InsertMedium('D', WithChain(Sim::Medium()));
+    machine.AnswerNextPrompt(Cancel);
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(), {Load('D'), Eject('D'), SetFilePrompt('D', Cancel)}));
+    EXPECT_TRUE(machine.TrayOpen('D'));
+}
+
+TEST_F(DiscTest, OkAfterInsertingTheFirstDiscClosesTheTrayAndGoesOn)
+{
+    AddOpticalDrives("D");
+    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc1("")));
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(), Flat({
+                                           Load('D'),
+                                           Eject('D'),
+                                           SetFilePrompt('D', OK),
+                                           Load('D'),  // the answer closes the tray
+                                           Load('D'),  // the search closes it again
+                                           Load('D'),
+                                           Chain('D'),
+                                       })));
+}
+
+TEST_F(DiscTest, DiscPutIntoTheSecondDriveWhileTheFirstTrayIsOpenIsFoundAfterOk)
+{
+    AddOpticalDrives("DE");
+    machine.AnswerNextPrompt(OK, [](Sim::Machine& m) { m.InsertMedium('E', MakeDisc1("")); });
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(), Flat({
+                                           Load('D'),
+                                           Load('E'),
+                                           Eject('D'),  // only the first drive opens
+                                           SetFilePrompt('D', OK),
+                                           Load('D'),
+                                           Load('D'),
+                                           Load('E'),
+                                           Load('D'),
+                                           Load('E'),
+                                           Chain('E'),
+                                       })));
+    EXPECT_FALSE(machine.TrayOpen('E'));
+}
+
+// Nothing waits for the drive after OK: a disc that spins up slowly is not read, so the tray
+// opens again. The person then closes the tray and waits before answering.
+TEST_F(DiscTest, DiscNotYetReadyAfterOkBringsThePromptBack)
+{
+    AddOpticalDrives("D");
+    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc1("").ReadyAfter(3000)));
+    machine.AnswerNextPrompt(OK, [](Sim::Machine& m) {
+        m.CloseTray('D');
+        m.Advance(5000);
+    });
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(), Flat({
+                                           Load('D'),
+                                           Eject('D'),
+                                           SetFilePrompt('D', OK),
+                                           Load('D'),
+                                           Load('D'),
+                                           Eject('D'),
+                                           SetFilePrompt('D', OK),
+                                           Load('D'),
+                                           Load('D'),
+                                           Load('D'),
+                                           Chain('D'),
+                                       })));
+}
+
+// A drive whose tray the program cannot move still gets the prompt, and the person's disc is
+// found after OK.
+struct StuckTrayCase {
+    const char* name;
+    friend void PrintTo(const StuckTrayCase& c, std::ostream* out) { *out << c.name; }
+    std::function<void(Sim::Machine&)> fault;
+    std::vector<std::string> expected;
+};
+
+class StuckTray : public DiscTest, public ::testing::WithParamInterface<StuckTrayCase> {};
+
+TEST_P(StuckTray, IsPassedOverSilently)
+{
+    AddOpticalDrives("D");
+    GetParam().fault(machine);
+    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc1("")));
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::Device | Event::MessageBox), GetParam().expected));
+}
+
+const char OpenFailed[] = "OpenDevice \\\\.\\D: -> failed";
+const char Opened[] = "OpenDevice \\\\.\\D: -> ok";
+const char Refused[] = "Tray D: load -> refused";
+
+const StuckTrayCase StuckTrayCases[] = {
+    {"DeviceThatCannotBeOpened", [](Sim::Machine& m) { m.FailDeviceOpen('D'); },
+     {OpenFailed, OpenFailed, SetFilePrompt('D', OK), OpenFailed, OpenFailed, OpenFailed}},
+    {"DriveRefusingRequests", [](Sim::Machine& m) { m.RefuseTrayRequests('D'); },
+     {Opened, Refused, Opened, "Tray D: eject -> refused", SetFilePrompt('D', OK), Opened, Refused, Opened, Refused,
+      Opened, Refused}},
+};
+
+INSTANTIATE_TEST_SUITE_P(DiscSet, StuckTray, ::testing::ValuesIn(StuckTrayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The number of discs ------------------------------------------------------------------------
+
+struct CountCase {
+    const char* name;
+    friend void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+    const char* keys;
+    int chains;  // default chains run from the disc, which stays in its drive
+};
+
+class DiscCount : public DiscTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(DiscCount, GivesHowManyTimesTheChainRuns)
+{
+    AddOpticalDrives("D");
+    machine.InsertMedium('D', MakeDisc1(GetParam().keys));
+
+    std::vector<std::string> expected{Load('D')};
+    for (int disc = 0; disc < GetParam().chains; ++disc) expected = Flat({expected, Load('D'), Chain('D')});
+    EXPECT_TRUE(TraceIs(RunDiscMode(), expected));
+}
+
+const CountCase CountCases[] = {
+    {"Zero", "CDCount=0\r\n", 0},
+    {"Negative", "CDCount=-2\r\nSetup1=bin\\gone.exe\r\n", 0},
+    {"MissingMeansOne", "Setup2=bin\\gone.exe\r\n", 1},
+    {"TwoWithoutSetupKeysRunTheChainTwiceFromOneDisc", "CDCount=2\r\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(DiscSet, DiscCount, ::testing::ValuesIn(CountCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The set file is read from the drive where it was found, and every disc's search goes over the
+// drives in order again, closing each tray up to the one that holds the chain.
+TEST_F(DiscTest, ThreeDiscsWithoutSetupKeysRunFromTheSecondDriveWithoutAPrompt)
+{
+    AddOpticalDrives("DEF");
+    machine.InsertMedium('E', MakeDisc1("CDCount=3\r\n"));
+    machine.InsertMedium('F', MakeDisc1("CDCount=1\r\n"));
+
+    const std::vector<std::string> search{Load('D'), Load('E')};
+    EXPECT_TRUE(TraceIs(RunDiscMode(), Flat({search, search, Chain('E'), search, Chain('E'), search, Chain('E')})));
+}
+
+}  // namespace
