@@ -36,23 +36,6 @@ disc() {
     mkdir -p "$E2E_DISCS/$1" && printf '%s\n' "$E2E_DISCS/$1"
 }
 
-# The disc-set file bin\Wexmoor.ini of DISC, with the given lines in its section "Recovery".
-disc_set_file() {
-    local folder=$1
-    shift
-    mkdir -p "$folder/bin"
-    printf '%s\n' '[Recovery]' "$@" | sed 's/$/\r/' >"$folder/bin/Wexmoor.ini"
-}
-
-# A copy of the recorder at the relative path given on DISC.
-disc_program() {
-    mkdir -p "$(dirname "$1/$2")" && cp "$E2E_BIN/recorder.exe" "$1/$2"
-}
-
-default_chain() {
-    disc_program "$1" bin/Plinder.exe && disc_program "$1" bin/OrvaneBrimvale/Brimvale.exe
-}
-
 # Puts the disc NAME into drive LETTER: the drive shows the folder cd-LETTER, so the disc is
 # renamed to that. The answerer changes discs by the same renames (cd-d=disc1 disc2=cd-d).
 insert_disc() {
@@ -215,11 +198,11 @@ case_disc_no_optical_drive() {
 case_disc_two_disc_set() {
     local disc1 disc2
     disc1=$(disc disc1)
-    default_chain "$disc1"
+    e2e_default_chain "$disc1"
     printf '[recorder]\r\nexit=3\r\n' >"$disc1/bin/Plinder.exe.cfg"
-    disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
     disc2=$(disc disc2)
-    disc_program "$disc2" disc2/setup.exe
+    e2e_disc_program "$disc2" disc2/setup.exe
     insert_disc disc1 d
     e2e_place_quenmar 'C:\quenmar'
     e2e_answers 'OK cd-d=disc1 disc2=cd-d'
@@ -243,8 +226,8 @@ EOF
 disc_set_file_missing() {
     local disc1
     disc1=$(disc disc1)
-    default_chain "$disc1"
-    disc_set_file "$disc1" CDCount=1
+    e2e_default_chain "$disc1"
+    e2e_disc_set_file "$disc1" CDCount=1
     disc blank >/dev/null
     insert_disc blank d
     e2e_place_quenmar 'C:\quenmar'
@@ -265,13 +248,39 @@ case_disc_set_file_missing_then_inserted() {
         expect_events
 }
 
+# Disc 1 has its own setup and no default chain; disc 2 has the chain. Disc 2's prompt has an
+# empty caption and Message2; an OK with the wrong disc still in brings the longer not-found text.
+case_disc_default_chain_prompts_until_its_disc_is_in() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup1=setup.exe' 'Message2=Insert the drivers disc.'
+    e2e_disc_program "$disc1" setup.exe
+    disc2=$(disc disc2)
+    e2e_default_chain "$disc2"
+    insert_disc disc1 d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers OK 'OK cd-d=disc1 disc2=cd-d'
+    run 'C:\quenmar\Quenmar.exe'
+    {
+        cat <<'EOF'
+D:\setup.exe: started as "D:\setup.exe"
+D:\setup.exe: ends
+box "" owned by "FormQuenmar": Insert the drivers disc. [OK Cancel]
+answer OK
+box "" owned by "FormQuenmar": D:\bin\Plinder.exe not found.\nInsert the drivers disc. [OK Cancel]
+answer OK after renaming cd-d=disc1 disc2=cd-d
+EOF
+        chain_events 'D:\'
+    } | expect_events
+}
+
 # bin\Plinder.exe is a text file: its error box has no owner, and the chain stops there.
 case_disc_program_cannot_start() {
     local disc1
     disc1=$(disc disc1)
-    default_chain "$disc1"
+    e2e_default_chain "$disc1"
     echo 'not a program' >"$disc1/bin/Plinder.exe"
-    disc_set_file "$disc1" CDCount=1
+    e2e_disc_set_file "$disc1" CDCount=1
     insert_disc disc1 d
     e2e_place_quenmar 'C:\quenmar'
     e2e_answers OK
@@ -287,9 +296,9 @@ EOF
 case_disc_custom_setup_in_folder_with_blank() {
     local disc1
     disc1=$(disc disc1)
-    disc_set_file "$disc1" 'Setup1=my setup\run.exe'
-    disc_program "$disc1" 'my setup/run.exe'
-    disc_program "$disc1" my.exe
+    e2e_disc_set_file "$disc1" 'Setup1=my setup\run.exe'
+    e2e_disc_program "$disc1" 'my setup/run.exe'
+    e2e_disc_program "$disc1" my.exe
     insert_disc disc1 d
     e2e_place_quenmar 'C:\quenmar'
     run 'C:\quenmar\Quenmar.exe'
@@ -303,8 +312,8 @@ EOF
 case_disc_first_disc_in_second_drive() {
     local disc1
     disc1=$(disc disc1)
-    default_chain "$disc1"
-    disc_set_file "$disc1" CDCount=1
+    e2e_default_chain "$disc1"
+    e2e_disc_set_file "$disc1" CDCount=1
     disc blank >/dev/null
     insert_disc blank d
     insert_disc disc1 e

@@ -1,15 +1,21 @@
 # Shell functions that run Quenmar.exe under Wine: a headless prefix, a sysprep folder, folders as
 # CD-ROM drives, a run with a scripted user answering its message boxes, and the logs it leaves.
 #
-# Source it from bash, then pick a prefix:
+# Source it from bash; tests/e2e/demo-two-discs.sh is a whole run written with it:
 #     . tests/e2e/lib/e2e.sh
-#     e2e_create_prefix /tmp/quenmar-prefix      # once; or e2e_use_prefix for an existing one
-# The helper programs (recorder.exe, installer.exe, answerer.exe) come from E2E_BIN, the folder
-# the cross build puts them in (build/<preset>/tests/e2e/bin).
+#     E2E_BIN=build/mingw-x86_64/tests/e2e/bin                   # recorder, installer, answerer
+#     E2E_QUENMAR=build/mingw-x86_64/src/platform/win32/Quenmar.exe
+#     e2e_create_prefix /tmp/quenmar-prefix      # once (15-20 s); later: e2e_use_prefix DIR
+#     e2e_reset                                  # empty C:\sysprep, C:\quenmar, log, drives
+#     e2e_install_sysprep my-sysprep             # or e2e_write / e2e_install_registry_scripts
+#     e2e_mount_cdrom d /tmp/discs/cd-d          # a folder as CD-ROM drive D:
+#     e2e_place_quenmar 'C:\quenmar'             # a folder without Path.ini: disc recovery mode
+#     E2E_DISCS=/tmp/discs                       # where the answers' renames happen
+#     e2e_answers 'OK cd-d=disc1 disc2=cd-d'     # the user's answers, one per message box
+#     e2e_run_quenmar 'C:\quenmar\Quenmar.exe'   # E2E_EXIT: its exit code
+#     e2e_timed_events                           # what ran, which boxes came, what was answered
 #
-# Everything the helpers log goes to C:\e2e\events.log, one line per event; e2e_events prints it.
-
-E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Everything the helpers log goes to C:\e2e\events.log, one line per event.
 
 # Wine's 64-bit loader: the only one whose registry editor writes HKLM\Software\Wine itself rather
 # than its 32-bit view (Wow6432Node), where Wine does not read its settings.
@@ -45,7 +51,11 @@ e2e_use_prefix() {
 e2e_create_prefix() {
     e2e_require_wine || return 1
     e2e_use_prefix "$1"
-    wineserver -k 2>/dev/null
+    if [ -e "$WINEPREFIX" ] && [ ! -f "$WINEPREFIX/system.reg" ] && [ -n "$(ls -A "$WINEPREFIX")" ]; then
+        e2e_say "$WINEPREFIX is neither empty nor a Wine prefix; not replacing it"
+        return 1
+    fi
+    wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$(dirname "$WINEPREFIX")"
     wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
@@ -162,9 +172,29 @@ e2e_unmount() {
     rm -f "$WINEPREFIX/dosdevices/${1,,}:"
 }
 
+# Writes the disc-set file bin\Wexmoor.ini of the disc folder FOLDER, with the lines given in its
+# section "Recovery":  e2e_disc_set_file /tmp/disc1 CDCount=2 'Setup2=disc2\setup.exe'
+e2e_disc_set_file() {
+    local folder=$1
+    shift
+    mkdir -p "$folder/bin"
+    printf '%s\n' '[Recovery]' "$@" | sed 's/$/\r/' >"$folder/bin/Wexmoor.ini"
+}
+
+# Puts a copy of the recorder at the relative path given on the disc folder FOLDER (with / as the
+# separator). A sidecar "<path>.cfg" with [recorder] sleep=<ms> exit=<code> changes how it ends.
+e2e_disc_program() {
+    mkdir -p "$(dirname "$1/$2")" && cp "$E2E_BIN/recorder.exe" "$1/$2"
+}
+
+# The setup program and installer tool of the default chain, as recorders, on FOLDER.
+e2e_default_chain() {
+    e2e_disc_program "$1" bin/Plinder.exe && e2e_disc_program "$1" bin/OrvaneBrimvale/Brimvale.exe
+}
+
 # The script of answers to the message boxes of the next run, one argument per box, in order:
 #     OK | CANCEL [from=to ...]
-# from=to renames a folder below DISCS (default: E2E_DISCS) just before the answer, e.g.
+# from=to renames a folder below E2E_DISCS (as it is at e2e_run_quenmar) just before the answer:
 #     e2e_answers 'OK cd-d=disc1 disc2=cd-d'     takes disc 1 out of cd-d and puts disc 2 in.
 e2e_answers() {
     printf '%s\n' "$@" | e2e_write 'C:\e2e\answers.txt'
@@ -181,14 +211,14 @@ e2e_run_quenmar() {
         wine 'C:\e2e\bin\answerer.exe' 'C:\e2e\answers.txt' "$(e2e_windows_path "${E2E_DISCS:-/}")" &
         answerer_pid=$!
     fi
-    (cd "$E2E_C" && timeout "${E2E_TIMEOUT:-120}" wine "$exe")
-    E2E_EXIT=$?
+    E2E_EXIT=0
+    (cd "$E2E_C" && timeout "${E2E_TIMEOUT:-120}" wine "$exe") || E2E_EXIT=$?
     [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after ${E2E_TIMEOUT:-120} s; stopping the prefix"
     : >"$answers.done"
-    if [ -n "$answerer_pid" ]; then wait "$answerer_pid"; fi
+    if [ -n "$answerer_pid" ]; then wait "$answerer_pid" || true; fi
     if [ "$E2E_EXIT" -eq 124 ] || ! timeout 60 wineserver -w; then
-        wineserver -k
-        wineserver -w
+        wineserver -k || true
+        wineserver -w || true
     fi
     rm -f "$answers" "$answers.done"
     return 0
