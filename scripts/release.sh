@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the release packages: Quenmar.exe for x86_64 and i686 from clean build folders, checked,
+# and zipped with the guide and the example files into OUT/Quenmar-<version>-<machine>.zip.
+#
+# Usage: scripts/release.sh [--build-root DIR] [--out DIR]
+#   --build-root DIR  parent of the build folders release-x86_64 and release-i686 (default: build)
+#   --out DIR         where the zips are written (default: out)
+#
+# Two runs on the same sources give byte-identical zips, wherever the sources and the folders lie:
+# the executables carry no time stamp and no path of the build, and the zips hold their entries
+# in a fixed order with fixed times and permissions. tests/release/reproducible.sh checks this.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=$root/build
+out=$root/out
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-root) build_root=${2:?--build-root needs a folder}; shift 2 ;;
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
+    -h | --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+mkdir -p "$build_root" "$out"
+build_root=$(cd "$build_root" && pwd)
+out=$(cd "$out" && pwd)
+
+# What the zips' entries record must not depend on who runs this: the DOS times in a zip are
+# local times, and the permissions stored come from the umask.
+export TZ=UTC LC_ALL=C
+umask 022
+start=$(date +%s)
+
+cd "$root"
+scripts/ensure-deps.sh cross release
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "Installing: python3"
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q python3
+fi
+
+# Line ends of Windows for the text files, whatever the checkout has: Notepad before Windows 10
+# 1809 shows a file with bare line feeds as one line.
+to_crlf() {
+  sed 's/\r*$/\r/' "$1" >"$2"
+}
+
+examples=(path.ini Wexmoor.ini halvine.reg quenmar.reg)
+version=
+zips=()
+for machine in x86_64 i686; do
+  dir=$build_root/release-$machine
+  echo "=== Quenmar.exe for $machine in $dir"
+  rm -rf "$dir"
+  cmake --preset "mingw-$machine" -B "$dir" --log-level=WARNING >/dev/null
+  cmake --build "$dir" --target Quenmar
+  # The checks of the built file that need no Wine: machine, imports, manifest, version, stamps.
+  ctest --test-dir "$dir" -R '^(imports|resources|stamps)$' --output-on-failure
+
+  machine_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+  if [ -z "$machine_version" ] || { [ -n "$version" ] && [ "$machine_version" != "$version" ]; }; then
+    echo "no single project version in the builds ('$version', '$machine_version')" >&2
+    exit 1
+  fi
+  version=$machine_version
+
+  stage=$dir/package
+  mkdir -p "$stage/examples"
+  cp "$dir/src/platform/win32/Quenmar.stripped.exe" "$stage/Quenmar.exe"
+  to_crlf packaging/GUIDE.txt "$stage/GUIDE.txt"
+  entries=(Quenmar.exe GUIDE.txt)
+  for example in "${examples[@]}"; do
+    to_crlf "packaging/examples/$example" "$stage/examples/$example"
+    entries+=("examples/$example")
+  done
+  chmod 0755 "$stage/Quenmar.exe"
+  chmod 0644 "$stage/GUIDE.txt" "$stage/examples/"*
+  # The earliest time a zip can hold, for every entry.
+  touch -d '1980-01-01 00:00:00 UTC' "$stage/Quenmar.exe" "$stage/GUIDE.txt" "$stage/examples/"*
+
+  # zip adds to an archive that exists, so write a new one and move it into place. -X leaves out
+  # the extra fields with Unix times and owner ids, -D the folder entries; the entries go in the
+  # order listed.
+  zip=$out/Quenmar-$version-$machine.zip
+  rm -f "$zip.new"
+  (cd "$stage" && zip -X -D -q -9 "$zip.new" "${entries[@]}")
+  mv -f "$zip.new" "$zip"
+  zips+=("$zip")
+done
+
+echo
+echo "Release $version ($(git -C "$root" describe --always --dirty 2>/dev/null || echo 'no git'))"
+for machine in x86_64 i686; do
+  exe=$build_root/release-$machine/src/platform/win32/Quenmar.stripped.exe
+  echo "  Quenmar.exe $machine: $(stat -c %s "$exe") bytes (stripped)"
+done
+for zip in "${zips[@]}"; do
+  echo "  $zip: $(stat -c %s "$zip") bytes, sha256 $(sha256sum "$zip" | cut -d' ' -f1)"
+done
+echo "  took $(($(date +%s) - start)) s"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Checks that the release packages are reproducible: scripts/release.sh run on two copies of the
+# sources in two different folders must give byte-identical zips and executables, with no trace
+# of either folder inside, and zips that hold what the guide says.
+#
+# Usage: tests/release/reproducible.sh   (run from CTest as release.reproducible)
+# The two copies differ in the length of their paths, and the second builds outside its source
+# tree, so that a path that slips into a binary changes its bytes or its size.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/quenmar-reproducible.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+start=$(date +%s)
+
+failed=0
+fail() {
+  echo "FAIL: $1" >&2
+  failed=1
+}
+
+# The sources as they are now, committed or not, without builds, packages and the repository.
+copy_sources() {
+  mkdir -p "$1"
+  tar -C "$root" --exclude=./build --exclude=./out --exclude=./.git -cf - . | tar -C "$1" -xf -
+}
+
+a=$work/a
+b=$work/copy-number-two
+copy_sources "$a/src"
+copy_sources "$b/src"
+
+echo "=== release in $a (default folders)"
+"$a/src/scripts/release.sh"
+echo "=== release in $b (build and out folders beside the sources)"
+"$b/src/scripts/release.sh" --build-root "$b/build" --out "$b/out"
+
+a_out=$a/src/out
+b_out=$b/out
+zips=$(cd "$a_out" && ls Quenmar-*-x86_64.zip Quenmar-*-i686.zip)
+[ "$(cd "$b_out" && ls)" = "$(cd "$a_out" && ls)" ] || fail "the two runs wrote different files: $(ls "$a_out") / $(ls "$b_out")"
+
+# Byte for byte: the zips, and every executable of both builds (the shipped stripped copy and
+# the one with symbols).
+for zip in $zips; do
+  cmp "$a_out/$zip" "$b_out/$zip" || fail "$zip differs between the two runs"
+done
+for machine in x86_64 i686; do
+  for exe in Quenmar.exe Quenmar.stripped.exe; do
+    one=$a/src/build/release-$machine/src/platform/win32/$exe
+    two=$b/build/release-$machine/src/platform/win32/$exe
+    cmp "$one" "$two" || fail "$machine $exe differs between the two runs"
+    # No absolute path of either run, in 8-bit or in UTF-16 text.
+    if { strings -a "$one"; strings -a -el "$one"; } | grep -F -e "$work" -e "$root" >&2; then
+      fail "$machine $exe holds the paths above"
+    fi
+  done
+done
+
+# What the zips hold: the stripped executable as built, the guide and the examples, in this
+# order, with Windows line ends in the text files.
+expected="Quenmar.exe
+GUIDE.txt
+examples/path.ini
+examples/Wexmoor.ini
+examples/halvine.reg
+examples/quenmar.reg"
+for machine in x86_64 i686; do
+  zip=$(cd "$a_out" && ls Quenmar-*-"$machine".zip)
+  listing=$(unzip -Z1 "$a_out/$zip")
+  [ "$listing" = "$expected" ] || fail "$zip holds: $(echo $listing)"
+  unzip -p "$a_out/$zip" Quenmar.exe |
+    cmp - "$a/src/build/release-$machine/src/platform/win32/Quenmar.stripped.exe" ||
+    fail "$zip: Quenmar.exe is not the stripped build"
+  for entry in GUIDE.txt examples/path.ini examples/halvine.reg; do
+    if unzip -p "$a_out/$zip" "$entry" | grep -q -v $'\r$'; then
+      fail "$zip: $entry has a line without CR LF"
+    fi
+  done
+done
+
+echo "reproducibility check took $(($(date +%s) - start)) s"
+exit "$failed"
