@@ -62,21 +62,28 @@ TEST_P(MissingDisc, IsAskedForUntilItIsThere)
 
 constexpr char ChainMessage[] = "Please insert the drivers disc.";
 constexpr char OwnMessage[] = "Please insert the applications disc.";
-const std::string OwnSetupFirst = "CDCount=2\r\nSetup1=bin\\own.exe\r\nMessage1=Not this one\r\n";
-const std::string OwnSetupSecond = "CDCount=2\r\nSetup2=apps\\own.exe\r\nMessage1=Not this one\r\n";
+const Sim::Program Quick = Sim::Program::EndsAfter(10);
+
+// Disc 1 of a set whose disc 1 runs its own bin\own.exe and whose disc 2 has the default chain.
+Sim::Medium OwnSetupThenChain(const std::string& message2Line)
+{
+    return SetFileDisc("CDCount=2\r\nSetup1=bin\\own.exe\r\nMessage1=Not this one\r\n" + message2Line)
+        .AddProgram("bin\\own.exe", Quick);
+}
 
 const PromptCase PromptCases[] = {
     {"DefaultChainPromptHasNoCaptionAndNamesTheRoot",
-     SetFileDisc(OwnSetupFirst + "Message2=" + ChainMessage + "\r\n").AddProgram("bin\\own.exe", Sim::Program::EndsAfter(10)),
-     WithChain(Sim::Medium()), RunsSetup('D', "bin\\own.exe"), "", ChainMessage,
+     OwnSetupThenChain(std::string("Message2=") + ChainMessage + "\r\n"), WithChain(Sim::Medium()),
+     RunsSetup('D', "bin\\own.exe"), "", ChainMessage,
      std::string("D:\\bin\\Plinder.exe not found.\n") + ChainMessage, Chain('D')},
-    {"DefaultChainPromptWithoutMessageKey",
-     SetFileDisc(OwnSetupFirst).AddProgram("bin\\own.exe", Sim::Program::EndsAfter(10)), WithChain(Sim::Medium()),
+    {"DefaultChainPromptWithoutMessageKey", OwnSetupThenChain(""), WithChain(Sim::Medium()),
      RunsSetup('D', "bin\\own.exe"), "", DefaultMessage,
      std::string("D:\\bin\\Plinder.exe not found.\n") + DefaultMessage, Chain('D')},
     {"OwnSetupPromptHasTheCaptionRecoveryAndNamesTheSetupPath",
-     MakeDisc1(OwnSetupSecond + "Message2=" + OwnMessage + "\r\n"), MakeDisc2("apps\\own.exe"), Chain('D'),
-     "Recovery", OwnMessage, std::string("apps\\own.exe not found.\n") + OwnMessage, RunsSetup('D', "apps\\own.exe")},
+     MakeDisc1(std::string("CDCount=2\r\nSetup2=apps\\own.exe\r\nMessage1=Not this one\r\nMessage2=") +
+               OwnMessage + "\r\n"),
+     MakeDisc2("apps\\own.exe"), Chain('D'), "Recovery", OwnMessage,
+     std::string("apps\\own.exe not found.\n") + OwnMessage, RunsSetup('D', "apps\\own.exe")},
 };
 
 INSTANTIATE_TEST_SUITE_P(DiscInstall, MissingDisc, ::testing::ValuesIn(PromptCases),
@@ -105,8 +112,7 @@ TEST_F(DiscTest, CancelAtADiscPromptEndsThatDiscOnly)
 TEST_F(DiscTest, SetupWithArgumentsIsLookedUpAsOneFileNameUntilCancel)
 {
     AddOpticalDrives("D");
-    machine.InsertMedium('D', SetFileDisc("Setup1=bin\\setup.exe /S\r\n")
-                                  .AddProgram("bin\\setup.exe", Sim::Program::EndsAfter(10)));
+    machine.InsertMedium('D', SetFileDisc("Setup1=bin\\setup.exe /S\r\n").AddProgram("bin\\setup.exe", Quick));
     machine.AnswerNextPrompt(OK);
     machine.AnswerNextPrompt(OK);
     machine.AnswerNextPrompt(Cancel);
@@ -126,6 +132,7 @@ TEST_F(DiscTest, SetupWithArgumentsIsLookedUpAsOneFileNameUntilCancel)
                                            Eject('D'),
                                            Prompt("Recovery", again, Cancel),
                                        }));
+    EXPECT_TRUE(machine.TrayOpen('D'));
 }
 
 // ---- Programs that cannot be started ------------------------------------------------------------
@@ -156,27 +163,31 @@ constexpr char Brimvale[] = "D:\\bin\\OrvaneBrimvale\\Brimvale.exe";
 constexpr int NotAProgram = 193;
 constexpr int Missing = Win::ERROR_FILE_NOT_FOUND;
 
-// The chain on disc 1, then disc 2's own setup from the same disc.
-Sim::Medium ChainThenNext() { return SetFileDisc("CDCount=2\r\nSetup2=bin\\next.exe\r\n").AddProgram("bin\\next.exe", Sim::Program::EndsAfter(10)); }
+// The chain for disc 1, then disc 2's own setup from the same disc; the chain's programs are
+// added by each case.
+Sim::Medium ChainThenNext()
+{
+    return SetFileDisc("CDCount=2\r\nSetup2=bin\\next.exe\r\n").AddProgram("bin\\next.exe", Quick);
+}
 
 const LaunchCase LaunchCases[] = {
     {"SetupProgram",
      ChainThenNext()
          .AddFile("bin\\Plinder.exe", "not a program")
-         .AddProgram("bin\\OrvaneBrimvale\\Brimvale.exe", Sim::Program::EndsAfter(10)),
+         .AddProgram("bin\\OrvaneBrimvale\\Brimvale.exe", Quick),
      Flat({Load('D'), Load('D'), FailsToStart(PlinderLine, NotAProgram),
            ErrorBox("Recovering", "Launching Plinder.exe failed."), Load('D'), RunsSetup('D', "bin\\next.exe")})},
     {"InstallerToolForDrivers",
-     ChainThenNext().AddProgram("bin\\Plinder.exe", Sim::Program::EndsAfter(10)),
+     ChainThenNext().AddProgram("bin\\Plinder.exe", Quick),
      Flat({Load('D'), Load('D'), RunsAndEnds(PlinderLine, "D:\\bin\\Plinder.exe"), FailsToStart(DriversLine, Missing),
            ErrorBox("Recovering", "Launching Brimvale for drivers failed..."), Load('D'),
            RunsSetup('D', "bin\\next.exe")})},
     // The person opens the tray while the drivers install: the tool is gone for the utilities.
     {"InstallerToolForUtilities",
      ChainThenNext()
-         .AddProgram("bin\\Plinder.exe", Sim::Program::EndsAfter(10))
+         .AddProgram("bin\\Plinder.exe", Quick)
          .AddProgram("bin\\OrvaneBrimvale\\Brimvale.exe",
-                     Sim::Program::EndsAfter(10).WhileRunning([](Sim::Machine& m) { m.OpenTray('D'); })),
+                     Sim::Program(Quick).WhileRunning([](Sim::Machine& m) { m.OpenTray('D'); })),
      Flat({Load('D'), Load('D'), RunsAndEnds(PlinderLine, "D:\\bin\\Plinder.exe"), RunsAndEnds(DriversLine, Brimvale),
            FailsToStart(UtilitiesLine, Missing), ErrorBox("Recovering", "Launching Brimvale for utilities failed..."),
            Load('D'), RunsSetup('D', "bin\\next.exe")})},
@@ -192,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(DiscInstall, LaunchFailure, ::testing::ValuesIn(LaunchC
 // ---- A disc's own setup path --------------------------------------------------------------------
 
 // The setup path is started below the drive root as one quoted name, so a blank in it does not
-// start the program the first word names (D:\my.exe is there to catch that).
+// start the program the first word names (my.exe in the disc's root is there to catch that).
 struct SetupPathCase {
     const char* name;
     friend void PrintTo(const SetupPathCase& c, std::ostream* out) { *out << c.name; }
@@ -206,8 +217,8 @@ TEST_P(SetupPath, IsStartedBelowTheRootWhereItWasFound)
     AddOpticalDrives("DE");
     const std::string setup = GetParam().setup;
     machine.InsertMedium('E', SetFileDisc("Setup1=" + setup + "\r\n")
-                                  .AddProgram(setup, Sim::Program::EndsAfter(10))
-                                  .AddProgram("my.exe", Sim::Program::EndsAfter(10)));
+                                  .AddProgram(setup, Quick)
+                                  .AddProgram("my.exe", Quick));
 
     EXPECT_TRUE(TraceIs(RunDiscMode(Event::Process | Event::Wait), RunsSetup('E', setup)));
 }

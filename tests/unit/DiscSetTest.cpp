@@ -45,10 +45,10 @@ TEST_F(DiscTest, NoOpticalDriveShowsAnErrorAndSendsNoTrayRequest)
     // A set file on a removable drive is not looked at.
     machine.AddDrive('E', Win::DRIVE_REMOVABLE);
     machine.AddFile("E:\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
-    machine.AddFile("E:\\bin\\Plinder.exe");
 
-    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::Device | Event::MessageBox | Event::Process),
-                        {"MessageBox owner=form flags=0x10 caption=[Recovery-Quenmar] text=[No CD-ROM Found.] -> IDOK"}));
+    const std::string noDrive =
+        "MessageBox owner=form flags=0x10 caption=[Recovery-Quenmar] text=[No CD-ROM Found.] -> IDOK";
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::Device | Event::MessageBox | Event::Process), {noDrive}));
 }
 
 // ---- The disc-set file missing --------------------------------------------------------------------

@@ -25,6 +25,11 @@ Sim::Medium Holding(const char* path)
     return disc;
 }
 
+bool EndsWithOk(const std::string& line)
+{
+    return line.size() >= 5 && line.compare(line.size() - 5, 5, "-> ok") == 0;
+}
+
 // ---- FindOnOpticalDrives ------------------------------------------------------------------------
 
 struct SearchCase {
@@ -52,12 +57,9 @@ TEST_P(Search, LoadsAndReadsTheOpticalDrivesInOrderUpToTheFirstThatHoldsTheFile)
     EXPECT_EQ(found, GetParam().found);
     EXPECT_EQ(root, GetParam().root);
     std::vector<std::string> requests = machine.Trace(Event::Tray | Event::Device);
-    // Opening a device that works says nothing a test would look for; failures stay in.
-    requests.erase(std::remove_if(requests.begin(), requests.end(),
-                                  [](const std::string& line) {
-                                      return line.rfind("OpenDevice", 0) == 0 && line.find("-> ok") != std::string::npos;
-                                  }),
-                   requests.end());
+    // A device that opens says nothing a case looks for; failures to open stay in.
+    const auto opened = [](const std::string& line) { return line.rfind("OpenDevice", 0) == 0 && EndsWithOk(line); };
+    requests.erase(std::remove_if(requests.begin(), requests.end(), opened), requests.end());
     EXPECT_TRUE(TraceIs(requests, GetParam().requests));
 }
 
