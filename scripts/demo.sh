@@ -59,7 +59,6 @@ run_jobs() {
 
 run_discs() {
     e2e_reset || exit 1
-    wine reg delete 'HKCU\Software\QuenmarDemo' /f >/dev/null 2>&1
     e2e_install_sysprep demo/sysprep
     rm -f "$E2E_C/sysprep/path.ini"
     # The two discs, with copies of the recorder playing their programs.
@@ -73,7 +72,9 @@ run_discs() {
     # One optical drive D: holding disc 1. At the prompt the person takes disc 1 out, puts
     # disc 2 in and answers OK.
     mv "$E2E_DISCS/disc1" "$E2E_DISCS/cd-d"
+    # Wine reads its drives when the prefix starts: mount before any Wine program runs.
     e2e_mount_cdrom d "$E2E_DISCS/cd-d"
+    wine reg delete 'HKCU\Software\QuenmarDemo' /f >/dev/null 2>&1
     e2e_answers 'OK cd-d=disc1 disc2=cd-d'
     # No Path.ini beside Quenmar.exe: the disc recovery mode.
     e2e_place_quenmar 'C:\quenmar'
