@@ -1,7 +1,7 @@
 # Shell functions that run Quenmar.exe under Wine: a headless prefix, a sysprep folder, folders as
 # CD-ROM drives, a run with a scripted user answering its message boxes, and the logs it leaves.
 #
-# Source it from bash; tests/e2e/demo-two-discs.sh is a whole run written with it:
+# Source it from bash (scripts/demo.sh is a whole run written with it):
 #     . tests/e2e/lib/e2e.sh
 #     E2E_BIN=build/mingw-x86_64/tests/e2e/bin                   # recorder, installer, answerer
 #     E2E_QUENMAR=build/mingw-x86_64/src/platform/win32/Quenmar.exe
