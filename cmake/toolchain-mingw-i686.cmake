@@ -3,14 +3,4 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
 set(QUENMAR_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QUENMAR_MINGW_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${QUENMAR_MINGW_TRIPLET}-g++)
-set(CMAKE_RC_COMPILER ${QUENMAR_MINGW_TRIPLET}-windres)
-# The linker's companions (strip, objdump) are found by CMake from the compiler's prefix.
-
-# Look for libraries and headers in the cross sysroot only, never in the build machine's.
-set(CMAKE_FIND_ROOT_PATH /usr/${QUENMAR_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
