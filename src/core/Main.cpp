@@ -152,11 +152,16 @@ bool VisitInstallerCandidate(Win::WindowHandle window, void* context)
 
 }  // namespace
 
-Win::WindowHandle TFormQuenmar::FindInstallerWindow(const char* className, const char* titleFragment)
+Win::WindowHandle FindTopLevelWindow(const char* className, const char* titleFragment)
 {
     InstallerSearch search{className, titleFragment, 0};
     Win::EnumWindows(VisitInstallerCandidate, &search);
     return search.found;
+}
+
+Win::WindowHandle TFormQuenmar::FindInstallerWindow(const char* className, const char* titleFragment)
+{
+    return FindTopLevelWindow(className, titleFragment);
 }
 
 void TFormQuenmar::RecoverFromDiscs()

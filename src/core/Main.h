@@ -43,3 +43,8 @@ private:
 };
 
 extern TFormQuenmar* FormQuenmar;
+
+// The installer watch's probe, outside the form so that a benchmark can time it alone: the first
+// top-level window in z-order of class className whose lower-cased title holds titleFragment;
+// 0 when there is none.
+Win::WindowHandle FindTopLevelWindow(const char* className, const char* titleFragment);
