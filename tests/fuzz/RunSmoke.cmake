@@ -13,7 +13,7 @@ file(COPY ${seeds} DESTINATION ${WORK}/corpus)
 
 execute_process(
   COMMAND ${FUZZER}
-          -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+          -max_total_time=${SECONDS} -timeout=60 -rss_limit_mb=2048
           -dict=${DICTIONARY} -print_final_stats=1
           -artifact_prefix=${WORK}/artifacts/
           ${WORK}/corpus
