@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# One timed run of Quenmar.exe under Wine: the stopwatch starts it, and the wineserver's CPU time is
-# read at the moment Quenmar.exe starts and at the moment it has ended.
+# One timed run of Quenmar.exe under Wine: the stopwatch starts it, and the CPU time of the wineserver
+# (and of Quenmar.exe while it waits) is read from the scheduler at set moments of the run.
 #
-#   run-once.sh STOPWATCH SERVER_CPU_FILE
-# STOPWATCH is the C:\ path of stopwatch.exe, which stands beside the Quenmar.exe to run. The
-# wineserver's CPU time between the two moments, in microseconds, goes to SERVER_CPU_FILE as
-# "server_cpu_us=N" (or "server_cpu_us=" when no wineserver of the prefix was found). Runs in a
-# prefix set up with tests/e2e/lib/e2e.sh, whose path BENCH_E2E_LIB gives; WINEPREFIX and E2E_DISCS
-# come from the caller. scripts/bench.sh runs it under proctimes, which needs the whole Wine session
-# to start below it: no Wine program of the prefix may be running when it is called.
+#   run-once.sh STOPWATCH CPU_FILE
+# STOPWATCH is the C:\ path of stopwatch.exe, which stands beside the Quenmar.exe to run. CPU_FILE
+# gets key=value lines, in microseconds:
+#     server_cpu_us         the wineserver, from the moment Quenmar.exe starts to its end
+# and, when BENCH_WINDOWS="FROM TO [FROM TO...]" gives windows in seconds after Quenmar.exe's
+# start, for each window N (1, 2, ...):
+#     windowN_us             the window's real length
+#     windowN_quenmar_cpu_us Quenmar.exe's process within the window
+#     windowN_server_cpu_us  the wineserver within the window
+# A value is empty when its process was not found. Runs in a prefix set up with
+# tests/e2e/lib/e2e.sh, whose path BENCH_E2E_LIB gives; WINEPREFIX and E2E_DISCS come from the
+# caller. scripts/bench.sh runs it under proctimes, which needs the whole Wine session to start
+# below it: no Wine program of the prefix may be running when it is called.
 set -u
 . "$BENCH_E2E_LIB"
 e2e_use_prefix "$WINEPREFIX"
 
 stopwatch=$(e2e_unix_path "$1")
-server_file=$2
+cpu_file=$2
 rm -f "$stopwatch".ready "$stopwatch".go "$stopwatch".done "$stopwatch".ack "$stopwatch".result
 
-# The wineserver of this prefix: the one started with this WINEPREFIX in its environment.
-find_server() {
-    local dir
+# The process of this prefix named NAME (or, for "wineserver", the wineserver): the one with this
+# WINEPREFIX in its environment.
+find_process() {
+    local dir comm
     for dir in /proc/[0-9]*; do
-        case "$(cat "$dir/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+        comm=$(cat "$dir/comm" 2>/dev/null) || continue
+        case "$1:$comm" in wineserver:wineserver*|"$1:$1") ;; *) continue ;; esac
         if tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
             echo "${dir#/proc/}"
             return 0
@@ -33,17 +41,23 @@ find_server() {
 # Nanoseconds the process has spent on a CPU, all its threads together (the scheduler's own count,
 # finer than the 10 ms ticks of /proc/PID/stat).
 cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { if (NR) printf "%.0f\n", sum }'
 }
 
-# A pause of 10 ms without starting a process: a read with a time-out on a pipe nobody writes to.
-# (A sleep command every 10 ms for a whole minute would itself cost seconds of CPU.)
+# Pauses without starting a process: a read with a time-out on a pipe nobody writes to. (A sleep
+# command every 10 ms for a whole minute would itself cost seconds of CPU.)
 pause_fifo=$(mktemp -u)
 mkfifo "$pause_fifo"
 exec {pause_fd}<>"$pause_fifo"
 rm -f "$pause_fifo"
 pause() {
-    read -r -t 0.01 -u "$pause_fd" _ || true
+    read -r -t "${1:-0.01}" -u "$pause_fd" _ || true
+}
+
+# Microseconds since the epoch, from bash's own clock.
+now_us() {
+    local now=${EPOCHREALTIME/./}
+    echo "${now#0}"
 }
 
 # Waits up to SECONDS for the file.
@@ -56,24 +70,49 @@ await() {
     [ -e "$file" ]
 }
 
-sample_server() {
-    local server= before= after=
+# CPU microseconds of a process between two samples in nanoseconds; empty when one is missing.
+difference_us() {
+    if [ -n "$1" ] && [ -n "$2" ]; then echo $((($2 - $1) / 1000)); fi
+}
+
+# Pauses until SECONDS after the moment START (in microseconds).
+pause_until() {
+    local left=$(($1 * 1000000 - ($(now_us) - $2)))
+    [ "$left" -le 0 ] || pause "$((left / 1000000)).$(printf '%06d' $((left % 1000000)))"
+}
+
+sample() {
+    local server= before= after= start quenmar= point k n
+    local -a points=() at=() quenmar_ns=() server_ns=()
+    read -r -a points <<<"${BENCH_WINDOWS:-}"
     if await "$stopwatch.ready" 60; then
-        server=$(find_server) && before=$(cpu_ns "$server")
+        server=$(find_process wineserver) && before=$(cpu_ns "$server")
         : >"$stopwatch.go"
-        if await "$stopwatch.done" $((${E2E_TIMEOUT:-120} + 30)) && [ -n "$before" ]; then
+        start=$(now_us)
+        for point in "${points[@]}"; do
+            pause_until "$point" "$start"
+            [ -n "$quenmar" ] || quenmar=$(find_process Quenmar.exe)
+            at+=("$(now_us)")
+            quenmar_ns+=("$([ -z "$quenmar" ] || cpu_ns "$quenmar")")
+            server_ns+=("$([ -z "$server" ] || cpu_ns "$server")")
+        done
+        if await "$stopwatch.done" $((${E2E_TIMEOUT:-120} + 30)) && [ -n "$server" ]; then
             after=$(cpu_ns "$server")
         fi
         : >"$stopwatch.ack"
     fi
-    if [ -n "$before" ] && [ -n "$after" ]; then
-        echo "server_cpu_us=$(((after - before) / 1000))" >"$server_file"
-    else
-        echo "server_cpu_us=" >"$server_file"
-    fi
+    {
+        echo "server_cpu_us=$(difference_us "$before" "$after")"
+        for ((k = 0; k + 1 < ${#at[@]}; k += 2)); do
+            n=$((k / 2 + 1))
+            echo "window${n}_us=$((at[k + 1] - at[k]))"
+            echo "window${n}_quenmar_cpu_us=$(difference_us "${quenmar_ns[k]}" "${quenmar_ns[k + 1]}")"
+            echo "window${n}_server_cpu_us=$(difference_us "${server_ns[k]}" "${server_ns[k + 1]}")"
+        done
+    } >"$cpu_file"
 }
 
-sample_server &
+sample &
 sampler=$!
 e2e_run_quenmar "$1"
 wait "$sampler"

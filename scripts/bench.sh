@@ -20,7 +20,7 @@ out=$root/build/bench
 results=$out/results.md
 mkdir -p "$out"
 
-say() { printf 'bench: %s\n' "$*" >&2; }
+say() { printf 'bench: [%3d s] %s\n' "$((SECONDS - began))" "$*" >&2; }
 die() { say "$*"; exit 1; }
 
 scripts/ensure-deps.sh native cross wine || die "could not install the tools"
@@ -78,15 +78,17 @@ prepare() {
 }
 
 # Runs the Quenmar.exe in the C:\ folder given through the stopwatch beside it, the whole Wine
-# session under proctimes. Leaves in run_dir: events.log (the helpers' event log), processes.tsv
-# (CPU time of every process of the session), stopwatch.txt and server.txt.
+# session under proctimes; WINDOWS ("FROM TO [FROM TO...]", seconds after the start) asks for CPU
+# samples within the run. Leaves in run_dir: events.log (the helpers' event log), processes.tsv (CPU time of every
+# process of the session), stopwatch.txt and cpu.txt (see bench/run-once.sh).
 timed_run() {
-    local folder=$1
+    local folder=$1 windows=${2:-}
     e2e_place_quenmar "$folder"
     cp "$bench_bin/stopwatch.exe" "$(e2e_unix_path "$folder")/"
     # proctimes sees only the processes started below it: the session must start with the run.
     wineserver -w
-    "$proctimes" "$run_dir/processes.tsv" bash bench/run-once.sh "$folder\\stopwatch.exe" "$run_dir/server.txt"
+    BENCH_WINDOWS=$windows "$proctimes" "$run_dir/processes.tsv" \
+        bash bench/run-once.sh "$folder\\stopwatch.exe" "$run_dir/cpu.txt"
     local status=$?
     tr -d '\r' <"$E2E_C/e2e/events.log" >"$run_dir/events.log" 2>/dev/null
     tr -d '\r' <"$(e2e_unix_path "$folder")/stopwatch.exe.result" >"$run_dir/stopwatch.txt" 2>/dev/null
@@ -218,32 +220,28 @@ row "Disc swap: floor (the 4 programs' run times, and the prompt from when the a
 row "Disc swap: measured / floor" "$(ratio "$measured" "$floor")" ratio
 
 # -- 2. CPU time of a minute of waiting: one job that starts an installer and works on for 30 s;
-#       the installer's window stays 32 s, its process 30 s longer. Against the same job with
-#       nothing to wait for, a run with no job, and for the wineserver a session that only idles.
-slow_job_list() {
-    printf '[Path]\nNum=1\nPath1="C:\\bench\\slowjob.exe" %d "C:\\e2e\\bin\\installer.exe" "Long Setup" %d %d\nTitle1=long setup\nTime1=60\n' \
-        "$@" | e2e_write 'C:\sysprep\path.ini'
-    echo bench | e2e_write 'C:\sysprep\Path.ini'
-}
-
+#       the installer's window stays 32 s, its process 30 s longer. Quenmar.exe's CPU time is
+#       taken for the whole run, and from the scheduler in two windows where it does nothing but
+#       wait: 5 s to 25 s (for the job, one wait without a time slice) and 35 s to 60 s (for the
+#       installer's process, in 1 s slices). The probe at 31 s lies between them. A run with no
+#       job gives the cost of starting and ending alone; an idle session gives the wineserver's
+#       rate when nothing runs.
 say "CPU: a run that waits about a minute"
 prepare cpu-wait
-slow_job_list 30000 32000 30000
-timed_run 'C:\sysprep'
+printf '[Path]\nNum=1\nPath1="C:\\bench\\slowjob.exe" 30000 "C:\\e2e\\bin\\installer.exe" "Long Setup" 32000 30000\nTitle1=long setup\nTime1=60\n' |
+    e2e_write 'C:\sysprep\path.ini'
+echo bench | e2e_write 'C:\sysprep\Path.ini'
+timed_run 'C:\sysprep' "5 25 35 60"
 wait_ms=$(wall_ms)
 read -r wait_floor count <<<"$(job_floor 'C:\bench\slowjob.exe')"
 [ "$count" = 1 ] || fail "CPU run: the installer was not seen to end"
 wait_cpu=$(cpu_us '^Quenmar\.exe$')
-wait_server=$(value server_cpu_us "$run_dir/server.txt")
-
-say "CPU: the same job without the waiting"
-prepare cpu-short
-slow_job_list 0 1500 0
-timed_run 'C:\sysprep'
-short_ms=$(wall_ms)
-read -r _ count <<<"$(job_floor 'C:\bench\slowjob.exe')"
-[ "$count" = 1 ] || fail "CPU run without the waiting: the installer was not seen to end"
-short_cpu=$(cpu_us '^Quenmar\.exe$')
+wait_server=$(value server_cpu_us "$run_dir/cpu.txt")
+for n in 1 2; do
+    printf -v "job_wait_$n" '%s' "$(value window${n}_us "$run_dir/cpu.txt")"
+    printf -v "job_wait_cpu_$n" '%s' "$(value window${n}_quenmar_cpu_us "$run_dir/cpu.txt")"
+    printf -v "job_wait_server_$n" '%s' "$(value window${n}_server_cpu_us "$run_dir/cpu.txt")"
+done
 
 say "CPU: a run with no job"
 prepare cpu-nojob
@@ -258,26 +256,29 @@ say "CPU: an idle Wine session, for the wineserver"
 prepare idle-session
 mkdir -p "$E2E_C/idle"
 printf '[recorder]\r\nsleep=10000\r\n' >"$E2E_C/idle/Quenmar.exe.cfg"
-E2E_QUENMAR=$E2E_BIN/recorder.exe timed_run 'C:\idle'
-idle_ms=$(wall_ms)
-idle_server=$(value server_cpu_us "$run_dir/server.txt")
+E2E_QUENMAR=$E2E_BIN/recorder.exe timed_run 'C:\idle' "2 9"
+idle_window_us=$(value window1_us "$run_dir/cpu.txt")
+idle_server=$(value window1_server_cpu_us "$run_dir/cpu.txt")
 
-for figure in wait_cpu short_cpu nojob_cpu wait_server idle_server; do
+for figure in wait_cpu job_wait_cpu_1 job_wait_cpu_2 nojob_cpu wait_server job_wait_server_1 job_wait_server_2 idle_server; do
     [ -n "${!figure}" ] || fail "CPU: no figure for $figure"
 done
-per_minute() { awk -v us="$1" -v ms="$2" 'BEGIN { if (us == "" || ms == "" || ms <= 0) print "n/a"; else printf "%.1f\n", us / 1000 * 60000 / ms }'; }
+# CPU microseconds US over a time of MS milliseconds, as milliseconds per minute.
+per_minute() { awk -v us="$1" -v ms="$2" 'BEGIN { if (us == "" || ms == "" || ms <= 0) print "n/a"; else printf "%.2f\n", us / 1000 * 60000 / ms }'; }
 row "Waiting run (a job of 30 s, then its installer 32 s more): start to exit" "$(ms_to_s "$wait_ms")" s
 row "Waiting run: floor (the job's run, then its installer's remaining life)" "$(ms_to_s "$wait_floor")" s
 row "Waiting run: measured / floor" "$(ratio "$wait_ms" "$wait_floor")" ratio
-row "CPU time of Quenmar.exe's process (user + system): waiting run" "$(us_to_ms "$wait_cpu")" ms
-row "... the same job and installer with nothing to wait for ($(ms_to_s "$short_ms") s)" "$(us_to_ms "$short_cpu")" ms
-row "... a run with no job, start and exit alone ($(ms_to_s "$nojob_ms") s)" "$(us_to_ms "$nojob_cpu")" ms
-row "CPU time the waiting cost Quenmar.exe (waiting run minus the same job without it), per minute waited" \
-    "$(per_minute "$(above "$wait_cpu" "$short_cpu" 1)" "$(above "$wait_ms" "$short_ms" 1)")" "ms/min"
-row "wineserver CPU time per minute while Quenmar.exe waited (serving every process of the session)" \
-    "$(per_minute "$wait_server" "$wait_ms")" "ms/min"
-row "wineserver CPU time per minute of an idle session (one program asleep), for comparison" \
-    "$(per_minute "$idle_server" "$idle_ms")" "ms/min"
+row "CPU time of Quenmar.exe's process (user + system), whole waiting run" "$(us_to_ms "$wait_cpu")" ms
+row "CPU time of Quenmar.exe's process, a run with no job (start and exit alone, $(ms_to_s "$nojob_ms") s)" "$(us_to_ms "$nojob_cpu")" ms
+row "CPU time of Quenmar.exe while it waits for the job (5 s to 25 s: one wait), per minute" \
+    "$(per_minute "$job_wait_cpu_1" "$(above "$job_wait_1" 0 1000)")" "ms/min"
+row "CPU time of Quenmar.exe while it waits for the installer's process (35 s to 60 s: 1 s slices), per minute" \
+    "$(per_minute "$job_wait_cpu_2" "$(above "$job_wait_2" 0 1000)")" "ms/min"
+row "wineserver CPU time, whole waiting run (serving every process of the session)" "$(us_to_ms "$wait_server")" ms
+row "wineserver CPU time per minute in those two windows (every process of the session)" \
+    "$(per_minute "$job_wait_server_1" "$(above "$job_wait_1" 0 1000)") / $(per_minute "$job_wait_server_2" "$(above "$job_wait_2" 0 1000)")" "ms/min"
+row "wineserver CPU time of an idle session (one program asleep), per minute, for comparison" \
+    "$(per_minute "$idle_server" "$(above "$idle_window_us" 0 1000)")" "ms/min"
 
 # -- 3. One probe with 1,000 top-level windows of another process.
 say "probe: 1,000 top-level windows"
