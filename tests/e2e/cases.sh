@@ -66,6 +66,18 @@ expect_events() {
     fi
 }
 
+# Checks that the first event line containing the text TO comes MIN to MAX milliseconds after the
+# first one containing the text FROM:  expect_gap FROM TO MIN MAX
+expect_gap() {
+    local gap
+    gap=$(e2e_event_gap "$1" "$2")
+    if [ -z "$gap" ]; then
+        fail "no event '$2' after '$1'"
+    elif [ "$gap" -lt "$3" ] || [ "$gap" -gt "$4" ]; then
+        fail "'$2' came $gap ms after '$1', wanted $3 to $4 ms"
+    fi
+}
+
 # ---- Job-list mode ----------------------------------------------------------------------------
 
 # One job per language section and one in the section "Path"; the Locale picks one of them.
@@ -108,8 +120,10 @@ case_joblist_locale_without_tag_uses_section_path() {
     installer_job_events "Setup Any Language" 2500 0 | expect_events
 }
 
-# The first installer keeps its window for 3 s and its process 2 s longer: the second job must
-# start only after that process has ended, not when the job or the window went away.
+# The first installer keeps its window for 3 s and its process 4 s longer: the second job must
+# start only after that process has ended, not when the job or the window went away (4 s, so that a
+# watch that stopped one probe after the window closed is well before it), and soon after it,
+# since the watch's wait ends with the process.
 case_joblist_installer_watch_waits_for_installer_process() {
     e2e_write 'C:\sysprep\path.ini' <<'EOF'
 [OS_Language_Tag]
@@ -117,7 +131,7 @@ case_joblist_installer_watch_waits_for_installer_process() {
 
 [ENUPath]
 Num=2
-Path1="C:\e2e\bin\installer.exe" "Driver Setup" 3000 2000
+Path1="C:\e2e\bin\installer.exe" "Driver Setup" 3000 4000
 Title1=driver
 Path2="C:\e2e\bin\installer.exe" "Utility Setup" 2500 0
 Title2=utility
@@ -125,7 +139,8 @@ EOF
     e2e_place_quenmar 'C:\sysprep'
     e2e_set_locale 00000409
     run 'C:\sysprep\Quenmar.exe'
-    { installer_job_events "Driver Setup" 3000 2000; installer_job_events "Utility Setup" 2500 0; } | expect_events
+    { installer_job_events "Driver Setup" 3000 4000; installer_job_events "Utility Setup" 2500 0; } | expect_events
+    expect_gap 'installer "Driver Setup": process ends' '"Utility Setup" 2500 0' 0 5000
 }
 
 # A missing program and a file that is no program: both skipped at once, with no installer watch
@@ -222,11 +237,12 @@ EOF
 }
 
 # The drive holds a disc without bin\Wexmoor.ini. The prompt names the file on the first optical
-# drive; the user answers as given.
+# drive; the user answers as given. Disc 1's bin\Plinder.exe is a recorder, or the helper named.
 disc_set_file_missing() {
     local disc1
     disc1=$(disc disc1)
     e2e_default_chain "$disc1"
+    e2e_disc_program "$disc1" bin/Plinder.exe "${2:-recorder}"
     e2e_disc_set_file "$disc1" CDCount=1
     disc blank >/dev/null
     insert_disc blank d

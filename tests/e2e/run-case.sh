@@ -1,19 +1,21 @@
 #!/bin/bash
-# Runs one end-to-end case of cases.sh under Wine, or makes the Wine prefix the cases share.
+# Runs one end-to-end case of cases.sh or fault-cases.sh under Wine, or makes the Wine prefix the
+# cases share.
 #
 #   run-case.sh --create-prefix     a new prefix at E2E_PREFIX (the CTest fixture e2e.prefix)
-#   run-case.sh <case>              case_<case> of cases.sh in that prefix
+#   run-case.sh <case>              case_<case> of cases.sh or fault-cases.sh in that prefix
 #
 # Environment (tests/e2e/CMakeLists.txt sets it for CTest):
 #   E2E_PREFIX   the Wine prefix
 #   E2E_QUENMAR  the Quenmar.exe under test
-#   E2E_BIN      the folder of recorder.exe, installer.exe and answerer.exe
+#   E2E_BIN      the folder of the helper programs (recorder.exe, installer.exe, answerer.exe...)
 #   E2E_WORK     a scratch folder; each case keeps its discs in E2E_WORK/<case>
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/lib/e2e.sh"
 . "$here/cases.sh"
+. "$here/fault-cases.sh"
 
 if [ "$#" -ne 1 ]; then
     echo "usage: $0 --create-prefix | <case>" >&2
@@ -29,7 +31,7 @@ fi
 
 name=$1
 if ! declare -F "case_$name" >/dev/null; then
-    echo "no case '$name' in $here/cases.sh" >&2
+    echo "no case '$name' in $here/cases.sh or $here/fault-cases.sh" >&2
     exit 2
 fi
 e2e_use_prefix "$E2E_PREFIX"

@@ -1,10 +1,11 @@
 /* A stand-in for an installer: a job whose installer window outlives the job's own process.
  *
- *   installer.exe "<window title>" <hold ms> <linger ms>
- * logs how it was started, starts a copy of itself that opens a top-level window of the class
- * "InstallShield_Win" with that title, waits until the window is there, and exits at once. The
- * copy keeps the window for <hold ms>, closes it, lives on for <linger ms> and exits. Every step
- * is logged, so a check can see that the next job began only after the installer's process ended.
+ *   installer.exe "<window title>" <hold ms> <linger ms> [<delay ms>]
+ * logs how it was started, waits <delay ms> (none unless given), starts a copy of itself that opens
+ * a top-level window of the class "InstallShield_Win" with that title, waits until the window is
+ * there, and exits at once. The copy keeps the window for <hold ms>, closes it, lives on for
+ * <linger ms> and exits. Every step is logged, so a check can see that the next job began only
+ * after the installer's process ended.
  */
 #include <stdlib.h>
 
@@ -59,8 +60,9 @@ static int RunInstallerWindow(const char* title, DWORD holdMs, DWORD lingerMs, c
     return 0;
 }
 
-static int RunJob(const char* self, const char* title, const char* holdMs, const char* lingerMs)
+static int RunJob(const char* self, const char* title, const char* holdMs, const char* lingerMs, DWORD delayMs)
 {
+    Sleep(delayMs);
     char readyEvent[64];
     snprintf(readyEvent, sizeof readyEvent, "QuenmarE2EInstallerReady%lu", GetCurrentProcessId());
     HANDLE ready = CreateEventA(NULL, TRUE, FALSE, readyEvent);
@@ -99,9 +101,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return RunInstallerWindow(__argv[2], strtoul(__argv[3], NULL, 10), strtoul(__argv[4], NULL, 10), __argv[5]);
     }
     LogEvent("%s: started as %s", self, GetCommandLineA());
-    if (__argc != 4) {
-        LogEvent("%s: usage: installer.exe \"<window title>\" <hold ms> <linger ms>", self);
+    if (__argc != 4 && __argc != 5) {
+        LogEvent("%s: usage: installer.exe \"<window title>\" <hold ms> <linger ms> [<delay ms>]", self);
         return 2;
     }
-    return RunJob(self, __argv[1], __argv[2], __argv[3]);
+    return RunJob(self, __argv[1], __argv[2], __argv[3], __argc == 5 ? strtoul(__argv[4], NULL, 10) : 0);
 }

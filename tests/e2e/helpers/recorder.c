@@ -5,7 +5,9 @@
  * caller that does not wait would start the next program before this one's "ends" line), and exits.
  * A sidecar file "<own path>.cfg" may change that:
  *     [recorder]
- *     sleep=<milliseconds>
+ *     start1=<command line>     programs it runs first, one after another, each until it ends
+ *     start2=...                (start1, start2 and so on, up to the first key missing)
+ *     sleep=<milliseconds>      -1 sleeps for ever: a program that hangs
  *     exit=<exit code>
  */
 #include "eventlog.h"
@@ -23,6 +25,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     char config[MAX_PATH + 8];
     snprintf(config, sizeof config, "%s.cfg", self);
+    for (int i = 1;; ++i) {
+        char key[16];
+        snprintf(key, sizeof key, "start%d", i);
+        char started[1024] = "";
+        if (GetPrivateProfileStringA("recorder", key, "", started, sizeof started, config) == 0) break;
+        STARTUPINFOA startup = {0};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {0};
+        if (!CreateProcessA(NULL, started, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+            LogEvent("%s: could not start %s, error %lu", self, started, GetLastError());
+            continue;
+        }
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    // GetPrivateProfileIntA gives -1 as 0xFFFFFFFF, which is INFINITE to Sleep.
     const UINT sleepMs = GetPrivateProfileIntA("recorder", "sleep", 300, config);
     const UINT exitCode = GetPrivateProfileIntA("recorder", "exit", 0, config);
 

@@ -181,15 +181,44 @@ e2e_disc_set_file() {
     printf '%s\n' '[Recovery]' "$@" | sed 's/$/\r/' >"$folder/bin/Wexmoor.ini"
 }
 
-# Puts a copy of the recorder at the relative path given on the disc folder FOLDER (with / as the
-# separator). A sidecar "<path>.cfg" with [recorder] sleep=<ms> exit=<code> changes how it ends.
+# Puts a copy of the recorder (or of the helper HELPER.exe of E2E_BIN) at the relative path given on
+# the disc folder FOLDER (with / as the separator): e2e_disc_program FOLDER PATH [HELPER]. A sidecar
+# "<path>.cfg" with [recorder] sleep=<ms> exit=<code> changes how the recorder ends.
 e2e_disc_program() {
-    mkdir -p "$(dirname "$1/$2")" && cp "$E2E_BIN/recorder.exe" "$1/$2"
+    mkdir -p "$(dirname "$1/$2")" && cp "$E2E_BIN/${3:-recorder}.exe" "$1/$2"
 }
 
 # The setup program and installer tool of the default chain, as recorders, on FOLDER.
 e2e_default_chain() {
     e2e_disc_program "$1" bin/Plinder.exe && e2e_disc_program "$1" bin/OrvaneBrimvale/Brimvale.exe
+}
+
+# Writes SIZE bytes of binary garbage to FILE: AES-CTR of zeros under a fixed key, so that every
+# run gets the same bytes and a case that fails once fails again.
+e2e_garbage() {
+    if ! command -v openssl >/dev/null; then
+        e2e_say "installing openssl"
+        local sudo=
+        [ "$(id -u)" -eq 0 ] || sudo=sudo
+        { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q openssl; } >&2 ||
+            return 1
+    fi
+    local key=5175656e6d6172206761726261676521 iv=00000000000000000000000000000000
+    head -c "$2" /dev/zero | openssl enc -aes-128-ctr -K "$key" -iv "$iv" >"$1"
+}
+
+# Writes about SIZE bytes of INI text to FILE that no program looks for: sections "Filler <n>" of
+# 100 keys each, with Windows line ends. Append the real content after it.
+e2e_filler() {
+    awk -v size="$2" 'BEGIN {
+        value = "filler that no one reads, long enough to make the file large quickly 0123456789"
+        for (line = 0; written < size; ++line) {
+            if (line % 100 == 0) text = sprintf("[Filler %d]", line / 100)
+            else text = sprintf("Key%d=%s", line % 100, value)
+            printf "%s\r\n", text
+            written += length(text) + 2
+        }
+    }' >"$1"
 }
 
 # The script of answers to the message boxes of the next run, one argument per box, in order:
@@ -201,9 +230,10 @@ e2e_answers() {
 }
 
 # Runs Quenmar.exe from the C:\ path given, as a user would start it, with the answerer beside it
-# when e2e_answers gave a script. Gives up after E2E_TIMEOUT seconds (120). Then waits for every
-# program of the prefix to end, so that the registry scripts have been applied and the registry
-# is on disk. Sets E2E_EXIT to Quenmar.exe's exit code (124 when it had to be stopped).
+# when e2e_answers gave a script. Gives up after E2E_TIMEOUT seconds (120). Then ends the programs
+# named in E2E_LEFT_RUNNING (file names such as hung.exe: jobs that hang on purpose) and waits for
+# every other program of the prefix to end, so that the registry scripts have been applied and the
+# registry is on disk. Sets E2E_EXIT to Quenmar.exe's exit code (124 when it had to be stopped).
 e2e_run_quenmar() {
     local exe=$1 answers="$E2E_C/e2e/answers.txt" answerer_pid=
     rm -f "$answers.done"
@@ -215,6 +245,11 @@ e2e_run_quenmar() {
     (cd "$E2E_C" && timeout "${E2E_TIMEOUT:-120}" wine "$exe") || E2E_EXIT=$?
     [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after ${E2E_TIMEOUT:-120} s; stopping the prefix"
     : >"$answers.done"
+    local name
+    for name in ${E2E_LEFT_RUNNING:-}; do
+        # The 64-bit taskkill: Wine's 32-bit one does not see 64-bit programs.
+        "$E2E_WINE64" taskkill /f /im "$name" >/dev/null || e2e_say "could not end $name"
+    done
     if [ -n "$answerer_pid" ]; then wait "$answerer_pid" || true; fi
     if [ "$E2E_EXIT" -eq 124 ] || ! timeout 60 wineserver -w; then
         wineserver -k || true
@@ -228,6 +263,16 @@ e2e_run_quenmar() {
 e2e_events() {
     [ -f "$E2E_C/e2e/events.log" ] || return 0
     cut -d' ' -f2- "$E2E_C/e2e/events.log" | tr -d '\r'
+}
+
+# Prints the milliseconds from the first event line that contains the text FROM to the first one
+# after it that contains the text TO, or nothing when there is no such pair.
+e2e_event_gap() {
+    [ -f "$E2E_C/e2e/events.log" ] || return 0
+    # Through the environment: awk -v would take the backslashes of C:\ paths for escapes.
+    tr -d '\r' <"$E2E_C/e2e/events.log" |
+        FROM=$1 TO=$2 awk 'start == "" && index($0, ENVIRON["FROM"]) { start = $1; next }
+            start != "" && index($0, ENVIRON["TO"]) { print $1 - start; exit }'
 }
 
 # Like e2e_events, with each line's milliseconds since the first line in front.
