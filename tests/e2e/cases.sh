@@ -89,17 +89,17 @@ locale_job_list() {
 
 [GERPath]
 Num=1
-Path1="C:\e2e\bin\installer.exe" "Setup Deutsch" 2500 0
+Path1="C:\e2e\bin\installer.exe" "Setup Deutsch" 4000 0
 Title1=setup deutsch
 
 [ENUPath]
 Num=1
-Path1="C:\e2e\bin\installer.exe" "Setup English" 2500 0
+Path1="C:\e2e\bin\installer.exe" "Setup English" 4000 0
 Title1=setup english
 
 [Path]
 Num=1
-Path1="C:\e2e\bin\installer.exe" "Setup Any Language" 2500 0
+Path1="C:\e2e\bin\installer.exe" "Setup Any Language" 4000 0
 Title1=any language
 EOF
 }
@@ -109,7 +109,7 @@ case_joblist_locale_picks_tag_section() {
     e2e_place_quenmar 'C:\sysprep'
     e2e_set_locale 00000407
     run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Deutsch" 2500 0 | expect_events
+    installer_job_events "Setup Deutsch" 4000 0 | expect_events
 }
 
 case_joblist_locale_without_tag_uses_section_path() {
@@ -117,7 +117,7 @@ case_joblist_locale_without_tag_uses_section_path() {
     e2e_place_quenmar 'C:\sysprep'
     e2e_set_locale 00000411
     run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Any Language" 2500 0 | expect_events
+    installer_job_events "Setup Any Language" 4000 0 | expect_events
 }
 
 # The first installer keeps its window for 3 s and its process 4 s longer: the second job must
@@ -133,14 +133,14 @@ case_joblist_installer_watch_waits_for_installer_process() {
 Num=2
 Path1="C:\e2e\bin\installer.exe" "Driver Setup" 3000 4000
 Title1=driver
-Path2="C:\e2e\bin\installer.exe" "Utility Setup" 2500 0
+Path2="C:\e2e\bin\installer.exe" "Utility Setup" 4000 0
 Title2=utility
 EOF
     e2e_place_quenmar 'C:\sysprep'
     e2e_set_locale 00000409
     run 'C:\sysprep\Quenmar.exe'
-    { installer_job_events "Driver Setup" 3000 4000; installer_job_events "Utility Setup" 2500 0; } | expect_events
-    expect_gap 'installer "Driver Setup": process ends' '"Utility Setup" 2500 0' 0 5000
+    { installer_job_events "Driver Setup" 3000 4000; installer_job_events "Utility Setup" 4000 0; } | expect_events
+    expect_gap 'installer "Driver Setup": process ends' '"Utility Setup" 4000 0' 0 5000
 }
 
 # A missing program and a file that is no program: both skipped at once, with no installer watch
@@ -153,14 +153,14 @@ Path1=C:\e2e\bin\missing.exe
 Title1=missing
 Path2=C:\sysprep\readme.txt
 Title2=readme
-Path3="C:\e2e\bin\installer.exe" "Setup Three" 2500 0
+Path3="C:\e2e\bin\installer.exe" "Setup Three" 4000 0
 Title3=setup three
 EOF
     echo 'not a program' | e2e_write 'C:\sysprep\readme.txt'
     e2e_place_quenmar 'C:\sysprep'
     e2e_set_locale 00000409
     run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Three" 2500 0 | expect_events
+    installer_job_events "Setup Three" 4000 0 | expect_events
 }
 
 # Path.ini beside the executable selects the job-list mode, but the list is read from
@@ -171,7 +171,7 @@ case_joblist_missing_job_list_runs_no_job() {
     e2e_write 'C:\quenmar\Path.ini' <<'EOF'
 [Path]
 Num=1
-Path1="C:\e2e\bin\installer.exe" "Wrong List" 2500 0
+Path1="C:\e2e\bin\installer.exe" "Wrong List" 4000 0
 Title1=wrong list
 EOF
     e2e_set_locale 00000409
@@ -196,7 +196,7 @@ case_joblist_mode_needs_path_ini_beside_exe() {
     e2e_write 'C:\sysprep\path.ini' <<'EOF'
 [Path]
 Num=1
-Path1="C:\e2e\bin\installer.exe" "Job List Setup" 2500 0
+Path1="C:\e2e\bin\installer.exe" "Job List Setup" 4000 0
 Title1=job list
 EOF
     no_optical_drive

@@ -17,7 +17,7 @@ Num=2
 Path1=C:\sysprep\hung.exe
 Title1=hung job setup
 Time1=1
-Path2="C:\e2e\bin\installer.exe" "Next Setup" 2500 0
+Path2="C:\e2e\bin\installer.exe" "Next Setup" 4000 0
 Title2=next setup
 EOF
     cp "$E2E_BIN/recorder.exe" "$E2E_C/sysprep/hung.exe"
@@ -44,9 +44,9 @@ C:\e2e\bin\installer.exe: ends
 installer "Hung Job Setup 2": window closed
 installer "Hung Job Setup 2": process ends
 EOF
-        installer_job_events "Next Setup" 2500 0
+        installer_job_events "Next Setup" 4000 0
     } | expect_events
-    expect_gap 'hung.exe: started' '"Next Setup" 2500 0' 60000 90000
+    expect_gap 'hung.exe: started' '"Next Setup" 4000 0' 60000 90000
 }
 
 # ---- A program that broadcasts while Quenmar.exe waits ----------------------------------------
@@ -80,7 +80,7 @@ run_with_job_list() {
     input_file "$1" "$(e2e_unix_path 'C:\sysprep\path.ini')" <<'EOF'
 [Path]
 Num=1
-Path1="C:\e2e\bin\installer.exe" "Setup After Filler" 2500 0
+Path1="C:\e2e\bin\installer.exe" "Setup After Filler" 4000 0
 Title1=after filler
 EOF
     e2e_place_quenmar 'C:\sysprep'
@@ -100,7 +100,7 @@ case_joblist_empty_job_list_runs_nothing() {
 
 case_joblist_enormous_job_list_runs_its_last_section() {
     run_with_job_list enormous
-    installer_job_events "Setup After Filler" 2500 0 | expect_events
+    installer_job_events "Setup After Filler" 4000 0 | expect_events
 }
 
 # Disc recovery mode with disc 1's bin\Wexmoor.ini as KIND; the real content names disc 1's own
