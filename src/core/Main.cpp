@@ -164,20 +164,30 @@ Win::WindowHandle TFormQuenmar::FindInstallerWindow(const char* className, const
     return FindTopLevelWindow(className, titleFragment);
 }
 
+bool TFormQuenmar::FindDisc(const AnsiString& file, const char* caption, const AnsiString& request, bool rootInText,
+                            const AnsiString* firstPrompt, AnsiString& root)
+{
+    while (!FindOnOpticalDrives(file, root)) {
+        if (root.IsEmpty()) return false;
+        // Only the first optical drive's tray opens; the search after OK looks in every drive.
+        ControlMedia(true, root.SubString(1, 2));
+        const AnsiString prompt = firstPrompt != nullptr ? *firstPrompt
+                                                         : (rootInText ? root : AnsiString()) + file + " not found.\n" + request;
+        if (Win::MessageBoxA(Handle(), prompt.c_str(), caption, Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
+            return false;
+        }
+        ControlMedia(false, root.SubString(1, 2));
+        firstPrompt = nullptr;
+    }
+    return true;
+}
+
 void TFormQuenmar::RecoverFromDiscs()
 {
     AnsiString root;
-    while (!FindOnOpticalDrives(DiscSetFile, root)) {
-        if (root.IsEmpty()) {
-            Win::MessageBoxA(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
-            return;
-        }
-        ControlMedia(true, root.SubString(1, 2));
-        const AnsiString prompt = root + "bin\\Wexmoor.ini not found.\n" + "Please insert the correct Support CD.";
-        if (Win::MessageBoxA(Handle(), prompt.c_str(), "Recovery", Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
-            return;
-        }
-        ControlMedia(false, root.SubString(1, 2));
+    if (!FindDisc(DiscSetFile, "Recovery", "Please insert the correct Support CD.", true, nullptr, root)) {
+        if (root.IsEmpty()) Win::MessageBoxA(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
+        return;
     }
 
     SetupList = std::make_unique<TStringList>();
@@ -215,15 +225,9 @@ bool RunAndWait(char* commandLine)
 
 void TFormQuenmar::InstallDefaultDisc(int i)
 {
-    AnsiString prompt = MessageList->Strings(i);
+    const AnsiString& message = MessageList->Strings(i);
     AnsiString root;
-    while (!FindOnOpticalDrives("bin\\Plinder.exe", root)) {
-        if (root.IsEmpty()) return;
-        ControlMedia(true, root.SubString(1, 2));
-        if (Win::MessageBoxA(Handle(), prompt.c_str(), "", Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) return;
-        ControlMedia(false, root.SubString(1, 2));
-        prompt = root + "bin\\Plinder.exe not found.\n" + MessageList->Strings(i);
-    }
+    if (!FindDisc("bin\\Plinder.exe", "", message, true, &message, root)) return;
 
     char commandLine[4096];
     FormatText(commandLine, sizeof commandLine, "\"%sbin\\Plinder.exe\" -RECOVER", root.c_str());
@@ -244,18 +248,10 @@ void TFormQuenmar::InstallDefaultDisc(int i)
 
 void TFormQuenmar::InstallCustomDisc(int i)
 {
-    const AnsiString setup = SetupList->Strings(i);
-    AnsiString prompt = MessageList->Strings(i);
+    const AnsiString& setup = SetupList->Strings(i);
+    const AnsiString& message = MessageList->Strings(i);
     AnsiString root;
-    while (!FindOnOpticalDrives(setup, root)) {
-        if (root.IsEmpty()) return;
-        ControlMedia(true, root.SubString(1, 2));
-        if (Win::MessageBoxA(Handle(), prompt.c_str(), "Recovery", Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
-            return;
-        }
-        ControlMedia(false, root.SubString(1, 2));
-        prompt = setup + " not found.\n" + MessageList->Strings(i);
-    }
+    if (!FindDisc(setup, "Recovery", message, false, &message, root)) return;
 
     // Quoted, so that a path with a blank names the file that was found and nothing else.
     char commandLine[4096];

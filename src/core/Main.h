@@ -40,6 +40,14 @@ public:
 
 private:
     void ReadLocaleKey(char* localeKey, std::size_t size);
+    // Looks for file on the optical drives and, while it is missing, asks for the disc: the first
+    // optical drive's tray opens and a warning owned by the form shows the prompt with caption;
+    // OK closes the tray and looks again. The prompt is *firstPrompt the first time when given,
+    // otherwise "<file> not found.\n<request>", with the drive root before the file when
+    // rootInText. Returns true with root set to the drive that holds the file; false with root
+    // empty when there is no optical drive, or with the first drive's root after Cancel.
+    bool FindDisc(const AnsiString& file, const char* caption, const AnsiString& request, bool rootInText,
+                  const AnsiString* firstPrompt, AnsiString& root);
 };
 
 extern TFormQuenmar* FormQuenmar;
