@@ -10,11 +10,9 @@
 
 namespace {
 
-struct LineCase {
-    const char* name;
+struct LineCase : TableRow {
     const char* commandLine;
     const char* outcome;  // "started <file>" or "error <code>"
-    friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CommandLine : public SimTest, public ::testing::WithParamInterface<LineCase> {
@@ -77,7 +75,6 @@ const LineCase LineCases[] = {
     {"OnDriveThatIsNotThere", "Q:\\setup.exe", "error 2"},
 };
 
-INSTANTIATE_TEST_SUITE_P(CreateProcess, CommandLine, ::testing::ValuesIn(LineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(CreateProcess, CommandLine, LineCases);
 
 }  // namespace

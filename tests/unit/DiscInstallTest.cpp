@@ -21,9 +21,7 @@ constexpr int Cancel = Win::IDCANCEL;
 
 // Disc 2 is missing: its first prompt shows its message, the second one the longer not-found text.
 // Disc 1 gives another message, so a prompt taking the wrong disc's shows.
-struct PromptCase {
-    const char* name;
-    friend void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
+struct PromptCase : TableRow {
     Sim::Medium disc1;  // in the drive at the start
     Sim::Medium disc2;  // put in at the second prompt
     std::vector<std::string> disc1Run;
@@ -86,8 +84,7 @@ const PromptCase PromptCases[] = {
      std::string("apps\\own.exe not found.\n") + OwnMessage, RunsSetup('D', "apps\\own.exe")},
 };
 
-INSTANTIATE_TEST_SUITE_P(DiscInstall, MissingDisc, ::testing::ValuesIn(PromptCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(DiscInstall, MissingDisc, PromptCases);
 
 // Cancel gives up on that disc only, with its tray left open; the next disc's search closes it.
 TEST_F(DiscTest, CancelAtADiscPromptEndsThatDiscOnly)
@@ -138,9 +135,7 @@ TEST_F(DiscTest, SetupWithArgumentsIsLookedUpAsOneFileNameUntilCancel)
 // ---- Programs that cannot be started ------------------------------------------------------------
 
 // Each disc's failure gets its box without an owner, and the next disc is still handled.
-struct LaunchCase {
-    const char* name;
-    friend void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.name; }
+struct LaunchCase : TableRow {
     Sim::Medium disc;
     std::vector<std::string> expected;
 };
@@ -197,16 +192,13 @@ const LaunchCase LaunchCases[] = {
            ErrorBox("", "Launching bin\\readme.txt failed."), Load('D'), Chain('D')})},
 };
 
-INSTANTIATE_TEST_SUITE_P(DiscInstall, LaunchFailure, ::testing::ValuesIn(LaunchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(DiscInstall, LaunchFailure, LaunchCases);
 
 // ---- A disc's own setup path --------------------------------------------------------------------
 
 // The setup path is started below the drive root as one quoted name, so a blank in it does not
 // start the program the first word names (my.exe in the disc's root is there to catch that).
-struct SetupPathCase {
-    const char* name;
-    friend void PrintTo(const SetupPathCase& c, std::ostream* out) { *out << c.name; }
+struct SetupPathCase : TableRow {
     const char* setup;
 };
 
@@ -229,7 +221,6 @@ const SetupPathCase SetupPathCases[] = {
     {"WithABlank", "my setup\\run.exe"},
 };
 
-INSTANTIATE_TEST_SUITE_P(DiscInstall, SetupPath, ::testing::ValuesIn(SetupPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(DiscInstall, SetupPath, SetupPathCases);
 
 }  // namespace

@@ -128,9 +128,7 @@ TEST_F(DiscTest, DiscNotYetReadyAfterOkBringsThePromptBack)
 
 // A drive whose tray the program cannot move still gets the prompt, and the person's disc is
 // found after OK.
-struct StuckTrayCase {
-    const char* name;
-    friend void PrintTo(const StuckTrayCase& c, std::ostream* out) { *out << c.name; }
+struct StuckTrayCase : TableRow {
     std::function<void(Sim::Machine&)> fault;
     std::vector<std::string> expected;
 };
@@ -158,14 +156,11 @@ const StuckTrayCase StuckTrayCases[] = {
       Opened, Refused}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DiscSet, StuckTray, ::testing::ValuesIn(StuckTrayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(DiscSet, StuckTray, StuckTrayCases);
 
 // ---- The number of discs ------------------------------------------------------------------------
 
-struct CountCase {
-    const char* name;
-    friend void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+struct CountCase : TableRow {
     const char* keys;
     int chains;  // default chains run from the disc, which stays in its drive
 };
@@ -189,8 +184,7 @@ const CountCase CountCases[] = {
     {"TwoWithoutSetupKeysRunTheChainTwiceFromOneDisc", "CDCount=2\r\n", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(DiscSet, DiscCount, ::testing::ValuesIn(CountCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(DiscSet, DiscCount, CountCases);
 
 // The set file is read from the drive where it was found, and every disc's search goes over the
 // drives in order again, closing each tray up to the one that holds the chain.

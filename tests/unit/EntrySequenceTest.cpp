@@ -37,9 +37,7 @@ TEST_F(ProgramTest, JobListModeRunsItsJobsBetweenTheScriptsAndEndsTheLoopWithout
 }
 
 // Whichever way the mode goes, the second script follows the first and the loop ends.
-struct ScriptsCase {
-    const char* name;
-    friend void PrintTo(const ScriptsCase& c, std::ostream* out) { *out << c.name; }
+struct ScriptsCase : TableRow {
     std::function<void(Sim::Machine&)> setUp;
     std::vector<std::string> between;  // what the mode shows between the scripts
 };
@@ -77,8 +75,7 @@ const ScriptsCase ScriptsCases[] = {
       "the correct Support CD.] -> IDCANCEL"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryRun, BothScripts, ::testing::ValuesIn(ScriptsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(EveryRun, BothScripts, ScriptsCases);
 
 TEST_F(ProgramTest, ModeIsChosenByPathIniBesideTheExecutableNotByTheJobList)
 {

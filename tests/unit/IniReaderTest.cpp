@@ -15,8 +15,7 @@ constexpr char File[] = "C:\\data\\test.ini";
 constexpr char Common[] = "[section1]\nname1=val1\nname2=\"val2\"\nname3\nname4=a\n[section2]\n";
 constexpr char NoFile[] = "";  // the row's file is missing
 
-struct StringCase {
-    const char* name;
+struct StringCase : TableRow {
     const char* text;  // null: the common fixture
     const char* section;
     const char* key;
@@ -24,7 +23,6 @@ struct StringCase {
     std::uint32_t size;
     std::uint32_t expectedLength;
     const char* expected;
-    friend void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
 };
 
 std::string WithLineEnds(const std::string& text, const std::string& end)
@@ -94,8 +92,7 @@ const StringCase StringCases[] = {
     {"SecondSectionAfterAByteOrderMark", "\xEF\xBB\xBF[s]\nk=v\n[t]\nk=w\n", "t", "k", "d", 260, 1, "w"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ini, ProfileString, ::testing::ValuesIn(StringCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Ini, ProfileString, StringCases);
 
 TEST_F(SimTest, ProfileStringOfSizeZeroWritesNothing)
 {
@@ -105,12 +102,10 @@ TEST_F(SimTest, ProfileStringOfSizeZeroWritesNothing)
     EXPECT_STREQ(buffer, "###");
 }
 
-struct IntCase {
-    const char* name;
+struct IntCase : TableRow {
     const char* line;  // null: the key is missing
     std::int32_t defaultValue;
     std::int32_t expected;
-    friend void PrintTo(const IntCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ProfileInt : public SimTest, public ::testing::WithParamInterface<IntCase> {};
@@ -141,8 +136,7 @@ const IntCase IntCases[] = {
     {"BlankValueGivesTheDefault", "k=   ", 9, 9},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ini, ProfileInt, ::testing::ValuesIn(IntCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Ini, ProfileInt, IntCases);
 
 TEST_F(SimTest, ProfileFilesOnADiscAreReadOnlyWhileTheDriveCanReadIt)
 {

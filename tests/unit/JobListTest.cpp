@@ -25,9 +25,7 @@ std::vector<std::string> Commands(const Sim::Machine& machine)
 
 // ---- Locale key ---------------------------------------------------------------------------------
 
-struct LocaleCase {
-    const char* name;
-    friend void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+struct LocaleCase : TableRow {
     std::function<void(Sim::Machine&)> registry;
     const char* expectedProgram;  // the one job of the section the locale key leads to
 };
@@ -98,14 +96,11 @@ const LocaleCase LocaleCases[] = {
     {"LocaleWithoutTagFallsBackToSectionPath", Locale("00000411"), "C:\\jobs\\untagged.exe"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registry, LocaleKey, ::testing::ValuesIn(LocaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Registry, LocaleKey, LocaleCases);
 
 // ---- Section name -------------------------------------------------------------------------------
 
-struct SectionCase {
-    const char* name;
-    friend void PrintTo(const SectionCase& c, std::ostream* out) { *out << c.name; }
+struct SectionCase : TableRow {
     std::string tag;
     std::string section;  // where the jobs are read from
 };
@@ -135,14 +130,11 @@ const SectionCase SectionCases[] = {
     {"TagLongerThan31IsCutBeforeThat", std::string(40, 't'), std::string(31, 't')},
 };
 
-INSTANTIATE_TEST_SUITE_P(LongTags, SectionName, ::testing::ValuesIn(SectionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(LongTags, SectionName, SectionCases);
 
 // ---- Number of jobs -----------------------------------------------------------------------------
 
-struct CountCase {
-    const char* name;
-    friend void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+struct CountCase : TableRow {
     const char* numLine;
     int expectedJobs;
 };
@@ -177,8 +169,7 @@ const CountCase CountCases[] = {
     {"WrapsModulo2To32", "Num=4294967298", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Num, JobCount, ::testing::ValuesIn(CountCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Num, JobCount, CountCases);
 
 // ---- One job's entries --------------------------------------------------------------------------
 

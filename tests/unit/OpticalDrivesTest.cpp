@@ -32,9 +32,7 @@ bool EndsWithOk(const std::string& line)
 
 // ---- FindOnOpticalDrives ------------------------------------------------------------------------
 
-struct SearchCase {
-    const char* name;
-    friend void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+struct SearchCase : TableRow {
     std::function<void(Sim::Machine&)> setUp;
     bool found;
     const char* root;
@@ -137,14 +135,11 @@ const SearchCase SearchCases[] = {
      true, "E:\\", {"Tray D: load -> refused", Load('E')}},
 };
 
-INSTANTIATE_TEST_SUITE_P(OpticalDrives, Search, ::testing::ValuesIn(SearchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(OpticalDrives, Search, SearchCases);
 
 // ---- ControlMedia -------------------------------------------------------------------------------
 
-struct TrayCase {
-    const char* name;
-    friend void PrintTo(const TrayCase& c, std::ostream* out) { *out << c.name; }
+struct TrayCase : TableRow {
     bool eject;
     std::function<void(Sim::Machine&)> setUp;
     bool accepted;
@@ -182,7 +177,6 @@ const TrayCase TrayCases[] = {
      {OpenD, "Tray D: eject -> refused", CloseD}},
 };
 
-INSTANTIATE_TEST_SUITE_P(OpticalDrives, Tray, ::testing::ValuesIn(TrayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(OpticalDrives, Tray, TrayCases);
 
 }  // namespace

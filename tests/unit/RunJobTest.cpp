@@ -39,9 +39,7 @@ std::vector<std::string> UntilNextJob(const Sim::Machine& machine, Sim::Events k
 
 // ---- The job's own wait -------------------------------------------------------------------------
 
-struct TimeCase {
-    const char* name;
-    friend void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.name; }
+struct TimeCase : TableRow {
     const char* timeLine;
     std::vector<std::string> expected;  // the wait and the first probe's sleep, with times
 };
@@ -76,8 +74,7 @@ const TimeCase TimeCases[] = {
     {"NegativeWraps", "Time1=-1\n", {"@0 Wait C:\\jobs\\setup.exe 59000 -> WAIT_TIMEOUT", "@59000 Sleep 1000"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Time, JobTime, ::testing::ValuesIn(TimeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Time, JobTime, TimeCases);
 
 TEST_F(ProgramTest, JobThatCannotStartIsSkippedWithoutAWatch)
 {
@@ -148,9 +145,7 @@ TEST_F(ProgramTest, InstallerProcessIsWaitedForUntilItEndsAfterItsWindowCloses)
 
 // Which window the watch takes: the first in z-order of class InstallShield_Win whose
 // lower-cased title (its first 127 characters) holds the fragment as written.
-struct WindowCase {
-    const char* name;
-    friend void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+struct WindowCase : TableRow {
     std::vector<std::pair<std::string, std::string>> windows;  // class and title, top of z-order first
     std::string fragment;
     std::string taken;  // the owner of the window taken ("owner1" for the first listed), or "" for none
@@ -200,14 +195,11 @@ const WindowCase WindowCases[] = {
     {"AccentedCapitalIsNotLowerCased", {{InstallerClass, "\xC9TAPE"}}, "\xE9tape", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Watch, InstallerWindow, ::testing::ValuesIn(WindowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Watch, InstallerWindow, WindowCases);
 
 // When the window's process cannot be waited for, the watch ends after that probe and the next
 // job starts at once.
-struct OwnerCase {
-    const char* name;
-    friend void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.name; }
+struct OwnerCase : TableRow {
     std::function<Win::ProcessId(Sim::Machine&)> owner;
     std::vector<std::string> expected;
 };
@@ -251,8 +243,7 @@ const OwnerCase OwnerCases[] = {
      {"@1000 OpenProcess odd -> ok", "@1000 Wait odd 1000 -> WAIT_FAILED", "@1000 CloseHandle odd"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Watch, UnwaitableOwner, ::testing::ValuesIn(OwnerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(Watch, UnwaitableOwner, OwnerCases);
 
 // Windows come and go while the walk runs: each visit opens a new installer window on top and
 // closes the one just handed over. The walk still ends and finds the window that stays.

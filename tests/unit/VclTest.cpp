@@ -15,8 +15,7 @@
 
 namespace {
 
-struct SubStringCase {
-    const char* name;
+struct SubStringCase : TableRow {
     const char* text;
     int index;
     int count;
@@ -57,8 +56,7 @@ const SubStringCase SubStringCases[] = {
     {"IndexNegativeCountMax", "abcdef", -5, INT_MAX, "abcdef"},
 };
 
-INSTANTIATE_TEST_SUITE_P(AnsiString, SubString, ::testing::ValuesIn(SubStringCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TABLE(AnsiString, SubString, SubStringCases);
 
 using VclTest = SimTest;
 
