@@ -9,8 +9,10 @@ want=("$@")
 packages=()
 for group in "${want[@]}"; do
   case "$group" in
-    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev) ;;
-    cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686) ;;
+    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev) ;;
+    # The checking tool's header-only libraries are taken from Debian's /usr/include by the cross
+    # builds too (only their own folders, never the rest of /usr/include).
+    cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev) ;;
     wine)    packages+=(wine wine64 wine32:i386) ;;
     fuzz)    packages+=(clang libclang-rt-14-dev) ;;
     release) packages+=(zip unzip) ;;

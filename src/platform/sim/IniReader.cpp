@@ -1,9 +1,8 @@
-// GetPrivateProfileStringA and GetPrivateProfileIntA over the text of an INI file.
+// The lines of an INI file, and GetPrivateProfileStringA and GetPrivateProfileIntA over them.
 #include "IniReader.h"
 
 #include <cstring>
-
-#include "Paths.h"
+#include <string_view>
 
 namespace Sim::Ini {
 
@@ -11,7 +10,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trimmed(const std::string& text)
+std::string_view Trimmed(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -20,17 +19,51 @@ std::string Trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-// CRLF, CR alone and LF alone all end a line.
+bool SameFolded(std::string_view left, const std::string& right)
+{
+    if (left.size() != right.size()) return false;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        char a = left[i];
+        char b = right[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+// One line classified without copying: views into the file's text.
+struct LineView {
+    LineKind kind;
+    std::string_view name;
+    std::string_view value;
+};
+
+LineView Classify(std::string_view rawLine)
+{
+    const std::string_view line = Trimmed(rawLine);
+    if (line.empty()) return {LineKind::Blank, {}, line};
+    if (line[0] == ';') return {LineKind::Comment, {}, line};
+    // A header runs to the last ']' of its line; a '[' line without one is read as a key line.
+    const std::size_t close = line[0] == '[' ? line.rfind(']') : std::string_view::npos;
+    if (close != std::string_view::npos) return {LineKind::Section, Trimmed(line.substr(1, close - 1)), {}};
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return {LineKind::Other, {}, line};
+    return {LineKind::Key, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))};
+}
+
+// CRLF, CR alone and LF alone all end a line. visit(line) returns false to stop.
 template <class Visit>
 void ForEachLine(const std::string& text, Visit visit)
 {
+    const std::string_view all(text);
     std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (!visit(text.substr(start, end - start))) return;
-        if (end == text.size()) return;
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    while (start <= all.size()) {
+        std::size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = all.size();
+        if (!visit(all.substr(start, end - start))) return;
+        if (end == all.size()) return;
+        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
     }
 }
 
@@ -53,27 +86,44 @@ std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size)
 
 }  // namespace
 
+std::vector<Line> Scan(const std::string& fileBytes)
+{
+    std::vector<Line> lines;
+    int number = 0;
+    ForEachLine(fileBytes, [&](std::string_view rawLine) {
+        const LineView view = Classify(rawLine);
+        Line line;
+        line.number = ++number;
+        line.kind = view.kind;
+        line.name = std::string(view.name);
+        line.value = std::string(view.value);
+        lines.push_back(std::move(line));
+        return true;
+    });
+    return lines;
+}
+
 std::optional<std::string> FindValue(const std::string& text, const std::string& section, const std::string& key)
 {
     enum class Where { Before, Inside, After } where = Where::Before;
     std::optional<std::string> found;
-    ForEachLine(text, [&](const std::string& rawLine) {
-        const std::string line = Trimmed(rawLine);
-        if (line.empty() || line[0] == ';') return true;
-        // A header runs to the last ']' of its line; a '[' line without one is read as a key line.
-        const std::size_t close = line[0] == '[' ? line.rfind(']') : std::string::npos;
-        if (close != std::string::npos) {
-            const bool match = SameName(Trimmed(line.substr(1, close - 1)), section);
+    ForEachLine(text, [&](std::string_view rawLine) {
+        // Outside the section only headers matter; this keeps a search of a large file cheap.
+        if (where != Where::Inside) {
+            const std::string_view trimmed = Trimmed(rawLine);
+            if (trimmed.empty() || trimmed[0] != '[') return true;
+        }
+        const LineView line = Classify(rawLine);
+        if (line.kind == LineKind::Section) {
+            const bool match = SameFolded(line.name, section);
             if (where == Where::Inside) where = Where::After;
             else if (where == Where::Before && match) where = Where::Inside;
             // Only the first block of the section counts: nothing after it is searched.
             return where != Where::After;
         }
-        if (where != Where::Inside) return true;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) return true;
-        if (!SameName(Trimmed(line.substr(0, equals)), key)) return true;
-        found = Trimmed(line.substr(equals + 1));
+        if (where != Where::Inside || line.kind != LineKind::Key) return true;
+        if (!SameFolded(line.name, key)) return true;
+        found = std::string(line.value);
         return false;
     });
     return found;

@@ -5,8 +5,26 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Sim::Ini {
+
+enum class LineKind { Section, Key, Comment, Blank, Other };
+
+// One line of an INI file as the profile functions read it. Lines are numbered from 1; CRLF, CR
+// alone and LF alone each end one. Section: `name` is the header's name, blanks trimmed. Key:
+// `name` and `value` with the blanks around them trimmed, the value as read, quotes still on.
+// Comment (';' first), Blank, and Other (neither header nor "key=value"): `value` holds the line
+// with its blanks trimmed.
+struct Line {
+    int number = 0;
+    LineKind kind = LineKind::Blank;
+    std::string name;
+    std::string value;
+};
+
+// Every line of the file, in order.
+std::vector<Line> Scan(const std::string& fileBytes);
 
 // The raw value of key in section, blanks around it trimmed and quotes still on; none when the
 // section or key is missing. Only the first block of a section is searched and the first key of a

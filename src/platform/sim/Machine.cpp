@@ -236,6 +236,8 @@ void Machine::AnswerNextPrompt(int answer, std::function<void(Machine&)> whileSh
 
 std::size_t Machine::UnusedAnswers() const { return state_->answers.size(); }
 
+void Machine::AnswerPromptsWith(Person person) { state_->person = std::move(person); }
+
 // ---- Memory -----------------------------------------------------------------------------------
 
 void Machine::FailAllocationsAfter(std::size_t successes) { state_->allocationsLeft = successes; }

@@ -181,6 +181,10 @@ public:
     // answer is a fault and gets IDCANCEL.
     void AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown = {});
     std::size_t UnusedAnswers() const;
+    // Answers every box that finds no scripted answer: `person` reads the box, may change the
+    // machine as above, and returns the answer (a box with only OK gets IDOK whatever it says).
+    using Person = std::function<int(Machine&, const std::string& caption, const std::string& text, unsigned flags)>;
+    void AnswerPromptsWith(Person person);
 
     // ---- Memory (Win::AllocateMemory) ---------------------------------------------------------
     // After this many more successful allocations, every allocation fails.

@@ -97,6 +97,9 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
             state.Fault("a scripted answer " + std::to_string(answer.answer) + " for a box with only OK");
             answer.answer = IDOK;
         }
+    } else if (state.person) {
+        answer.answer = state.person(state.machine, caption != nullptr ? caption : "", text != nullptr ? text : "", flags);
+        if (onlyOk) answer.answer = IDOK;
     } else if (onlyOk) {
         answer.answer = IDOK;
     } else {

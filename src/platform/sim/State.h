@@ -88,6 +88,7 @@ struct State {
     std::map<std::string, std::map<std::string, RegistryValue>> registry;  // folded key -> folded name
 
     std::deque<Answer> answers;
+    Machine::Person person;
     std::size_t boxesShown = 0;
     bool quitPosted = false;
 
