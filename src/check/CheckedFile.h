@@ -1,0 +1,40 @@
+// A file under check: its name as shown, its bytes, its lines as the simulated machine scans them,
+// and the index of what Windows reads from it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IniIndex.h"
+#include "IniReader.h"
+
+namespace Check {
+
+struct CheckedFile {
+    CheckedFile(std::string shownName, std::string fileBytes)
+        : name(std::move(shownName)), bytes(std::move(fileBytes)), lines(Sim::Ini::Scan(bytes)), index(lines)
+    {
+    }
+    CheckedFile(const CheckedFile&) = delete;
+    CheckedFile& operator=(const CheckedFile&) = delete;
+
+    const std::string name;
+    const std::string bytes;
+    const std::vector<Sim::Ini::Line> lines;
+    const IniIndex index;  // points into lines
+};
+
+// GetPrivateProfileStringA on the file with a buffer of `size` bytes and the default " ", as the
+// program reads its values.
+std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size);
+// The whole value as read, without a buffer's limit.
+std::string ReadWholeValue(const CheckedFile& file, const std::string& section, const std::string& key);
+// GetPrivateProfileIntA on the file.
+int ReadNumber(const CheckedFile& file, const std::string& section, const std::string& key, int defaultValue);
+// A value as a plain decimal number ("12", "-3", "+4"), quotes removed; false for "5m" or "".
+bool IsPlainNumber(const std::string& valueAsRead);
+// Text quoted for a message: "value".
+std::string Quoted(const std::string& text);
+
+}  // namespace Check

@@ -1,0 +1,79 @@
+// The table of check codes.
+#include "Codes.h"
+
+#include <stdexcept>
+
+namespace Check {
+
+const char* SeverityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    default: return "note";
+    }
+}
+
+const std::vector<CodeInfo>& AllCodes()
+{
+    static const std::vector<CodeInfo> codes = {
+        {"QC101", Severity::Error, "a title fragment holds a capital letter A-Z and never matches"},
+        {"QC102", Severity::Error, "Num is above 20: the jobs past 20 never run"},
+        {"QC103", Severity::Warning, "Num is missing, 0, negative or not a number: the section runs no job"},
+        {"QC104", Severity::Error, "PathN is missing or empty: the job is skipped"},
+        {"QC105", Severity::Error, "a command line is over 255 characters and is cut"},
+        {"QC106", Severity::Warning, "a title fragment is over 31 characters and is cut"},
+        {"QC107", Severity::Error, "the program a job starts is not there"},
+        {"QC108", Severity::Warning, "an unquoted program path holds a blank"},
+        {"QC109", Severity::Warning, "a value that is only a quoted path loses its quotes"},
+        {"QC110", Severity::Warning, "a TimeN is not a plain number"},
+        {"QC111", Severity::Warning, "a TimeN so large that the limit wraps in 32 bits"},
+        {"QC112", Severity::Note, "TimeN is 0 or missing: the job's wait has no limit"},
+        {"QC113", Severity::Error, "a language tag names a section that does not exist"},
+        {"QC114", Severity::Warning, "no [Path] section: a language without a tag runs nothing"},
+        {"QC115", Severity::Warning, "a language tag over 27 characters: the section name is cut at 31"},
+        {"QC116", Severity::Warning, "a section or key written twice: only the first is read"},
+        {"QC117", Severity::Error, "a UTF-8 byte-order mark hides the first section"},
+        {"QC118", Severity::Warning, "a locale key that is not 4 hex digits never matches"},
+        {"QC119", Severity::Note, "an empty title fragment matches any installer window"},
+        {"QC120", Severity::Warning, "a value ending in '; text' keeps the comment"},
+        {"QC121", Severity::Note, "a program outside the folders given was not looked up"},
+        {"QC122", Severity::Warning, "the file is not text"},
+        {"QC123", Severity::Note, "a job section that no language uses"},
+        {"QC124", Severity::Warning, "a Num that is not a plain number"},
+        {"QC201", Severity::Error, "bin\\Wexmoor.ini is missing on disc 1"},
+        {"QC202", Severity::Error, "a SetupK holds arguments"},
+        {"QC203", Severity::Warning, "a SetupK starts with a backslash"},
+        {"QC204", Severity::Error, "a file that disc K needs is missing"},
+        {"QC205", Severity::Warning, "CDCount is 0 or negative: nothing is installed"},
+        {"QC206", Severity::Error, "CDCount is above 100: only 100 discs are read"},
+        {"QC207", Severity::Warning, "fewer or more disc folders given than CDCount"},
+        {"QC208", Severity::Warning, "a SetupK or MessageK that is never read"},
+        {"QC209", Severity::Error, "a path longer than Windows' ANSI calls accept"},
+    };
+    return codes;
+}
+
+const CodeInfo* FindCode(const std::string& code)
+{
+    for (const CodeInfo& info : AllCodes()) {
+        if (code == info.code) return &info;
+    }
+    return nullptr;
+}
+
+Finding MakeFinding(const std::string& code, const std::string& file, int line, std::string message, std::string hint)
+{
+    const CodeInfo* info = FindCode(code);
+    if (info == nullptr) throw std::logic_error("no check has the code " + code);
+    Finding finding;
+    finding.code = code;
+    finding.severity = info->severity;
+    finding.file = file;
+    finding.line = line;
+    finding.message = std::move(message);
+    finding.hint = std::move(hint);
+    return finding;
+}
+
+}  // namespace Check

@@ -1,0 +1,201 @@
+// Checks of a recovery disc set: the disc-set file's keys and the files each disc must carry.
+#include "DiscChecks.h"
+
+#include "Codes.h"
+#include "HostFiles.h"
+#include "IniChecks.h"
+#include "Paths.h"
+
+namespace Check {
+
+using Sim::Ini::Line;
+
+namespace {
+
+constexpr char Section[] = "Recovery";
+constexpr char DefaultPrompt[] = "Please insert the correct CD/DVD.";
+constexpr unsigned ReadStringBuffer = 2048;  // TIniFile::ReadString's buffer
+constexpr std::size_t MaxAnsiPath = 259;     // MAX_PATH less the terminator
+constexpr std::size_t DriveRootLength = 3;   // "D:\"
+
+std::string ReadString(const CheckedFile& file, const std::string& key, const char* defaultValue)
+{
+    std::vector<char> buffer(ReadStringBuffer, '\0');
+    const std::uint32_t length = Sim::Ini::GetString(&file.bytes, Section, key.c_str(), defaultValue, buffer.data(),
+                                                     ReadStringBuffer);
+    return std::string(buffer.data(), length);
+}
+
+std::string HostName(const std::string& folder, const std::string& relative)
+{
+    std::string name = folder;
+    if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
+    for (char c : relative) name += c == '\\' ? '/' : c;
+    return name;
+}
+
+bool IsFile(const std::string& folder, const std::string& relative)
+{
+    return ResolveBelow(folder, relative).kind == HostKind::File;
+}
+
+// The first part of value, up to a blank, that names a file on the disc; empty when none does.
+std::string FileBeforeBlank(const std::string& folder, const std::string& value)
+{
+    for (std::size_t blank = value.find(' '); blank != std::string::npos; blank = value.find(' ', blank + 1)) {
+        const std::string head = value.substr(0, blank);
+        if (!head.empty() && IsFile(folder, head)) return head;
+    }
+    return std::string();
+}
+
+bool LooksLikeArguments(const std::string& value)
+{
+    for (std::size_t at = value.find_first_of(" \t"); at != std::string::npos; at = value.find_first_of(" \t", at + 1)) {
+        if (at + 1 < value.size() && (value[at + 1] == '-' || value[at + 1] == '/')) return true;
+    }
+    return value.find('"') != std::string::npos;
+}
+
+// "Setup12" gives 12 for the prefix "setup"; -1 for a name that is not prefix and digits, -2 when
+// the digits are not how the program writes the number (a leading zero).
+long long NumberAfter(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || !Sim::SameName(name.substr(0, prefix.size()), prefix)) return -1;
+    const std::string digits = name.substr(prefix.size());
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+    }
+    if (digits[0] == '0' || digits.size() > 12) return -2;
+    return std::stoll(digits);
+}
+
+}  // namespace
+
+std::vector<std::string> DiscSet::NamesOnDisc() const
+{
+    std::vector<std::string> names = {DiscSetFile, SetupProgram, InstallerTool};
+    for (const std::string& setup : setups) {
+        if (!setup.empty()) names.push_back(setup);
+    }
+    return names;
+}
+
+DiscSet ReadDiscSet(const CheckedFile* file)
+{
+    DiscSet set;
+    if (file == nullptr) return set;
+    set.cdCount = ReadNumber(*file, Section, "CDCount", 1);
+    set.count = set.cdCount < 0 ? 0 : set.cdCount > MaxDiscs ? MaxDiscs : set.cdCount;
+    for (int k = 1; k <= set.count; ++k) {
+        set.setups.push_back(ReadString(*file, "Setup" + std::to_string(k), ""));
+        set.messages.push_back(ReadString(*file, "Message" + std::to_string(k), DefaultPrompt));
+    }
+    return set;
+}
+
+std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
+                                  const std::vector<std::string>& discs)
+{
+    std::vector<Finding> findings;
+    const auto add = [&](const char* code, const std::string& where, int line, std::string message, std::string hint) {
+        findings.push_back(MakeFinding(code, where, line, std::move(message), std::move(hint)));
+    };
+    if (file == nullptr) {
+        add("QC201", shownSetFileName, 0,
+            "disc 1 has no bin\\Wexmoor.ini: Quenmar opens the tray and asks for the Support CD until the person "
+            "answers Cancel, and installs nothing",
+            "put the disc-set file bin\\Wexmoor.ini, with its [Recovery] section, on disc 1");
+        return findings;
+    }
+    findings = CheckIniFile(*file);
+    const DiscSet set = ReadDiscSet(file);
+    const Line* countLine = file->index.Key(Section, "CDCount");
+    const int countAt = countLine != nullptr ? countLine->number : 0;
+
+    if (set.cdCount <= 0) {
+        add("QC205", file->name, countAt,
+            "CDCount=" + std::to_string(set.cdCount) + ": Quenmar installs nothing from the discs",
+            "write the number of discs in the set");
+    }
+    if (set.cdCount > MaxDiscs) {
+        add("QC206", file->name, countAt,
+            "CDCount=" + std::to_string(set.cdCount) + ": Quenmar reads only discs 1 to 100",
+            "a set has at most 100 discs");
+    }
+    if (set.count >= 1 && static_cast<int>(discs.size()) != set.count) {
+        add("QC207", file->name, countAt,
+            "the set has " + std::to_string(set.count) + " disc" + (set.count == 1 ? "" : "s") + " (CDCount" +
+                (countLine == nullptr ? " missing, read as 1" : "=" + countLine->value) + "), but " +
+                std::to_string(discs.size()) + " disc folder" + (discs.size() == 1 ? " was" : "s were") + " given",
+            "give one folder per disc, in order, or correct CDCount");
+    }
+
+    for (int k = 1; k <= set.count; ++k) {
+        const std::string key = "Setup" + std::to_string(k);
+        const Line* line = file->index.Key(Section, key);
+        const int at = line != nullptr ? line->number : countAt;
+        const std::string& setup = set.setups[k - 1];
+        const bool haveDisc = k <= static_cast<int>(discs.size());
+        if (setup.empty()) {
+            if (!haveDisc) continue;
+            for (const char* needed : {SetupProgram, InstallerTool}) {
+                if (IsFile(discs[k - 1], needed)) continue;
+                add("QC204", HostName(discs[k - 1], needed), 0,
+                    "disc " + std::to_string(k) + " runs the default chain, but " + needed +
+                        " is not on it: " +
+                        (std::string(needed) == SetupProgram
+                             ? "Quenmar does not find the disc and asks for it until Cancel"
+                             : "Quenmar shows an error box after bin\\Plinder.exe and goes on with the next disc"),
+                    "put " + std::string(needed) + " on disc " + std::to_string(k) + ", or give " + key);
+            }
+            continue;
+        }
+        if (setup[0] == '\\' || setup[0] == '/') {
+            add("QC203", file->name, at,
+                key + "=" + setup + " starts with a backslash: Quenmar puts the drive root before it, giving \"D:\\" +
+                    setup + "\"",
+                "write the path relative to the disc's root, without the leading backslash");
+        }
+        if (DriveRootLength + setup.size() > MaxAnsiPath) {
+            add("QC209", file->name, at,
+                key + " makes a path of " + std::to_string(DriveRootLength + setup.size()) +
+                    " characters on the disc: Windows' ANSI calls accept at most 259, so the file is never found",
+                "move the setup program to a shorter path on the disc");
+        }
+        const std::string before = haveDisc ? FileBeforeBlank(discs[k - 1], setup) : std::string();
+        const bool wholeThere = haveDisc && IsFile(discs[k - 1], setup);
+        if (!wholeThere && (!before.empty() || LooksLikeArguments(setup))) {
+            add("QC202", file->name, at,
+                key + "=" + setup + " holds arguments: Quenmar looks for a file of that whole name, never finds the disc, "
+                    "and asks for it until Cancel",
+                "give only the program's path" + (before.empty() ? std::string() : " (" + before + ")") +
+                    "; a disc's own setup takes no arguments");
+            continue;
+        }
+        if (haveDisc && !wholeThere) {
+            add("QC204", HostName(discs[k - 1], setup), 0,
+                "disc " + std::to_string(k) + " has no " + setup + " (" + key +
+                    "): Quenmar does not find the disc and asks for it until Cancel",
+                "put the setup program on disc " + std::to_string(k) + ", or correct " + key);
+        }
+    }
+
+    if (const IniIndex::Section* recovery = file->index.Find(Section)) {
+        for (const Line* key : recovery->keys) {
+            for (const char* prefix : {"Setup", "Message"}) {
+                const long long k = NumberAfter(key->name, prefix);
+                if (k == -1 || (k >= 1 && k <= set.count)) continue;
+                add("QC208", file->name, key->number,
+                    key->name + " is never read: " +
+                        (k == -2 || k == 0 ? std::string("Quenmar writes the disc's number without leading zeros, from 1")
+                                           : "the set has " + std::to_string(set.count) + " disc" +
+                                                 (set.count == 1 ? "" : "s")),
+                    "number the keys from 1 to CDCount, as Setup2, Message2");
+            }
+        }
+    }
+    return findings;
+}
+
+}  // namespace Check

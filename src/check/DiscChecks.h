@@ -1,0 +1,39 @@
+// The checks of a recovery disc set (disc 1's bin\Wexmoor.ini and the disc folders): QC201 to
+// QC209, and the set as the program reads it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "CheckedFile.h"
+#include "Finding.h"
+
+namespace Check {
+
+constexpr char DiscSetFile[] = "bin\\Wexmoor.ini";
+constexpr char SetupProgram[] = "bin\\Plinder.exe";
+constexpr char InstallerTool[] = "bin\\OrvaneBrimvale\\Brimvale.exe";
+constexpr int MaxDiscs = 100;
+// Files larger than this are not checked: the tool reports that it cannot read them.
+constexpr std::size_t MaxFileBytes = 64u << 20;
+
+// The disc-set file as the program reads it: CDCount with the default 1, and SetupK and MessageK
+// for K up to CDCount (at most 100 are read).
+struct DiscSet {
+    int cdCount = 1;
+    int count = 0;  // discs read: CDCount, at least 0 and at most 100
+    std::vector<std::string> setups;
+    std::vector<std::string> messages;
+    // Every file the program may look for on a disc of this set.
+    std::vector<std::string> NamesOnDisc() const;
+};
+
+// file: disc 1's bin\Wexmoor.ini, or null when it is missing (the set then has no disc).
+DiscSet ReadDiscSet(const CheckedFile* file);
+
+// shownDisc1Name is the name of the disc-set file as shown in findings about it when missing.
+std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
+                                  const std::vector<std::string>& discs);
+
+}  // namespace Check

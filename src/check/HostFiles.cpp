@@ -1,0 +1,144 @@
+// Windows names looked up on the host's file system without regard to case.
+#include "HostFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace Check {
+
+namespace {
+
+std::vector<std::string> Parts(const std::string& relativePath)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : relativePath + "\\") {
+        if (c != '\\' && c != '/') {
+            part += c;
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    }
+    return parts;
+}
+
+HostKind KindAt(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) return HostKind::Missing;
+    if (fs::is_directory(status)) return HostKind::Folder;
+    if (fs::exists(status)) return HostKind::File;
+    return HostKind::Missing;
+}
+
+// The name in `folder` that equals `name` without regard to case; the exact name first.
+std::optional<fs::path> MatchIn(const fs::path& folder, const std::string& name)
+{
+    const fs::path exact = folder / fs::u8path(name);
+    if (KindAt(exact) != HostKind::Missing) return exact;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) return std::nullopt;
+    const std::string wanted = Sim::Folded(name);
+    for (const fs::directory_entry& entry : it) {
+        if (Sim::Folded(entry.path().filename().u8string()) == wanted) return entry.path();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
+{
+    HostEntry missing;
+    fs::path current = fs::u8path(root);
+    if (KindAt(current) != HostKind::Folder) return missing;
+    for (const std::string& part : Parts(relativePath)) {
+        if (KindAt(current) != HostKind::Folder) return missing;
+        const std::optional<fs::path> next = MatchIn(current, part);
+        if (!next) return missing;
+        current = *next;
+    }
+    HostEntry entry;
+    entry.kind = KindAt(current);
+    if (entry.kind != HostKind::Missing) entry.hostPath = current.u8string();
+    return entry;
+}
+
+FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
+{
+    FileBytes result;
+    const fs::path path = fs::u8path(hostPath);
+    const HostKind kind = KindAt(path);
+    if (kind == HostKind::Missing) {
+        result.error = hostPath + ": no such file";
+        return result;
+    }
+    if (kind == HostKind::Folder) {
+        result.error = hostPath + ": a folder, not a file";
+        return result;
+    }
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && size > maxBytes) {
+        result.error = hostPath + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                       " that are checked";
+        return result;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = hostPath + ": cannot be opened";
+        return result;
+    }
+    std::string bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxBytes) {
+            result.error = hostPath + ": more than " + std::to_string(maxBytes) + " bytes";
+            return result;
+        }
+    }
+    if (in.bad()) {
+        result.error = hostPath + ": a read failed";
+        return result;
+    }
+    result.ok = true;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+HostImage HostImage::SysprepFolder(std::string folder) { return HostImage(std::move(folder), false); }
+HostImage HostImage::ImageRoot(std::string root) { return HostImage(std::move(root), true); }
+
+std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
+{
+    const std::optional<Sim::DrivePath> split = Sim::SplitPath(windowsPath, "C:\\sysprep");
+    if (!split || split->drive != 'C') return std::nullopt;
+    if (wholeImage_) return ResolveBelow(root_, split->below);
+    const std::string folded = Sim::Folded(split->below);
+    if (folded == "sysprep") return ResolveBelow(root_, "");
+    if (folded.rfind("sysprep\\", 0) != 0) return std::nullopt;
+    return ResolveBelow(root_, split->below.substr(8));
+}
+
+std::string HostImage::SysprepHostPath() const
+{
+    if (!wholeImage_) return root_;
+    const HostEntry entry = ResolveBelow(root_, "sysprep");
+    return entry.kind == HostKind::Folder ? entry.hostPath : (fs::u8path(root_) / "sysprep").u8string();
+}
+
+}  // namespace Check

@@ -1,0 +1,122 @@
+// The dry run of the job-list mode.
+#include <set>
+
+#include "DryRun.h"
+#include "JobChecks.h"
+#include "Machine.h"
+#include "Paths.h"
+#include "ProgramLookup.h"
+#include "Quenmar.h"
+#include "TraceReading.h"
+
+namespace Check {
+
+namespace {
+
+constexpr char JobListPath[] = "C:\\sysprep\\path.ini";
+
+std::string RegistryLocale(const std::string& locale) { return locale.size() == 4 ? "0000" + locale : locale; }
+
+// The job programs the run can ask for, found on the host and put on the machine as programs
+// that end at once; only the files the lookups named are looked at.
+void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostImage& image, const std::string& section)
+{
+    std::set<std::string> added;
+    for (int i = 1; i <= MaxJobs; ++i) {
+        const std::string command = ReadValue(jobList, section, "Path" + std::to_string(i), CommandBuffer);
+        for (const auto& [path, kind] : LookUpProgram(command, image).tried) {
+            if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListPath)) continue;
+            if (!added.insert(Sim::Folded(path)).second) continue;
+            try {
+                if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
+                else machine.AddProgram(path, Sim::Program::EndsAfter(0));
+            } catch (const std::exception&) {
+                // A path the machine cannot hold (another drive): it stays missing there too.
+            }
+        }
+    }
+}
+
+}  // namespace
+
+JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale)
+{
+    JobPlan plan;
+    plan.locale = locale;
+    const std::string registryValue = RegistryLocale(locale);
+    const std::string localeKey = registryValue.size() > 4 ? registryValue.substr(4, 4) : std::string();
+    plan.section = SectionForLocale(jobList, localeKey).section;
+
+    Sim::Machine machine;
+    // The job list is also the Path.ini beside C:\sysprep\Quenmar.exe that selects this mode.
+    machine.AddFile(JobListPath, jobList.bytes);
+    machine.SetRegistryString(".Default\\Control Panel\\International", "Locale", registryValue);
+    LoadPrograms(machine, jobList, image, plan.section);
+    {
+        Sim::ActiveMachine bind(machine);
+        try {
+            RunQuenmar();
+        } catch (const Sim::Runaway& runaway) {
+            plan.problem = runaway.what();
+        }
+    }
+
+    // Each CreateProcess is one job, in order; the first wait after a start is the job's own, and
+    // the sleeps until the next start are the installer watch's, one before each probe.
+    JobStep* awaitingWait = nullptr;
+    std::uint64_t watchMs = 0;
+    const auto closeWatch = [&]() {
+        if (!plan.steps.empty() && plan.steps.back().found.value_or(false)) {
+            plan.steps.back().watchSeconds = static_cast<unsigned>(watchMs / 1000);
+        }
+        watchMs = 0;
+    };
+    for (const Sim::TraceEntry& entry : machine.Entries()) {
+        if (const std::optional<ProcessLine> process = ReadProcessLine(entry)) {
+            closeWatch();
+            JobStep step;
+            step.job = static_cast<int>(plan.steps.size()) + 1;
+            step.command = process->command;
+            step.title = ReadValue(jobList, plan.section, "Title" + std::to_string(step.job), TitleBuffer);
+            const ProgramOnHost program = LookUpProgram(step.command, image);
+            step.program = process->started ? process->image : program.program;
+            if (process->started) step.found = true;
+            else if (program.checked) step.found = false;
+            // A job outside what was given is taken to start: the plan's worst case counts it.
+            if (!step.found.has_value()) step.watchSeconds = WatchSeconds;
+            plan.steps.push_back(step);
+            awaitingWait = process->started ? &plan.steps.back() : nullptr;
+            continue;
+        }
+        if (entry.kind == Sim::Event::Sleep && !plan.steps.empty()) {
+            watchMs += std::stoull(entry.text.substr(entry.text.rfind(' ') + 1));
+            continue;
+        }
+        if (awaitingWait == nullptr) continue;
+        if (const auto limit = ReadWaitLimit(entry)) {
+            if (*limit) awaitingWait->limitSeconds = static_cast<double>(**limit) / 1000.0;
+            awaitingWait = nullptr;
+        }
+    }
+    closeWatch();
+    // A job that was not looked up did not start on the machine: its limit is the one it would get.
+    for (JobStep& step : plan.steps) {
+        if (step.found.has_value()) continue;
+        const std::int32_t seconds = ReadNumber(jobList, plan.section, "Time" + std::to_string(step.job), 0);
+        const std::uint32_t ms = static_cast<std::uint32_t>(seconds) * 1000u;
+        if (ms != 0) step.limitSeconds = static_cast<double>(ms + 60000u) / 1000.0;
+    }
+
+    double total = 0;
+    bool bounded = true;
+    for (const JobStep& step : plan.steps) {
+        if (step.watchSeconds == 0) continue;
+        if (!step.limitSeconds) bounded = false;
+        else total += *step.limitSeconds;
+        total += step.watchSeconds;
+    }
+    if (bounded) plan.worstCaseSeconds = total;
+    return plan;
+}
+
+}  // namespace Check

@@ -1,0 +1,32 @@
+// Program lookup for a command line against the host's copy of the image.
+#include "ProgramLookup.h"
+
+namespace Check {
+
+ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& image)
+{
+    ProgramOnHost result;
+    const auto kindOf = [&](const std::string& path) {
+        Sim::FileKind kind = Sim::FileKind::Missing;
+        if (const std::optional<HostEntry> entry = image.Look(path)) {
+            // Any file counts as a program: whether its bytes are one is not looked into.
+            if (entry->kind == HostKind::File) kind = Sim::FileKind::Program;
+            else if (entry->kind == HostKind::Folder) kind = Sim::FileKind::Folder;
+        } else {
+            result.checked = false;
+        }
+        result.tried.emplace_back(path, kind);
+        return kind;
+    };
+    const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, "C:\\sysprep", kindOf);
+    result.found = lookup.error == 0;
+    if (result.found) {
+        result.program = lookup.path;
+        result.checked = true;
+    } else if (!result.tried.empty()) {
+        result.program = result.tried.front().first;
+    }
+    return result;
+}
+
+}  // namespace Check

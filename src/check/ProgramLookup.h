@@ -1,0 +1,28 @@
+// Which program Windows runs for a command line, asked of the simulated machine's own lookup
+// (the rule CreateProcessA follows) with the files of the image or sysprep folder behind it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CommandLine.h"
+#include "HostFiles.h"
+
+namespace Check {
+
+struct ProgramOnHost {
+    bool found = false;
+    // The file Windows runs when found; else the first file it looks for.
+    std::string program;
+    // False when a file that was looked for lies outside what was given: "not found" is then
+    // only "not looked up".
+    bool checked = true;
+    // Every Windows path that was asked about, in order, and what it is.
+    std::vector<std::pair<std::string, Sim::FileKind>> tried;
+};
+
+// Quenmar.exe runs from C:\sysprep, so names without a folder are looked for there first.
+ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& image);
+
+}  // namespace Check

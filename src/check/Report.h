@@ -1,0 +1,34 @@
+// Everything one run of the tool found and planned, and the formats it is written in.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Finding.h"
+#include "Plan.h"
+
+namespace Check {
+
+struct Report {
+    std::vector<Finding> findings;
+    std::vector<JobPlan> jobPlans;
+    std::optional<DiscPlan> discPlan;
+};
+
+const char* ToolVersion();
+
+// Findings as "file:line: severity CODE: message" with the hint under each, then one plan per
+// locale (or the disc plan), then the counts.
+void WriteText(const Report& report, std::ostream& out);
+// MSBuild's canonical diagnostics, "file(line): warning QC110: message", one a line.
+void WriteMsbuild(const Report& report, std::ostream& out);
+// The one JSON object that docs/checks.md describes.
+nlohmann::json ToJson(const Report& report);
+// SARIF 2.1.0, one run.
+nlohmann::json ToSarif(const Report& report);
+
+}  // namespace Check

@@ -1,0 +1,186 @@
+// The text, MSBuild and JSON forms of a report.
+#include <cmath>
+#include <sstream>
+
+#include "Report.h"
+
+#ifndef QUENMAR_VERSION
+#define QUENMAR_VERSION "0"
+#endif
+
+namespace Check {
+
+const char* ToolVersion() { return QUENMAR_VERSION; }
+
+namespace {
+
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text.precision(15);
+    text << value;
+    return text.str();
+}
+
+std::string Duration(double seconds)
+{
+    std::string text = Number(seconds) + " s";
+    if (seconds >= 60) {
+        const long long whole = static_cast<long long>(std::floor(seconds));
+        std::ostringstream readable;
+        if (whole >= 3600) readable << whole / 3600 << " h ";
+        readable << (whole % 3600) / 60 << " min " << whole % 60 << " s";
+        text += " (" + readable.str() + ")";
+    }
+    return text;
+}
+
+std::string Where(const Finding& finding, bool msbuild)
+{
+    if (finding.line == 0) return finding.file;
+    return finding.file + (msbuild ? "(" + std::to_string(finding.line) + ")" : ":" + std::to_string(finding.line));
+}
+
+// Line feeds of a box's text shown as they would break it.
+std::string Shown(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string(" / ") : std::string(1, c);
+    return shown;
+}
+
+void WriteJobPlan(const JobPlan& plan, std::ostream& out)
+{
+    out << "\nPlan for locale " << plan.locale << ": the jobs of [" << plan.section << "]\n";
+    if (plan.steps.empty()) out << "  no job runs\n";
+    for (const JobStep& step : plan.steps) {
+        out << "  " << step.job << ". " << step.command << "\n";
+        if (!step.found.has_value()) {
+            out << "     program " << step.program << ": not looked up (outside the folders given)\n";
+        } else if (!*step.found) {
+            out << "     program NOT FOUND: Windows looks for " << step.program << "; the job is skipped\n";
+            continue;
+        } else {
+            out << "     runs " << step.program << "\n";
+        }
+        out << "     waits " << (step.limitSeconds ? "at most " + Duration(*step.limitSeconds) : std::string("with no limit"))
+            << ", then watches " << step.watchSeconds << " s for an installer window titled \"*" << step.title
+            << "*\"\n";
+    }
+    out << "  longest run: "
+        << (plan.worstCaseSeconds ? Duration(*plan.worstCaseSeconds) : std::string("no upper bound (a job has no limit)"))
+        << "\n";
+    if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
+}
+
+void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
+{
+    out << "\nPlan for the discs (one optical drive D: holding disc 1)\n";
+    if (plan.steps.empty()) out << "  nothing is started and nothing is shown\n";
+    for (const DiscStep& step : plan.steps) {
+        out << "  disc " << step.disc << ": ";
+        switch (step.kind) {
+        case DiscStep::Kind::Command:
+            out << "starts " << step.command << (step.found ? "" : "  (NOT FOUND: it cannot start)") << "\n";
+            break;
+        case DiscStep::Kind::Prompt:
+            out << "asks [" << step.caption << "] \"" << Shown(step.text) << "\" -> "
+                << (step.answer == "OK" ? "disc " + std::to_string(step.inserted) + " put in, OK" : std::string("Cancel"))
+                << "\n";
+            break;
+        case DiscStep::Kind::Error:
+            out << "error box [" << step.caption << "] \"" << Shown(step.text) << "\"\n";
+            break;
+        }
+    }
+    if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
+}
+
+nlohmann::json LimitJson(const std::optional<double>& seconds)
+{
+    return seconds ? nlohmann::json(*seconds) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+void WriteText(const Report& report, std::ostream& out)
+{
+    int counts[3] = {0, 0, 0};
+    for (const Finding& finding : report.findings) {
+        ++counts[static_cast<int>(finding.severity)];
+        out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << finding.code << ": "
+            << finding.message << "\n    hint: " << finding.hint << "\n";
+    }
+    for (const JobPlan& plan : report.jobPlans) WriteJobPlan(plan, out);
+    if (report.discPlan) WriteDiscPlan(*report.discPlan, out);
+    out << "\n" << counts[0] << " error" << (counts[0] == 1 ? "" : "s") << ", " << counts[1] << " warning"
+        << (counts[1] == 1 ? "" : "s") << ", " << counts[2] << " note" << (counts[2] == 1 ? "" : "s") << "\n";
+}
+
+void WriteMsbuild(const Report& report, std::ostream& out)
+{
+    for (const Finding& finding : report.findings) {
+        // MSBuild knows errors and warnings; a note is written as a message it shows as is.
+        const char* severity = finding.severity == Severity::Note ? "info" : SeverityName(finding.severity);
+        out << Where(finding, true) << ": " << severity << " " << finding.code << ": " << finding.message << " ("
+            << finding.hint << ")\n";
+    }
+}
+
+nlohmann::json ToJson(const Report& report)
+{
+    nlohmann::json diagnostics = nlohmann::json::array();
+    for (const Finding& finding : report.findings) {
+        diagnostics.push_back({{"code", finding.code},
+                               {"severity", SeverityName(finding.severity)},
+                               {"file", finding.file},
+                               {"line", finding.line != 0 ? nlohmann::json(finding.line) : nlohmann::json(nullptr)},
+                               {"message", finding.message},
+                               {"hint", finding.hint}});
+    }
+    nlohmann::json plans = nlohmann::json::array();
+    for (const JobPlan& plan : report.jobPlans) {
+        nlohmann::json steps = nlohmann::json::array();
+        for (const JobStep& step : plan.steps) {
+            steps.push_back({{"job", step.job},
+                             {"command", step.command},
+                             {"program", step.program},
+                             {"found", step.found ? nlohmann::json(*step.found) : nlohmann::json(nullptr)},
+                             {"title", step.title},
+                             {"limitSeconds", LimitJson(step.limitSeconds)},
+                             {"watchSeconds", step.watchSeconds}});
+        }
+        nlohmann::json entry = {{"mode", "jobs"},
+                                {"locale", plan.locale},
+                                {"section", plan.section},
+                                {"steps", steps},
+                                {"worstCaseSeconds", LimitJson(plan.worstCaseSeconds)}};
+        if (!plan.problem.empty()) entry["problem"] = plan.problem;
+        plans.push_back(entry);
+    }
+    if (report.discPlan) {
+        nlohmann::json steps = nlohmann::json::array();
+        for (const DiscStep& step : report.discPlan->steps) {
+            nlohmann::json entry = {{"disc", step.disc}};
+            if (step.kind == DiscStep::Kind::Command) {
+                entry["command"] = step.command;
+                entry["program"] = step.program;
+                entry["found"] = step.found;
+            } else {
+                nlohmann::json box = {{"caption", step.caption}, {"text", step.text}};
+                if (step.kind == DiscStep::Kind::Prompt) {
+                    box["answer"] = step.answer;
+                    if (step.inserted != 0) box["inserted"] = step.inserted;
+                }
+                entry[step.kind == DiscStep::Kind::Prompt ? "prompt" : "error"] = box;
+            }
+            steps.push_back(entry);
+        }
+        nlohmann::json entry = {{"mode", "discs"}, {"steps", steps}};
+        if (!report.discPlan->problem.empty()) entry["problem"] = report.discPlan->problem;
+        plans.push_back(entry);
+    }
+    return {{"version", ToolVersion()}, {"diagnostics", diagnostics}, {"plans", plans}};
+}
+
+}  // namespace Check

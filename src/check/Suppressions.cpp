@@ -1,0 +1,63 @@
+// Reading the disable comments of a file.
+#include "Suppressions.h"
+
+#include <cctype>
+
+namespace Check {
+
+namespace {
+
+// The codes of a disable comment ("; quenmar-check: disable=QC101, QC102"); empty for any other.
+std::set<std::string> CodesOf(const std::string& comment)
+{
+    std::set<std::string> codes;
+    std::size_t at = 1;  // after the ';'
+    while (at < comment.size() && std::isspace(static_cast<unsigned char>(comment[at]))) ++at;
+    const std::string marker = "quenmar-check:";
+    if (comment.compare(at, marker.size(), marker) != 0) return codes;
+    at += marker.size();
+    while (at < comment.size() && std::isspace(static_cast<unsigned char>(comment[at]))) ++at;
+    const std::string disable = "disable=";
+    if (comment.compare(at, disable.size(), disable) != 0) return codes;
+    at += disable.size();
+    std::string code;
+    for (; at <= comment.size(); ++at) {
+        const char c = at < comment.size() ? comment[at] : ',';
+        if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!code.empty()) codes.insert(code);
+            code.clear();
+        } else {
+            code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+Suppressions::Suppressions(const std::vector<Sim::Ini::Line>& lines)
+{
+    bool beforeFirstSection = true;
+    std::set<std::string> pending;
+    for (const Sim::Ini::Line& line : lines) {
+        if (line.kind == Sim::Ini::LineKind::Comment) {
+            const std::set<std::string> codes = CodesOf(line.value);
+            if (beforeFirstSection) wholeFile_.insert(codes.begin(), codes.end());
+            else pending.insert(codes.begin(), codes.end());
+            continue;
+        }
+        if (line.kind == Sim::Ini::LineKind::Blank) continue;
+        if (line.kind == Sim::Ini::LineKind::Section) beforeFirstSection = false;
+        if (!pending.empty()) byLine_[line.number].insert(pending.begin(), pending.end());
+        pending.clear();
+    }
+}
+
+bool Suppressions::Silences(const Finding& finding) const
+{
+    if (wholeFile_.count(finding.code) != 0) return true;
+    const auto it = byLine_.find(finding.line);
+    return it != byLine_.end() && it->second.count(finding.code) != 0;
+}
+
+}  // namespace Check

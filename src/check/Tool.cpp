@@ -1,0 +1,210 @@
+// quenmar-check's command line, built with CLI11.
+#include "Tool.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "CheckedFile.h"
+#include "Codes.h"
+#include "DiscChecks.h"
+#include "DryRun.h"
+#include "HostFiles.h"
+#include "JobChecks.h"
+#include "Paths.h"
+#include "Report.h"
+#include "Suppressions.h"
+
+namespace Check {
+
+namespace {
+
+// An input that cannot be read: exit code 2.
+struct Unreadable {
+    std::string why;
+};
+
+struct Options {
+    std::vector<std::string> locales;
+    std::string format = "text";
+    std::vector<std::string> excludes;
+    bool warningsAsErrors = false;
+    std::string folder = ".";
+    std::string image;
+    std::vector<std::string> discs;
+};
+
+bool IsLocaleValue(const std::string& text)
+{
+    if (text.size() != 4 && text.size() != 8) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+std::unique_ptr<CheckedFile> ReadChecked(const std::string& hostPath)
+{
+    FileBytes bytes = ReadHostFile(hostPath, MaxFileBytes);
+    if (!bytes.ok) throw Unreadable{bytes.error};
+    return std::make_unique<CheckedFile>(hostPath, std::move(bytes.bytes));
+}
+
+void RequireFolder(const std::string& folder, const char* what)
+{
+    if (ResolveBelow(folder, "").kind != HostKind::Folder) throw Unreadable{folder + ": no such folder (" + what + ")"};
+}
+
+// The locales to plan for: those given, or every tagged one and one that has no tag.
+std::vector<std::string> PlanLocales(const CheckedFile& jobList, const std::vector<std::string>& given)
+{
+    if (!given.empty()) return given;
+    std::vector<std::string> locales = TaggedLocales(jobList);
+    std::set<std::string> tagged;
+    for (const std::string& locale : locales) tagged.insert(Sim::Folded(locale));
+    for (const char* candidate : {"0409", "0809", "0407", "040C", "0410", "0C0A", "0411", "0804"}) {
+        if (tagged.count(Sim::Folded(candidate)) == 0) {
+            locales.push_back(candidate);
+            return locales;
+        }
+    }
+    for (unsigned id = 1; id <= 0xFFFF; ++id) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04X", id);
+        if (tagged.count(Sim::Folded(text)) == 0) {
+            locales.push_back(text);
+            break;
+        }
+    }
+    return locales;
+}
+
+void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::vector<Sim::Ini::Line>* lines)
+{
+    const std::optional<Suppressions> silenced = lines != nullptr ? std::optional<Suppressions>(*lines) : std::nullopt;
+    for (Finding& finding : findings) {
+        if (silenced && silenced->Silences(finding)) continue;
+        into.push_back(std::move(finding));
+    }
+}
+
+Report CheckJobs(const Options& options)
+{
+    Report report;
+    std::optional<HostImage> image;
+    std::optional<HostEntry> jobList;
+    if (!options.image.empty()) {
+        RequireFolder(options.image, "the image's root");
+        image = HostImage::ImageRoot(options.image);
+        if (ResolveBelow(options.image, "sysprep").kind != HostKind::Folder) {
+            throw Unreadable{options.image + ": the image has no sysprep folder"};
+        }
+        jobList = image->Look("C:\\sysprep\\path.ini");
+    } else {
+        RequireFolder(options.folder, "the sysprep folder");
+        image = HostImage::SysprepFolder(options.folder);
+        jobList = ResolveBelow(options.folder, "path.ini");
+    }
+    if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no path.ini in it"};
+    if (jobList->kind == HostKind::Folder) throw Unreadable{jobList->hostPath + ": a folder, not the job list file"};
+
+    const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
+    Keep(report.findings, CheckJobList(*file, *image), &file->lines);
+    for (const std::string& locale : PlanLocales(*file, options.locales)) {
+        report.jobPlans.push_back(DryRunJobs(*file, *image, locale));
+    }
+    return report;
+}
+
+Report CheckDiscs(const Options& options)
+{
+    Report report;
+    for (const std::string& disc : options.discs) RequireFolder(disc, "a disc");
+    const HostEntry setFile = ResolveBelow(options.discs[0], DiscSetFile);
+    std::unique_ptr<CheckedFile> file;
+    // A folder of that name is no file to Windows either: the disc-set file is missing.
+    if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
+    std::string shown = options.discs[0];
+    if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
+    Keep(report.findings, CheckDiscSet(file.get(), shown + "bin/Wexmoor.ini", options.discs),
+         file ? &file->lines : nullptr);
+    report.discPlan = DryRunDiscs(file.get(), options.discs);
+    return report;
+}
+
+int ExitCode(const Report& report, bool warningsAsErrors)
+{
+    for (const Finding& finding : report.findings) {
+        if (finding.severity == Severity::Error) return 1;
+        if (warningsAsErrors && finding.severity == Severity::Warning) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    Options options;
+    CLI::App app{"Finds the mistakes in a Quenmar job list or recovery disc set, and shows what Quenmar will do with "
+                 "it.",
+                 "quenmar-check"};
+    app.set_version_flag("--version", std::string("quenmar-check ") + ToolVersion());
+    app.add_option("--locale", options.locales,
+                   "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of "
+                   "[OS_Language_Tag] and one without a tag")
+        ->check([](const std::string& value) {
+            return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
+        });
+    app.add_option("--format", options.format, "text, msbuild, json or sarif")
+        ->check(CLI::IsMember({"text", "msbuild", "json", "sarif"}));
+    app.add_option("--exclude", options.excludes, "codes to leave out, as QC112,QC119")
+        ->delimiter(',')
+        ->check([](const std::string& code) {
+            return FindCode(code) != nullptr ? std::string() : "no check has the code " + code;
+        });
+    app.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
+
+    CLI::App* jobs = app.add_subcommand("jobs", "check a sysprep folder's path.ini (C:\\sysprep)");
+    jobs->add_option("DIR", options.folder, "the sysprep folder; default: the current folder");
+    jobs->add_option("--image", options.image, "an offline image's C:\\ root instead: ROOT/sysprep/path.ini is checked "
+                                               "and programs on C: are looked up below ROOT")
+        ->excludes(jobs->get_option("DIR"));
+    jobs->fallthrough();
+    CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
+    discs->add_option("DISC", options.discs, "the discs' root folders, in order; disc 1 holds bin\\Wexmoor.ini")
+        ->required();
+    discs->fallthrough();
+    app.require_subcommand(1);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error, out, err);
+        return code == 0 ? 0 : 2;
+    }
+
+    Report report;
+    try {
+        report = jobs->parsed() ? CheckJobs(options) : CheckDiscs(options);
+    } catch (const Unreadable& unreadable) {
+        err << "quenmar-check: " << unreadable.why << "\n";
+        return 2;
+    }
+    const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());
+    report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
+                                         [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),
+                          report.findings.end());
+
+    std::ostringstream text;
+    if (options.format == "json") text << ToJson(report).dump(2) << "\n";
+    else if (options.format == "sarif") text << ToSarif(report).dump(2) << "\n";
+    else if (options.format == "msbuild") WriteMsbuild(report, text);
+    else WriteText(report, text);
+    out << text.str();
+    return ExitCode(report, options.warningsAsErrors);
+}
+
+}  // namespace Check
