@@ -73,7 +73,8 @@ HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
     }
     HostEntry entry;
     entry.kind = KindAt(current);
-    if (entry.kind != HostKind::Missing) entry.hostPath = current.u8string();
+    // Forward slashes on every host, so that reports read the same on Windows and Linux.
+    if (entry.kind != HostKind::Missing) entry.hostPath = current.generic_u8string();
     return entry;
 }
 
@@ -138,7 +139,7 @@ std::string HostImage::SysprepHostPath() const
 {
     if (!wholeImage_) return root_;
     const HostEntry entry = ResolveBelow(root_, "sysprep");
-    return entry.kind == HostKind::Folder ? entry.hostPath : (fs::u8path(root_) / "sysprep").u8string();
+    return entry.kind == HostKind::Folder ? entry.hostPath : (fs::u8path(root_) / "sysprep").generic_u8string();
 }
 
 }  // namespace Check

@@ -27,8 +27,8 @@ void WriteText(const Report& report, std::ostream& out);
 // MSBuild's canonical diagnostics, "file(line): warning QC110: message", one a line.
 void WriteMsbuild(const Report& report, std::ostream& out);
 // The one JSON object that docs/checks.md describes.
-nlohmann::json ToJson(const Report& report);
+nlohmann::ordered_json ToJson(const Report& report);
 // SARIF 2.1.0, one run.
-nlohmann::json ToSarif(const Report& report);
+nlohmann::ordered_json ToSarif(const Report& report);
 
 }  // namespace Check

@@ -96,9 +96,9 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
-nlohmann::json LimitJson(const std::optional<double>& seconds)
+nlohmann::ordered_json LimitJson(const std::optional<double>& seconds)
 {
-    return seconds ? nlohmann::json(*seconds) : nlohmann::json(nullptr);
+    return seconds ? nlohmann::ordered_json(*seconds) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
@@ -127,30 +127,30 @@ void WriteMsbuild(const Report& report, std::ostream& out)
     }
 }
 
-nlohmann::json ToJson(const Report& report)
+nlohmann::ordered_json ToJson(const Report& report)
 {
-    nlohmann::json diagnostics = nlohmann::json::array();
+    nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
         diagnostics.push_back({{"code", finding.code},
                                {"severity", SeverityName(finding.severity)},
                                {"file", finding.file},
-                               {"line", finding.line != 0 ? nlohmann::json(finding.line) : nlohmann::json(nullptr)},
+                               {"line", finding.line != 0 ? nlohmann::ordered_json(finding.line) : nlohmann::ordered_json(nullptr)},
                                {"message", finding.message},
                                {"hint", finding.hint}});
     }
-    nlohmann::json plans = nlohmann::json::array();
+    nlohmann::ordered_json plans = nlohmann::ordered_json::array();
     for (const JobPlan& plan : report.jobPlans) {
-        nlohmann::json steps = nlohmann::json::array();
+        nlohmann::ordered_json steps = nlohmann::ordered_json::array();
         for (const JobStep& step : plan.steps) {
             steps.push_back({{"job", step.job},
                              {"command", step.command},
                              {"program", step.program},
-                             {"found", step.found ? nlohmann::json(*step.found) : nlohmann::json(nullptr)},
+                             {"found", step.found ? nlohmann::ordered_json(*step.found) : nlohmann::ordered_json(nullptr)},
                              {"title", step.title},
                              {"limitSeconds", LimitJson(step.limitSeconds)},
                              {"watchSeconds", step.watchSeconds}});
         }
-        nlohmann::json entry = {{"mode", "jobs"},
+        nlohmann::ordered_json entry = {{"mode", "jobs"},
                                 {"locale", plan.locale},
                                 {"section", plan.section},
                                 {"steps", steps},
@@ -159,15 +159,15 @@ nlohmann::json ToJson(const Report& report)
         plans.push_back(entry);
     }
     if (report.discPlan) {
-        nlohmann::json steps = nlohmann::json::array();
+        nlohmann::ordered_json steps = nlohmann::ordered_json::array();
         for (const DiscStep& step : report.discPlan->steps) {
-            nlohmann::json entry = {{"disc", step.disc}};
+            nlohmann::ordered_json entry = {{"disc", step.disc}};
             if (step.kind == DiscStep::Kind::Command) {
                 entry["command"] = step.command;
                 entry["program"] = step.program;
                 entry["found"] = step.found;
             } else {
-                nlohmann::json box = {{"caption", step.caption}, {"text", step.text}};
+                nlohmann::ordered_json box = {{"caption", step.caption}, {"text", step.text}};
                 if (step.kind == DiscStep::Kind::Prompt) {
                     box["answer"] = step.answer;
                     if (step.inserted != 0) box["inserted"] = step.inserted;
@@ -176,7 +176,7 @@ nlohmann::json ToJson(const Report& report)
             }
             steps.push_back(entry);
         }
-        nlohmann::json entry = {{"mode", "discs"}, {"steps", steps}};
+        nlohmann::ordered_json entry = {{"mode", "discs"}, {"steps", steps}};
         if (!report.discPlan->problem.empty()) entry["problem"] = report.discPlan->problem;
         plans.push_back(entry);
     }

@@ -38,27 +38,27 @@ std::string Uri(const std::string& path)
 
 }  // namespace
 
-nlohmann::json ToSarif(const Report& report)
+nlohmann::ordered_json ToSarif(const Report& report)
 {
-    nlohmann::json rules = nlohmann::json::array();
+    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const CodeInfo& code : AllCodes()) {
         rules.push_back({{"id", code.code},
                          {"shortDescription", {{"text", code.title}}},
                          {"helpUri", std::string("docs/checks.md#") + code.code},
                          {"defaultConfiguration", {{"level", Level(code.severity)}}}});
     }
-    nlohmann::json results = nlohmann::json::array();
+    nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
-        nlohmann::json location = {{"artifactLocation", {{"uri", Uri(finding.file)}}}};
+        nlohmann::ordered_json location = {{"artifactLocation", {{"uri", Uri(finding.file)}}}};
         if (finding.line != 0) location["region"] = {{"startLine", finding.line}};
         results.push_back({{"ruleId", finding.code},
                            {"level", Level(finding.severity)},
                            {"message", {{"text", finding.message + ". Fix: " + finding.hint}}},
-                           {"locations", nlohmann::json::array({{{"physicalLocation", location}}})}});
+                           {"locations", nlohmann::ordered_json::array({{{"physicalLocation", location}}})}});
     }
     return {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
             {"version", "2.1.0"},
-            {"runs", nlohmann::json::array({{{"tool",
+            {"runs", nlohmann::ordered_json::array({{{"tool",
                                               {{"driver",
                                                 {{"name", "quenmar-check"},
                                                  {"version", ToolVersion()},
