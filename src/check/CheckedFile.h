@@ -26,7 +26,7 @@ struct CheckedFile {
 };
 
 // GetPrivateProfileStringA on the file with a buffer of `size` bytes and the default " ", as the
-// program reads its values.
+// program reads its values (the key is found through the index, which reads as FindValue does).
 std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size);
 // The whole value as read, without a buffer's limit.
 std::string ReadWholeValue(const CheckedFile& file, const std::string& section, const std::string& key);

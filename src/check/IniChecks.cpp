@@ -10,24 +10,37 @@ namespace Check {
 using Sim::Ini::Line;
 using Sim::Ini::LineKind;
 
+namespace {
+
+// The key's line as Windows reads it, alone in a file of its own: the profile functions then
+// read the same value from it without a search through a large file.
+std::string KeyAlone(const CheckedFile& file, const std::string& section, const std::string& key)
+{
+    const Line* line = file.index.Key(section, key);
+    return line != nullptr ? "[s]\nk=" + line->value + "\n" : std::string();
+}
+
+}  // namespace
+
 std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size)
 {
+    const std::string alone = KeyAlone(file, section, key);
     std::vector<char> buffer(size + 1, '\0');
-    const std::uint32_t length =
-        Sim::Ini::GetString(&file.bytes, section.c_str(), key.c_str(), " ", buffer.data(), size);
+    const std::uint32_t length = Sim::Ini::GetString(&alone, "s", "k", " ", buffer.data(), size);
     return std::string(buffer.data(), length);
 }
 
 std::string ReadWholeValue(const CheckedFile& file, const std::string& section, const std::string& key)
 {
-    const std::optional<std::string> raw = Sim::Ini::FindValue(file.bytes, section, key);
-    if (!raw) return std::string();
-    return ReadValue(file, section, key, static_cast<unsigned>(raw->size() + 1));
+    const Line* line = file.index.Key(section, key);
+    if (line == nullptr) return std::string();
+    return ReadValue(file, section, key, static_cast<unsigned>(line->value.size() + 1));
 }
 
 int ReadNumber(const CheckedFile& file, const std::string& section, const std::string& key, int defaultValue)
 {
-    return Sim::Ini::GetInt(&file.bytes, section.c_str(), key.c_str(), defaultValue);
+    const std::string alone = KeyAlone(file, section, key);
+    return Sim::Ini::GetInt(&alone, "s", "k", defaultValue);
 }
 
 bool IsPlainNumber(const std::string& value)

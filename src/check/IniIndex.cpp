@@ -1,8 +1,6 @@
 // The index of an INI file's sections and keys as Windows reads them.
 #include "IniIndex.h"
 
-#include <unordered_map>
-#include <unordered_set>
 
 #include "Paths.h"
 
@@ -13,43 +11,39 @@ using Sim::Ini::LineKind;
 
 IniIndex::IniIndex(const std::vector<Line>& lines)
 {
-    std::unordered_set<std::string> seenSections;
-    std::unordered_set<std::string> seenKeys;
-    Section* current = nullptr;  // null before the first header and inside a repeated block
+    // The block being read: none before the first header and inside a repeated block.
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    std::size_t current = None;
     for (const Line& line : lines) {
         if (line.kind == LineKind::Section) {
-            if (seenSections.insert(Sim::Folded(line.name)).second) {
-                sections_.push_back(Section{&line, {}, {}});
-                current = &sections_.back();
-                seenKeys.clear();
+            if (sectionByName_.emplace(Sim::Folded(line.name), sections_.size()).second) {
+                current = sections_.size();
+                sections_.push_back(Section{&line, {}, {}, {}});
             } else {
                 repeatSections_.push_back(&line);
-                current = nullptr;
+                current = None;
             }
             continue;
         }
-        if (current == nullptr || line.kind != LineKind::Key) continue;
-        if (seenKeys.insert(Sim::Folded(line.name)).second) current->keys.push_back(&line);
-        else current->repeatKeys.push_back(&line);
+        if (current == None || line.kind != LineKind::Key) continue;
+        Section& section = sections_[current];
+        if (section.byName.emplace(Sim::Folded(line.name), &line).second) section.keys.push_back(&line);
+        else section.repeatKeys.push_back(&line);
     }
 }
 
 const IniIndex::Section* IniIndex::Find(const std::string& section) const
 {
-    for (const Section& candidate : sections_) {
-        if (Sim::SameName(candidate.header->name, section)) return &candidate;
-    }
-    return nullptr;
+    const auto found = sectionByName_.find(Sim::Folded(section));
+    return found != sectionByName_.end() ? &sections_[found->second] : nullptr;
 }
 
 const Line* IniIndex::Key(const std::string& section, const std::string& key) const
 {
     const Section* found = Find(section);
     if (found == nullptr) return nullptr;
-    for (const Line* line : found->keys) {
-        if (Sim::SameName(line->name, key)) return line;
-    }
-    return nullptr;
+    const auto line = found->byName.find(Sim::Folded(key));
+    return line != found->byName.end() ? line->second : nullptr;
 }
 
 const Line* IniIndex::FirstHeaderOf(const Line& repeat) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "IniReader.h"
@@ -16,6 +17,7 @@ public:
         const Sim::Ini::Line* header = nullptr;
         std::vector<const Sim::Ini::Line*> keys;        // the first of each name, in order
         std::vector<const Sim::Ini::Line*> repeatKeys;  // later keys of a name already there
+        std::unordered_map<std::string, const Sim::Ini::Line*> byName;  // folded name -> first key
     };
 
     // `lines` must outlive the index.
@@ -33,6 +35,7 @@ public:
 
 private:
     std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionByName_;  // folded name -> sections_ index
     std::vector<const Sim::Ini::Line*> repeatSections_;
 };
 

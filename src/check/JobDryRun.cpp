@@ -1,4 +1,5 @@
 // The dry run of the job-list mode.
+#include <algorithm>
 #include <set>
 
 #include "DryRun.h"
@@ -22,7 +23,8 @@ std::string RegistryLocale(const std::string& locale) { return locale.size() == 
 void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostImage& image, const std::string& section)
 {
     std::set<std::string> added;
-    for (int i = 1; i <= MaxJobs; ++i) {
+    const int count = std::min(ReadNumber(jobList, section, "Num", 0), MaxJobs);
+    for (int i = 1; i <= count; ++i) {
         const std::string command = ReadValue(jobList, section, "Path" + std::to_string(i), CommandBuffer);
         for (const auto& [path, kind] : LookUpProgram(command, image).tried) {
             if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListPath)) continue;

@@ -155,6 +155,7 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     app.add_option("--locale", options.locales,
                    "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of "
                    "[OS_Language_Tag] and one without a tag")
+        ->allow_extra_args(false)
         ->check([](const std::string& value) {
             return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
         });
@@ -162,6 +163,7 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         ->check(CLI::IsMember({"text", "msbuild", "json", "sarif"}));
     app.add_option("--exclude", options.excludes, "codes to leave out, as QC112,QC119")
         ->delimiter(',')
+        ->allow_extra_args(false)
         ->check([](const std::string& code) {
             return FindCode(code) != nullptr ? std::string() : "no check has the code " + code;
         });

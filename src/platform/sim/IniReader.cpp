@@ -52,15 +52,27 @@ LineView Classify(std::string_view rawLine)
     return {LineKind::Key, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))};
 }
 
-// CRLF, CR alone and LF alone all end a line. visit(line) returns false to stop.
+// The first `c` at or after `from`, or size when there is none.
+std::size_t NextOf(std::string_view text, char c, std::size_t from)
+{
+    if (from >= text.size()) return text.size();
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
+// CRLF, CR alone and LF alone all end a line. visit(line) returns false to stop. The next CR and
+// LF are each searched for once and kept, so that a large file costs one pass.
 template <class Visit>
 void ForEachLine(const std::string& text, Visit visit)
 {
     const std::string_view all(text);
+    std::size_t nextCr = NextOf(all, '\r', 0);
+    std::size_t nextLf = NextOf(all, '\n', 0);
     std::size_t start = 0;
     while (start <= all.size()) {
-        std::size_t end = all.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = all.size();
+        if (nextCr < start) nextCr = NextOf(all, '\r', start);
+        if (nextLf < start) nextLf = NextOf(all, '\n', start);
+        const std::size_t end = nextCr < nextLf ? nextCr : nextLf;
         if (!visit(all.substr(start, end - start))) return;
         if (end == all.size()) return;
         start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);

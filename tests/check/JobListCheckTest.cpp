@@ -1,0 +1,150 @@
+// The job-list checks: each small job list with the codes and lines it must report, and a clean
+// list that reports nothing. The sysprep folder of every row holds the same three programs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JobChecks.h"
+#include "SimFixture.h"
+#include "Suppressions.h"
+#include "TempFolder.h"
+
+namespace {
+
+struct JobListCase : TableRow {
+    std::string text;  // "\n" line ends, written as CRLF
+    std::vector<std::string> expected;  // "CODE:line", sorted
+};
+
+const std::string Long300(300, 'x');
+
+const std::vector<JobListCase>& JobListCases()
+{
+    static const std::vector<JobListCase> cases = {
+        {{"Clean"},
+         "[OS_Language_Tag]\n0409=ENG\n0407=GER\n\n"
+         "[ENGPath]\nNum=2\nPath1=C:\\sysprep\\drivers\\audio\\setup.exe -s\nTitle1=audio\nTime1=300\n"
+         "Path2=\"\"C:\\sysprep\\apps\\photo suite\\install.exe\"\"\nTitle2=photo suite\nTime2=600\n\n"
+         "[GERPath]\nNum=1\nPath1=\"C:\\sysprep\\apps\\photo suite\\install.exe\" -lang 0407\nTitle1=fotoprogramm\n"
+         "Time1=600\n\n"
+         "[Path]\nNum=1\nPath1=setup.exe /q\nTitle1=setup\nTime1=60\n",
+         {}},
+        // 1
+        {{"CapitalInTitle"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=Photo Suite\nTime1=5\n", {"QC101:4"}},
+        {{"NumOverTwenty"}, "[Path]\nNum=21\n" + [] {
+             std::string jobs;
+             for (int i = 1; i <= 20; ++i) {
+                 const std::string n = std::to_string(i);
+                 jobs += "Path" + n + "=setup.exe\nTitle" + n + "=setup\nTime" + n + "=5\n";
+             }
+             return jobs;
+         }(), {"QC102:2"}},
+        {{"NumMissing"}, "[Path]\nPath1=setup.exe\n", {"QC103:1"}},
+        {{"NumZero"}, "[Path]\nNum=0\n", {"QC103:2"}},
+        {{"NumNotANumber"}, "[Path]\nNum=abc\n", {"QC103:2"}},
+        // 6
+        {{"NumNegative"}, "[Path]\nNum=-2\n", {"QC103:2"}},
+        {{"NumWithLetters"}, "[Path]\nNum=1x\nPath1=setup.exe\nTitle1=setup\nTime1=5\n", {"QC124:2"}},
+        {{"PathMissing"}, "[Path]\nNum=2\nPath1=setup.exe\nTitle1=a\nTime1=5\nTitle2=b\nTime2=5\n", {"QC104:1"}},
+        {{"PathEmpty"}, "[Path]\nNum=1\nPath1=\nTitle1=a\nTime1=5\n", {"QC104:3"}},
+        {{"CommandOver255"}, "[Path]\nNum=1\nPath1=setup.exe " + Long300 + "\nTitle1=a\nTime1=5\n", {"QC105:3"}},
+        // 11
+        {{"TitleOver31"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=" + std::string(40, 'a') + "\nTime1=5\n",
+         {"QC106:4"}},
+        {{"ProgramMissing"}, "[Path]\nNum=1\nPath1=C:\\sysprep\\missing.exe -s\nTitle1=a\nTime1=5\n", {"QC107:3"}},
+        {{"UnquotedBlank"}, "[Path]\nNum=1\nPath1=C:\\sysprep\\apps\\photo suite\\install.exe -s\nTitle1=a\nTime1=5\n",
+         {"QC108:3"}},
+        {{"OnlyAQuotedPath"}, "[Path]\nNum=1\nPath1=\"C:\\sysprep\\apps\\photo suite\\install.exe\"\nTitle1=a\nTime1=5\n",
+         {"QC108:3", "QC109:3"}},
+        {{"TimeWithUnit"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5m\n", {"QC110:5"}},
+        // 16
+        {{"TimeNotANumber"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=abc\n", {"QC110:5", "QC112:5"}},
+        {{"TimeWraps"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=4294967\n", {"QC111:5"}},
+        {{"TimeBeyond32Bits"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=4294967296\n", {"QC111:5"}},
+        {{"TimeNegative"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=-5\n", {"QC111:5"}},
+        {{"TimeMissing"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\n", {"QC112:1"}},
+        // 21
+        {{"TimeZero"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=0\n", {"QC112:5"}},
+        {{"TagWithoutSection"}, "[OS_Language_Tag]\n0407=GER\n[Path]\nNum=0\n", {"QC103:4", "QC113:2"}},
+        {{"NoPathSection"}, "[OS_Language_Tag]\n0409=ENG\n[ENGPath]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n",
+         {"QC114:0"}},
+        {{"TagOver27"}, "[OS_Language_Tag]\n0409=" + std::string(28, 'T') + "\n[" + std::string(28, 'T') + "Path]\nNum=0\n"
+         "[Path]\nNum=0\n", {"QC103:6", "QC113:2", "QC115:2", "QC123:3"}},
+        {{"SectionTwice"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n[Path]\nNum=2\n", {"QC116:6"}},
+        // 26
+        {{"KeyTwice"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\nTime1=6\n", {"QC116:6"}},
+        {{"ByteOrderMark"}, "\xEF\xBB\xBF[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n", {"QC114:0", "QC117:1"}},
+        {{"LocaleKeyNotFourHex"}, "[OS_Language_Tag]\n409=ENG\n[ENGPath]\nNum=0\n[Path]\nNum=0\n",
+         {"QC103:6", "QC118:2", "QC123:3"}},
+        {{"EmptyTitle"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=\nTime1=5\n", {"QC119:4"}},
+        {{"CommentAfterValue"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=setup ; the installer\nTime1=5\n", {"QC120:4"}},
+        // 31
+        {{"UnusedJobSection"}, "[FREPath]\nNum=0\n[Path]\nNum=0\n", {"QC103:4", "QC123:1"}},
+        {{"NotText"}, std::string("[Path]\nNum=0\n\0\0", 16), {"QC103:2", "QC122:0"}},
+        {{"DisabledForKey"}, "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC101\nTitle1=Setup\nTime1=5\n", {}},
+        {{"DisabledForFile"}, "; quenmar-check: disable=QC112,QC119\n[Path]\nNum=1\nPath1=setup.exe\nTitle1=\n", {}},
+        {{"DisableOnlyTheNamedCode"},
+         "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC112\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
+    };
+    return cases;
+}
+
+class JobListCheck : public ::testing::TestWithParam<JobListCase> {};
+
+TEST_P(JobListCheck, ReportsTheCodesAndLines)
+{
+    const JobListCase& c = GetParam();
+    TempFolder sysprep;
+    sysprep.Write("setup.exe");
+    sysprep.Write("drivers\\audio\\setup.exe");
+    sysprep.Write("apps\\photo suite\\install.exe");
+    const Check::CheckedFile file("path.ini", Crlf(c.text));
+    const Check::Suppressions silenced(file.lines);
+    std::vector<Check::Finding> kept;
+    for (const Check::Finding& finding : Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()))) {
+        if (!silenced.Silences(finding)) kept.push_back(finding);
+        EXPECT_FALSE(finding.message.empty()) << finding.code;
+        EXPECT_FALSE(finding.hint.empty()) << finding.code;
+    }
+    EXPECT_EQ(CodesAndLines(kept), c.expected);
+}
+
+INSTANTIATE_TABLE(Rows, JobListCheck, JobListCases());
+
+TEST(JobListMessages, SayWhatQuenmarWillDo)
+{
+    TempFolder sysprep;
+    const Check::CheckedFile file(
+        "path.ini", "[Path]\nNum=1\nPath1=C:\\sysprep\\apps\\photo suite\\install.exe\nTitle1=Photo\nTime1=4294967\n");
+    const std::vector<Check::Finding> findings = Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()));
+    std::string all;
+    for (const Check::Finding& finding : findings) all += finding.code + " " + finding.message + " | " + finding.hint + "\n";
+    // The file Windows tries first for an unquoted path with a blank.
+    EXPECT_NE(all.find("QC108 Path1 starts with an unquoted path that holds a blank: Windows looks for "
+                       "C:\\sysprep\\apps\\photo.exe first"),
+              std::string::npos)
+        << all;
+    // The fix names the fragment in lower case.
+    EXPECT_NE(all.find("Title1=photo"), std::string::npos) << all;
+    // 4294967 s is 4294967000 ms; the minute on top wraps to 59,704 ms.
+    EXPECT_NE(all.find("at most 59.704 s"), std::string::npos) << all;
+}
+
+TEST(JobListMessages, AProgramOutsideTheSysprepFolderIsANoteNotAnError)
+{
+    TempFolder sysprep;
+    const Check::CheckedFile file("path.ini", "[Path]\nNum=1\nPath1=C:\\Windows\\system32\\msiexec.exe /i x.msi\n"
+                                              "Title1=a\nTime1=5\n");
+    EXPECT_EQ(CodesAndLines(Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()))),
+              std::vector<std::string>{"QC121:3"});
+    // With the image's root, C:\Windows is looked up too.
+    sysprep.Write("sysprep\\path.ini");
+    EXPECT_EQ(CodesAndLines(Check::CheckJobList(file, Check::HostImage::ImageRoot(sysprep.Path()))),
+              std::vector<std::string>{"QC107:3"});
+    sysprep.Write("Windows\\System32\\MSIEXEC.EXE");
+    EXPECT_EQ(CodesAndLines(Check::CheckJobList(file, Check::HostImage::ImageRoot(sysprep.Path()))),
+              std::vector<std::string>{});
+}
+
+}  // namespace
