@@ -1,0 +1,39 @@
+// libFuzzer target of quenmar-check's file readers: one input is read as a job list and as a
+// disc-set file, checked, and reported in every format. Any crash or sanitizer report fails.
+// The folders behind the files do not exist, so every program and disc file is missing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CheckedFile.h"
+#include "DiscChecks.h"
+#include "JobChecks.h"
+#include "Report.h"
+#include "Suppressions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const Check::CheckedFile file("path.ini", std::string(reinterpret_cast<const char*>(data), size));
+    const Check::HostImage nowhere = Check::HostImage::SysprepFolder("/nonexistent/quenmar-check-fuzz");
+    Check::Report report;
+    report.findings = Check::CheckJobList(file, nowhere);
+    for (const Check::Finding& finding : Check::CheckDiscSet(&file, "Wexmoor.ini", {})) report.findings.push_back(finding);
+    const Check::Suppressions silenced(file.lines);
+    for (const Check::Finding& finding : report.findings) {
+        silenced.Silences(finding);
+        if (finding.message.empty() || finding.hint.empty()) {
+            std::fprintf(stderr, "%s without a message or hint\n", finding.code.c_str());
+            std::abort();
+        }
+        if (finding.line < 0 || finding.line > static_cast<int>(file.lines.size())) {
+            std::fprintf(stderr, "%s on line %d of a file of %zu lines\n", finding.code.c_str(), finding.line,
+                         file.lines.size());
+            std::abort();
+        }
+    }
+    // Every format must take any bytes the file held (the JSON writer replaces invalid UTF-8).
+    Check::ToJson(report).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    Check::ToSarif(report).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return 0;
+}
