@@ -43,19 +43,21 @@ HostKind KindAt(const fs::path& path)
     return HostKind::Missing;
 }
 
-// The name in `folder` that equals `name` without regard to case; the exact name first.
+// The entry in `folder` whose name equals `name` without regard to case, spelt as the folder
+// spells it (so that a report names it the same on every host); the exact spelling first.
 std::optional<fs::path> MatchIn(const fs::path& folder, const std::string& name)
 {
-    const fs::path exact = folder / fs::u8path(name);
-    if (KindAt(exact) != HostKind::Missing) return exact;
     std::error_code error;
     fs::directory_iterator it(folder, error);
     if (error) return std::nullopt;
     const std::string wanted = Sim::Folded(name);
+    std::optional<fs::path> folded;
     for (const fs::directory_entry& entry : it) {
-        if (Sim::Folded(entry.path().filename().u8string()) == wanted) return entry.path();
+        const std::string entryName = entry.path().filename().u8string();
+        if (entryName == name) return entry.path();
+        if (!folded && Sim::Folded(entryName) == wanted) folded = entry.path();
     }
-    return std::nullopt;
+    return folded;
 }
 
 }  // namespace
