@@ -55,6 +55,7 @@ for machine in x86_64 i686; do
   rm -rf "$dir"
   cmake --preset "mingw-$machine" -B "$dir" --log-level=WARNING >/dev/null
   cmake --build "$dir" --target Quenmar
+  cmake --build "$dir" --target QuenmarCheck
   # The checks of the built file that need no Wine: machine, imports, manifest, version, stamps.
   ctest --test-dir "$dir" -R '^(imports|resources|stamps)$' --output-on-failure
 
@@ -68,16 +69,18 @@ for machine in x86_64 i686; do
   stage=$dir/package
   mkdir -p "$stage/examples"
   cp "$dir/src/platform/win32/Quenmar.stripped.exe" "$stage/Quenmar.exe"
+  # The checking tool, a console program for the image builder's machine.
+  cp "$dir/src/check/QuenmarCheck.stripped.exe" "$stage/QuenmarCheck.exe"
   to_crlf packaging/GUIDE.txt "$stage/GUIDE.txt"
-  entries=(Quenmar.exe GUIDE.txt)
+  entries=(Quenmar.exe QuenmarCheck.exe GUIDE.txt)
   for example in "${examples[@]}"; do
     to_crlf "packaging/examples/$example" "$stage/examples/$example"
     entries+=("examples/$example")
   done
-  chmod 0755 "$stage/Quenmar.exe"
+  chmod 0755 "$stage/Quenmar.exe" "$stage/QuenmarCheck.exe"
   chmod 0644 "$stage/GUIDE.txt" "$stage/examples/"*
   # The earliest time a zip can hold, for every entry.
-  touch -d '1980-01-01 00:00:00 UTC' "$stage/Quenmar.exe" "$stage/GUIDE.txt" "$stage/examples/"*
+  touch -d '1980-01-01 00:00:00 UTC' "$stage/Quenmar.exe" "$stage/QuenmarCheck.exe" "$stage/GUIDE.txt" "$stage/examples/"*
 
   # zip adds to an archive that exists, so write a new one and move it into place. -X leaves out
   # the extra fields with Unix times and owner ids, -D the folder entries; the entries go in the
@@ -94,6 +97,7 @@ echo "Release $version ($(git -C "$root" describe --always --dirty 2>/dev/null |
 for machine in x86_64 i686; do
   exe=$build_root/release-$machine/src/platform/win32/Quenmar.stripped.exe
   echo "  Quenmar.exe $machine: $(stat -c %s "$exe") bytes (stripped)"
+  echo "  QuenmarCheck.exe $machine: $(stat -c %s "$build_root/release-$machine/src/check/QuenmarCheck.stripped.exe") bytes (stripped)"
 done
 for zip in "${zips[@]}"; do
   echo "  $zip: $(stat -c %s "$zip") bytes, sha256 $(sha256sum "$zip" | cut -d' ' -f1)"

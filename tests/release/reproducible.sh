@@ -57,9 +57,22 @@ for machine in x86_64 i686; do
   done
 done
 
+# The checking tool too, byte for byte and free of either run's paths.
+for machine in x86_64 i686; do
+  for exe in QuenmarCheck.exe QuenmarCheck.stripped.exe; do
+    one=$a/src/build/release-$machine/src/check/$exe
+    two=$b/build/release-$machine/src/check/$exe
+    cmp "$one" "$two" || fail "$machine $exe differs between the two runs"
+    if { strings -a "$one"; strings -a -el "$one"; } | grep -F -e "$work" -e "$root" >&2; then
+      fail "$machine $exe holds the paths above"
+    fi
+  done
+done
+
 # What the zips hold: the stripped executable as built, the guide and the examples, in this
 # order, with Windows line ends in the text files.
 expected="Quenmar.exe
+QuenmarCheck.exe
 GUIDE.txt
 examples/path.ini
 examples/Wexmoor.ini
