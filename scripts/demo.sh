@@ -3,12 +3,14 @@
 # on demo/sysprep, then the disc recovery mode on the two-disc set of demo/discs, with a scripted
 # person answering the disc prompt. Prints what was shown and what ran, in order, with timings.
 #
-#   scripts/demo.sh [jobs|discs|all]      (default: all)
+# Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake.
+#
+#   scripts/demo.sh [jobs|discs|check|all]      (default: all)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-all}
-case "$what" in jobs|discs|all) ;; *) echo "usage: $0 [jobs|discs|all]" >&2; exit 2 ;; esac
+case "$what" in jobs|discs|check|all) ;; *) echo "usage: $0 [jobs|discs|check|all]" >&2; exit 2 ;; esac
 
 scripts/ensure-deps.sh cross wine || exit 1
 echo "Building Quenmar.exe (x86_64) and the demo programs..."
@@ -84,10 +86,25 @@ run_discs() {
     show_run "Disc recovery mode (two discs, one drive D:)" $((SECONDS - start))
 }
 
+# The checking tool on the demo's job list, with Title2 of [ENGPath] written "Audio": capitals
+# never match a lower-cased window title, so the watch would wait its full two minutes.
+run_check() {
+    local folder=$work/check/sysprep
+    rm -rf "$work/check" && mkdir -p "$folder/demo"
+    cp demo/sysprep/path.ini "$folder/"
+    cp "$E2E_BIN/installer.exe" "$folder/demo/"
+    sed -i '0,/^Title2=audio/s//Title2=Audio/' "$folder/path.ini"
+    echo
+    echo "== QuenmarCheck.exe jobs on the demo's sysprep folder, with Title2=Audio in [ENGPath]"
+    wine "$build/src/check/QuenmarCheck.exe" --locale 0409 jobs "Z:$folder" 2>/dev/null | tr -d '\r' | sed 's/^/  /'
+    echo "  exit code ${PIPESTATUS[0]} (1: an error was found)"
+}
+
 case "$what" in
   jobs) run_jobs ;;
   discs) run_discs ;;
-  all) run_jobs; run_discs ;;
+  check) run_check ;;
+  all) run_jobs; run_discs; run_check ;;
 esac
 wineserver -k 2>/dev/null
 exit 0
