@@ -16,6 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/lib/e2e.sh"
 . "$here/cases.sh"
 . "$here/fault-cases.sh"
+. "$here/check-cases.sh"
 
 if [ "$#" -ne 1 ]; then
     echo "usage: $0 --create-prefix | <case>" >&2

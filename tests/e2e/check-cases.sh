@@ -1,0 +1,101 @@
+# End-to-end cases of QuenmarCheck.exe under Wine: its dry run's command lines, in order, against
+# what Quenmar.exe really starts on the same sysprep folder and the same discs. Each case_<name>
+# function is one CTest test, run by run-case.sh like the cases of cases.sh.
+
+# The command lines of the plans in QuenmarCheck.exe's JSON on stdin whose program was found, one
+# a line (the jobs that start; in the disc mode every command that starts).
+check_plan_commands() {
+    python3 -c '
+import json, sys
+for plan in json.load(sys.stdin)["plans"]:
+    for step in plan["steps"]:
+        if "command" in step and step.get("found"):
+            print(step["command"])'
+}
+
+# The command lines the helper programs were started with, from the event log, in order.
+started_commands() {
+    e2e_events | sed -n 's/^[^ ].*: started as //p'
+}
+
+# Runs QuenmarCheck.exe with the arguments given and prints its JSON (Windows line ends removed).
+run_check() {
+    (cd "$E2E_C" && wine "$E2E_CHECK" --format json "$@" 2>/dev/null) | tr -d '\r'
+}
+
+# Fails with both lists when the plan's command lines are not those Quenmar.exe started.
+compare_commands() {
+    local what=$1 planned=$2 started=$3
+    [ -n "$planned" ] || fail "$what: QuenmarCheck.exe planned no command"
+    if [ "$planned" != "$started" ]; then
+        fail "$what: the plan's command lines differ from what Quenmar.exe started (- plan, + started):"
+        diff -u <(printf '%s\n' "$planned") <(printf '%s\n' "$started") | tail -n +3 >&2
+    fi
+}
+
+# The plan's command lines for one Locale value against Quenmar.exe's run with it.
+compare_jobs_for_locale() {
+    local locale=$1 planned
+    planned=$(run_check --locale "$locale" jobs --image "$(e2e_windows_path "$E2E_C")" | check_plan_commands)
+    rm -f "$E2E_C/e2e/events.log"
+    e2e_set_locale "$locale"
+    run 'C:\sysprep\Quenmar.exe'
+    compare_commands "locale $locale" "$planned" "$(started_commands)"
+}
+
+# Installer jobs in three sections, an unstartable job among them, and a locale without a tag that
+# falls back to [Path].
+case_check_dry_run_jobs_match_quenmar() {
+    e2e_write 'C:\sysprep\path.ini' <<'EOF'
+[OS_Language_Tag]
+0409=ENU
+0407=GER
+
+[ENUPath]
+Num=3
+Path1="C:\e2e\bin\installer.exe" "Setup One" 2000 0
+Title1=setup one
+Time1=30
+Path2=C:\e2e\bin\missing.exe /quiet
+Title2=missing
+Time2=5
+Path3=C:\e2e\bin\installer.exe "Setup Three" 2000 0
+Title3=setup three
+Time3=0
+
+[GERPath]
+Num=1
+Path1="C:\e2e\bin\installer.exe" "Setup Deutsch" 2000 0
+Title1=setup deutsch
+
+[Path]
+Num=1
+Path1=C:\e2e\bin\installer.exe "Setup Any" 2000 0
+Title1=
+Time1=10
+EOF
+    e2e_place_quenmar 'C:\sysprep'
+    local locale
+    for locale in 00000409 00000407 00000411; do compare_jobs_for_locale "$locale"; done
+}
+
+# Disc 1 with the default chain, disc 2 with its own setup; one drive, and a prompt at which the
+# person swaps the discs.
+case_check_dry_run_discs_match_quenmar() {
+    local discs=$E2E_DISCS planned
+    mkdir -p "$discs/disc1" "$discs/disc2"
+    e2e_disc_set_file "$discs/disc1" CDCount=2 'Setup2=apps\setup.exe' 'Message2=Please insert disc 2.'
+    e2e_default_chain "$discs/disc1"
+    e2e_disc_program "$discs/disc2" apps/setup.exe
+    # The drive is mounted before any Wine program runs, as Wine reads its drives at the start.
+    mv "$discs/disc1" "$discs/cd-d"
+    e2e_mount_cdrom d "$discs/cd-d"
+    planned=$(run_check discs "$(e2e_windows_path "$discs/cd-d")" "$(e2e_windows_path "$discs/disc2")" |
+        check_plan_commands)
+    [ "$(printf '%s\n' "$planned" | wc -l)" -eq 4 ] || fail "the plan holds not the 4 command lines of the two discs: $planned"
+    e2e_answers 'OK cd-d=disc1 disc2=cd-d'
+    e2e_place_quenmar 'C:\quenmar'
+    run 'C:\quenmar\Quenmar.exe'
+    e2e_unmount d
+    compare_commands "discs" "$planned" "$(started_commands)"
+}
