@@ -200,9 +200,11 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),
                           report.findings.end());
 
+    // Values from a file that is not text may hold bytes that are no UTF-8: JSON gets U+FFFD.
+    const auto replace = nlohmann::ordered_json::error_handler_t::replace;
     std::ostringstream text;
-    if (options.format == "json") text << ToJson(report).dump(2) << "\n";
-    else if (options.format == "sarif") text << ToSarif(report).dump(2) << "\n";
+    if (options.format == "json") text << ToJson(report).dump(2, ' ', false, replace) << "\n";
+    else if (options.format == "sarif") text << ToSarif(report).dump(2, ' ', false, replace) << "\n";
     else if (options.format == "msbuild") WriteMsbuild(report, text);
     else WriteText(report, text);
     out << text.str();

@@ -38,3 +38,32 @@ TEST(IniScan, AgreesWithFindValueOnWhatIsRead)
 }
 
 }  // namespace
+
+#include "CheckedFile.h"
+
+namespace {
+
+// The checks read values through the index of the scan; that must give what the profile
+// functions give on the whole file, for every key of every section, present or not.
+TEST(IniScan, ValuesThroughTheIndexAreThoseOfTheProfileFunctions)
+{
+    const std::string texts[] = {
+        "\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nk=\"two words\"\r\nk=again\r\n[a]\r\nk=3\r\n",
+        "k=before\n[ a ]\n  K  =  'x'  \n[b\nk=in a broken header\n[c]]\nk=\"unbalanced\n",
+        "[a]\rk=cr only\r[b]\rj=5m\r",
+    };
+    for (const std::string& text : texts) {
+        const Check::CheckedFile file("t.ini", text);
+        for (const char* section : {"a", "b", "c]", "c", "missing"}) {
+            for (const char* key : {"k", "j", "missing"}) {
+                char whole[64];
+                Sim::Ini::GetString(&text, section, key, " ", whole, sizeof whole);
+                EXPECT_EQ(Check::ReadValue(file, section, key, sizeof whole), whole) << section << "/" << key;
+                EXPECT_EQ(Check::ReadNumber(file, section, key, -7), Sim::Ini::GetInt(&text, section, key, -7))
+                    << section << "/" << key;
+            }
+        }
+    }
+}
+
+}  // namespace

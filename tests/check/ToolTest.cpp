@@ -146,6 +146,13 @@ TEST_F(Tool, ABinaryOrHugeJobListIsCheckedWithoutACrash)
     const ToolRun garbage = RunWith({"jobs", folder.At("sysprep")});
     EXPECT_EQ(garbage.code, 0) << garbage.err;  // warnings only: not text, no [Path]
     EXPECT_NE(garbage.out.find("QC122"), std::string::npos);
+    // Bytes that are no UTF-8, in a value a message quotes, still make valid JSON and SARIF.
+    WriteSysprep("[Path]\r\nNum=\xff\xfe\r\n");
+    for (const char* format : {"json", "sarif"}) {
+        const ToolRun run = RunWith({"--format", format, "jobs", folder.At("sysprep")});
+        EXPECT_EQ(run.code, 0) << format << ": " << run.err;
+        EXPECT_NO_THROW(nlohmann::json::parse(run.out)) << format;
+    }
 
     // 32 MiB of filler sections, the jobs at the very end.
     std::string huge;
