@@ -99,3 +99,42 @@ case_check_dry_run_discs_match_quenmar() {
     e2e_unmount d
     compare_commands "discs" "$planned" "$(started_commands)"
 }
+
+# QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
+# missing) for the same folders, given by the same relative paths: findings, lines, plans.
+case_check_json_same_as_native() {
+    local native=$E2E_SOURCE/build/native/src/check/quenmar-check
+    if [ ! -x "$native" ]; then
+        (cd "$E2E_SOURCE" && cmake --preset native >/dev/null && cmake --build --preset native --target quenmar-check >/dev/null) ||
+            { fail "could not build the native quenmar-check"; return; }
+    fi
+    local work=$E2E_DISCS
+    mkdir -p "$work/SysPrep/Apps" "$work/disc1/bin" "$work/disc2"
+    printf '%s\r\n' '[OS_Language_Tag]' '0407=GER' '409=ENG' '[GERPath]' 'Num=2' \
+        'Path1=C:\sysprep\apps\Setup.exe -s' 'Title1=Setup' 'Time1=5m' \
+        'Path2="C:\sysprep\apps\photo suite\install.exe"' 'Title2=photo ; suite' >"$work/SysPrep/PATH.INI"
+    : >"$work/SysPrep/Apps/setup.EXE"
+    printf '%s\r\n' '[Recovery]' 'CDCount=3' 'Setup2=setup.exe /s' 'Message02=x' >"$work/disc1/bin/Wexmoor.ini"
+    : >"$work/disc1/bin/Plinder.exe"
+    : >"$work/disc2/setup.exe"
+    local args
+    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2"; do
+        local windows linux
+        # shellcheck disable=SC2086
+        windows=$(cd "$work" && wine "$E2E_CHECK" --format json $args 2>/dev/null | tr -d '\r')
+        # shellcheck disable=SC2086
+        linux=$(cd "$work" && "$native" --format json $args)
+        [ -n "$linux" ] || fail "$args: the native build wrote nothing"
+        if [ "$windows" != "$linux" ]; then
+            fail "$args: QuenmarCheck.exe and the native build differ (- Windows, + native):"
+            diff -u <(printf '%s\n' "$windows") <(printf '%s\n' "$linux") | tail -n +3 >&2
+        fi
+    done
+    # Every case runs Quenmar.exe once (the runner checks its registry scripts): a job list
+    # without jobs, which the plan shows as such.
+    printf '[Path]\nNum=0\n' | e2e_write 'C:\sysprep\path.ini'
+    e2e_place_quenmar 'C:\sysprep'
+    [ "$(run_check jobs 'C:\sysprep' | check_plan_commands)" = "" ] || fail "a plan for a list without jobs"
+    run 'C:\sysprep\Quenmar.exe'
+    [ "$(started_commands)" = "" ] || fail "Quenmar.exe started a program for a list without jobs"
+}
