@@ -169,9 +169,13 @@ ProcessId GetWindowThreadProcessId(WindowHandle window);
 int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags);
 
 // The main form's hidden window, captioned as given; created on demand by TForm::Handle, never
-// shown. Returns 0 when it could not be created.
+// shown; its window procedure follows ReactToFormMessage (FormWindowMessages.h). Returns 0 when it
+// could not be created.
 WindowHandle CreateFormWindow(const char* caption);
 void DestroyFormWindow(WindowHandle window);
+
+// IsWindow: true while the window exists.
+bool IsWindow(WindowHandle window);
 
 // The application's message loop: PostQuitMessage asks it to end; RunMessageLoop dispatches the
 // thread's messages until it finds that request, and returns at once when it was made before.

@@ -9,12 +9,12 @@ TForm::TForm(TApplication* owner, const char* caption) : owner_(owner), caption_
 
 TForm::~TForm()
 {
-    if (handle_ != 0) Win::DestroyFormWindow(handle_);
+    if (handle_ != 0 && Win::IsWindow(handle_)) Win::DestroyFormWindow(handle_);
 }
 
 Win::WindowHandle TForm::Handle()
 {
-    if (handle_ == 0) handle_ = Win::CreateFormWindow(caption_.c_str());
+    if (handle_ == 0 || !Win::IsWindow(handle_)) handle_ = Win::CreateFormWindow(caption_.c_str());
     return handle_;
 }
 

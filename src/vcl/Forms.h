@@ -19,8 +19,9 @@ public:
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();
 
-    // The form's window; created on first use with the form's caption. 0 when it could not be
-    // created, in which case the next call tries again.
+    // The form's window; created on first use with the form's caption, and made anew when the
+    // one made before no longer exists, so that it never hands out a dead window. 0 when it could
+    // not be created, in which case the next call tries again.
     Win::WindowHandle Handle();
     TApplication* Owner() const { return owner_; }
 

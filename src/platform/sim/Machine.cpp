@@ -197,7 +197,10 @@ void Machine::OnWindowVisit(std::function<void(Machine&, Win::WindowHandle)> hoo
     state_->onWindowVisit = std::move(hook);
 }
 
-Win::WindowHandle Machine::FormWindow() const { return state_->formWindow; }
+Win::WindowHandle Machine::FormWindow() const
+{
+    return state_->LiveWindow(state_->formWindow) != nullptr ? state_->formWindow : 0;
+}
 bool Machine::FormWindowWasCreated() const { return state_->formWindowCreated; }
 void Machine::FailFormWindowCreation() { state_->formWindowFails = true; }
 

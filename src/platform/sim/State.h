@@ -1,5 +1,5 @@
-// The simulated machine's inner state, shared by its builders (Machine.cpp) and the seam
-// (SimPlatform.cpp); tests use Machine.h instead.
+// The simulated machine's inner state, shared by its builders (Machine.cpp) and the files that
+// implement the seam on it (SeamSupport.cpp and the Sim*.cpp files); tests use Machine.h instead.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,16 @@ struct Answer {
     std::function<void(Machine&)> whileShown;
 };
 
+// ---- Messages from other programs ----------------------------------------------------------
+struct QueuedMessage {
+    Ms dueMs = 0;
+    MessageTarget target = MessageTarget::FormWindow;
+    unsigned message = 0;
+    std::uintptr_t wParam = 0;
+    bool sent = false;
+};
+// ---------------------------------------------------------------------------------------------
+
 struct State {
     explicit State(Machine& owner) : machine(owner) {}
 
@@ -96,6 +106,15 @@ struct State {
 
     std::vector<TraceEntry> trace;
     std::vector<std::string> faults;
+
+    // ---- Messages from other programs, and the calls of the seam (SimMessages.cpp) ----------
+    std::vector<QueuedMessage> messages;  // in the order they fall due
+    std::map<std::string, std::size_t, std::less<>> calls;  // by the seam's function name
+    // What the waits do while they wait: delivers each message that falls due until `until`, in
+    // order, the clock moving to its time. A WM_QUIT among them is taken off the queue and posted
+    // again once they are delivered. The clock stays at the last message's time.
+    void ServeMessagesUntil(Ms until);
+    // -----------------------------------------------------------------------------------------
 
     void Record(Event kind, std::string text);
     // A mistake of the program that Windows would not report; recorded, the run goes on.

@@ -6,6 +6,7 @@
 // the seam's function of the same name.
 #include "WindowsHeader.h"
 
+#include "FormWindowMessages.h"
 #include "Platform.h"
 
 #include <cstdlib>
@@ -129,8 +130,19 @@ DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
 
 constexpr char FormWindowClass[] = "TFormQuenmar";
 
-// Registers the form's window class unless this module has it already. The window only owns the
-// prompts and answers broadcasts, so the default window procedure is all it needs.
+static_assert(Win::FormMessage::Close == WM_CLOSE && Win::FormMessage::Quit == WM_QUIT &&
+                  Win::FormMessage::SettingChange == WM_SETTINGCHANGE &&
+                  Win::FormMessage::SysCommand == WM_SYSCOMMAND && Win::FormMessage::ScClose == SC_CLOSE,
+              "the form's messages are Windows' own");
+
+// The form window's procedure: the shared rule says what it ignores, DefWindowProc does the rest.
+LRESULT CALLBACK FormWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (Win::ReactToFormMessage(message, wParam) == Win::FormReaction::Ignore) return 0;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Registers the form's window class unless this module has it already.
 bool EnsureFormWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA existing;
@@ -141,7 +153,7 @@ bool EnsureFormWindowClass(HINSTANCE instance)
     WNDCLASSEXA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = ::DefWindowProcA;
+    windowClass.lpfnWndProc = FormWindowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = FormWindowClass;
@@ -319,6 +331,11 @@ WindowHandle CreateFormWindow(const char* caption)
 void DestroyFormWindow(WindowHandle window)
 {
     ::DestroyWindow(AsWindow(window));
+}
+
+bool IsWindow(WindowHandle window)
+{
+    return ::IsWindow(AsWindow(window)) != FALSE;
 }
 
 void PostQuitMessage()
