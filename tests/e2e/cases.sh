@@ -264,6 +264,43 @@ case_disc_set_file_missing_then_inserted() {
         expect_events
 }
 
+# Disc 1 is missing at first, so its prompt makes the form's window; the user inserts it and
+# answers OK. The default chain's setup program then asks that window to close, as a setup that
+# closes the programs running beside it does: WM_CLOSE posted, WM_SYSCOMMAND SC_CLOSE sent. The
+# window stays; disc 2's prompt is shown, owned by it, and OK installs disc 2.
+case_disc_form_window_outlives_requests_to_close() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    e2e_default_chain "$disc1"
+    e2e_disc_program "$disc1" bin/Plinder.exe closer
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    disc2=$(disc disc2)
+    e2e_disc_program "$disc2" disc2/setup.exe
+    disc blank >/dev/null
+    insert_disc blank d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers 'OK cd-d=blank disc1=cd-d' 'OK cd-d=disc1 disc2=cd-d'
+    run 'C:\quenmar\Quenmar.exe'
+    {
+        printf '%s\n' "$disc_set_file_prompt" 'answer OK after renaming cd-d=blank disc1=cd-d'
+        cat <<'EOF'
+D:\bin\Plinder.exe: started as "D:\bin\Plinder.exe" -RECOVER
+closer: posted WM_CLOSE to "FormQuenmar"
+closer: sent WM_SYSCOMMAND SC_CLOSE to "FormQuenmar"
+closer: "FormQuenmar" is still there
+D:\bin\Plinder.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 00 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 01 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
+answer OK after renaming cd-d=disc1 disc2=cd-d
+D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: ends
+EOF
+    } | expect_events
+}
+
 # Disc 1 has its own setup and no default chain; disc 2 has the chain. Disc 2's prompt has an
 # empty caption and Message2; an OK with the wrong disc still in brings the longer not-found text.
 case_disc_default_chain_prompts_until_its_disc_is_in() {
