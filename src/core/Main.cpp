@@ -158,8 +158,8 @@ bool TFormQuenmar::FindDisc(const AnsiString& file, const DiscPrompt& prompt, An
 void TFormQuenmar::RecoverFromDiscs()
 {
     AnsiString root;
-    const DiscPrompt supportCd{"Recovery", "Please insert the correct Support CD.", DiscPrompt::FirstPrompt::NotFoundText,
-                               DiscPrompt::MissingFile::AfterTheRoot};
+    const DiscPrompt supportCd{"Recovery", "Please insert the correct Support CD.",
+                               DiscPrompt::FirstPrompt::NotFoundText, DiscPrompt::MissingFile::AfterTheRoot};
     if (!FindDisc(DiscSetFile, supportCd, root)) {
         if (root.IsEmpty()) Win::MessageBoxA(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
         return;
@@ -218,7 +218,8 @@ void TFormQuenmar::InstallDefaultDisc(int i)
 {
     const AnsiString& message = MessageList->Strings(i);
     AnsiString root;
-    const DiscPrompt chainDisc{"", message, DiscPrompt::FirstPrompt::RequestAlone, DiscPrompt::MissingFile::AfterTheRoot};
+    const DiscPrompt chainDisc{"", message, DiscPrompt::FirstPrompt::RequestAlone,
+                               DiscPrompt::MissingFile::AfterTheRoot};
     if (!FindDisc("bin\\Plinder.exe", chainDisc, root)) return;
 
     for (const ChainStep& step : DefaultChain) {
@@ -237,7 +238,8 @@ void TFormQuenmar::InstallCustomDisc(int i)
     const AnsiString& setup = SetupList->Strings(i);
     const AnsiString& message = MessageList->Strings(i);
     AnsiString root;
-    const DiscPrompt ownSetupDisc{"Recovery", message, DiscPrompt::FirstPrompt::RequestAlone, DiscPrompt::MissingFile::Alone};
+    const DiscPrompt ownSetupDisc{"Recovery", message, DiscPrompt::FirstPrompt::RequestAlone,
+                                  DiscPrompt::MissingFile::Alone};
     if (!FindDisc(setup, ownSetupDisc, root)) return;
 
     // Quoted, so that a path with a blank names the file that was found and nothing else.

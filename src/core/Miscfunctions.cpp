@@ -43,7 +43,8 @@ bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root, const
         const AnsiString designator = driveRoot.SubString(1, 2);
         ControlMedia(false, designator);
         const int drive = static_cast<unsigned char>(driveRoot.c_str()[0]) - 64;
-        const bool readable = !ownTray.IsEmpty() && designator == ownTray ? WaitForMedium(drive) : DiskSize(drive) != -1;
+        // A tray this program opened may have just closed on the disc the person laid in.
+        const bool readable = designator == ownTray ? WaitForMedium(drive) : DiskSize(drive) != -1;
         if (!readable) continue;
         if (FileExists(driveRoot + relativePath)) {
             root = driveRoot;

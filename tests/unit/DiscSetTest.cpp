@@ -159,7 +159,9 @@ const TrayWaitCase TrayWaitCases[] = {
     // spins its disc up, is read at once and passed over.
     {"SecondDriveIsReadAtOnce", "DE",
      [](Sim::Machine& m) {
-         m.AnswerNextPrompt(OK, [](Sim::Machine& machine) { machine.InsertMedium('E', MakeDisc1("").ReadyAfter(30000)); });
+         m.AnswerNextPrompt(OK, [](Sim::Machine& machine) {
+             machine.InsertMedium('E', MakeDisc1("").ReadyAfter(30000));
+         });
          m.AnswerNextPrompt(Cancel);
      },
      Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), TwentySeconds, Load('E'),

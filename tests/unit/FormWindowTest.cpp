@@ -137,8 +137,9 @@ TEST_F(FormWindowTest, MessageBeforeTheWindowExistsIsLost)
     Win::Sleep(1000);
 
     // Both wait already when the Sleep begins: the sent one first.
-    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message), {"Message WM_SETTINGCHANGE sent to all -> no window of the program",
-                                                         "Message WM_CLOSE to form -> no window of the program"}));
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message),
+                        {"Message WM_SETTINGCHANGE sent to all -> no window of the program",
+                         "Message WM_CLOSE to form -> no window of the program"}));
 }
 
 // A wait that fails at once still serves what is waiting, as the Win32 wait empties the queue
@@ -182,7 +183,8 @@ TEST_F(FormWindowTest, HandleMakesANewWindowWhenTheOldOneIsGone)
     EXPECT_TRUE(Win::IsWindow(second));
     EXPECT_EQ(machine.FormWindow(), second);
     EXPECT_EQ(form.Handle(), second);
-    EXPECT_TRUE(TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "CreateFormWindow [FormQuenmar]"}));
+    EXPECT_TRUE(
+        TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "CreateFormWindow [FormQuenmar]"}));
 }
 
 // What the form's Handle() guards against: on Windows a box whose owner is gone is not shown, and

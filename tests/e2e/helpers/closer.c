@@ -1,4 +1,4 @@
-/* A setup program that closes the programs running beside it, as some setups do: it asks the window of the program that started it to close.
+/* A setup program that asks the window of the program that started it to close, as some setups do.
  *
  * Logs how it was started, finds the top-level window captioned "FormQuenmar" that belongs to the
  * process that started it, posts WM_CLOSE to it and sends it WM_SYSCOMMAND with SC_CLOSE (what
