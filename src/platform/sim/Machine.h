@@ -171,7 +171,8 @@ public:
     // ---- Messages from other programs ---------------------------------------------------------
     // Another program posts or sends a message to the program at the time given. The program
     // takes it while it serves its thread's queue: in its waits (WaitForSingleObject, Sleep) and
-    // in its message loop; one that falls due at another time is taken at the next of them. A
+    // in its message loop; one that falls due at another time is taken at the next of them (the
+    // modal loop of a message box, which serves the queue on Windows, is not simulated). A
     // message for the form's window reaches the form window's procedure (ReactToFormMessage, with
     // DefWindowProc's handling of WM_CLOSE and SC_CLOSE), one for the thread reaches no window,
     // a broadcast reaches the form's window if it exists; one for a form window that does not
