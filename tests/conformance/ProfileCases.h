@@ -55,6 +55,19 @@ constexpr char Common[] = "[section1]\nname1=val1\nname2=\"val2\"\nname3\nname4=
 constexpr IniFile E = IniFile::EachLineEnd;
 constexpr IniFile T = IniFile::Text;
 
+// Where Wine is not Windows.
+constexpr char NotToTheFirstBlank[] =
+    "Wine gives ' ' (1): its trimming of the default stops before the first character; source: "
+    "Microsoft's documentation of GetPrivateProfileString (lpDefault: trailing blanks are stripped) "
+    "and the project's ini-semantics.md";
+constexpr char EmptySection[] =
+    "Wine gives the default: it finds no section with an empty name; source: Wine's "
+    "dlls/kernel32/tests/profile.c, test_profile_string, where Windows finds val_e_section below [] "
+    "and Wine is marked todo_wine";
+constexpr char KeysBeforeAnySection[] =
+    "Wine gives 'before' (6): it files keys before the first section under the empty name; source: "
+    "Wine's dlls/kernel32/tests/profile.c, test_profile_string (val_no_section before [], todo_wine)";
+
 constexpr ProfileStringCase ProfileStringCases[] = {
     {"Value", E, Common, "section1", "name1", "default", 260, 4, "val1", nullptr},
     {"KeyWithoutCase", E, Common, "section1", "NaMe1", "default", 260, 4, "val1", nullptr},
@@ -74,11 +87,11 @@ constexpr ProfileStringCase ProfileStringCases[] = {
     {"DefaultTrailingBlanksRemoved", E, Common, "section1", "nokey", "default  ", 260, 7, "default", nullptr},
     {"DefaultInnerBlanksKept", E, Common, "section1", "nokey", "one two  ", 260, 7, "one two", nullptr},
     // 15
-    {"DefaultOfOneBlankIsEmpty", E, Common, "section1", "nokey", " ", 260, 0, "", nullptr},
+    {"DefaultOfOneBlankIsEmpty", E, Common, "section1", "nokey", " ", 260, 0, "", NotToTheFirstBlank},
     {"DefaultLeadingBlanksKept", E, Common, "section1", "nokey", "  x", 260, 3, "  x", nullptr},
     {"DefaultCut", E, Common, "section1", "nokey", "default", 4, 3, "def", nullptr},
     {"DefaultQuotesRemoved", E, Common, "section1", "nokey", "\"quoted\"", 260, 6, "quoted", nullptr},
-    {"DefaultQuotesKeptWithoutAFile", IniFile::Missing, "", "s", "k", "\"quoted\"", 260, 8, "\"quoted\"", nullptr},
+    {"DefaultQuotesRemovedWithoutAFile", IniFile::Missing, "", "s", "k", "\"quoted\"", 260, 6, "quoted", nullptr},
     // 20
     {"SectionNameTrimmed", E, "[ section1 ]\nk=v\n", "section1", "k", "d", 260, 1, "v", nullptr},
     {"KeyAndValueTrimmed", E, "[s]\n \t k \t= \t v \t \n", "s", "k", "d", 260, 1, "v", nullptr},
@@ -95,7 +108,10 @@ constexpr ProfileStringCase ProfileStringCases[] = {
     {"QuotesInsideAValueKept", E, "[s]\nx=a \"b\" c\n", "s", "x", "d", 260, 7, "a \"b\" c", nullptr},
     {"OnlyTheOuterPairOfQuotesRemoved", E, "[s]\nx=\"a\"b\"\n", "s", "x", "d", 260, 3, "a\"b", nullptr},
     {"QuotedValueCutOneShort", E, Common, "section1", "name2", "default", 4, 3, "val", nullptr},
-    {"QuotedValueJustFits", E, Common, "section1", "name2", "default", 5, 4, "val2", nullptr},
+    // The closing quote is removed after the value is cut to the buffer: a quoted value whose
+    // inner text just fits loses its last character.
+    {"QuotedValueJustFitsLosesItsLastCharacter", E, Common, "section1", "name2", "default", 5, 3, "val", nullptr},
+    {"QuotedValueWithRoomForItsClosingQuote", E, Common, "section1", "name2", "default", 6, 4, "val2", nullptr},
     {"NoCommentAfterAValue", E, "[s]\nk=v ;c\n", "s", "k", "d", 260, 4, "v ;c", nullptr},
     // 35
     {"CommentLine", E, "[s]\n;k=v\n", "s", "k", "d", 260, 1, "d", nullptr},
@@ -107,10 +123,9 @@ constexpr ProfileStringCase ProfileStringCases[] = {
     {"OnlyTheFirstBlockOfASection", E, "[s]\na=1\n[t]\n[s]\nb=2\n", "s", "b", "d", 260, 1, "d", nullptr},
     {"KeysBeforeAnySectionAreNotFound", E, "k=v\n[s]\n", "s", "k", "d", 260, 1, "d", nullptr},
     {"HeaderWithoutItsBracketStartsNoSection", E, "[a]\n[b\nj=2\n", "a", "j", "d", 260, 1, "2", nullptr},
-    {"EmptySectionName", E, "[]\nk=v\n", "", "k", "d", 260, 1, "v", nullptr},
+    {"EmptySectionName", E, "[]\nk=v\n", "", "k", "d", 260, 1, "v", EmptySection},
     {"KeyBeforeAnySectionIsNotInTheEmptySection", E, "k=before\n[]\nk=inside\n", "", "k", "d", 260, 6, "inside",
-     "Wine gives 'before' (6): Wine files keys before the first section under the empty name; "
-     "source: Wine's dlls/kernel32/tests/profile.c, test_profile_string, todo_wine on val_e_section"},
+     KeysBeforeAnySection},
     // 45
     {"EmptyKeyName", E, "[s]\n=v\nk=w\n", "s", "", "d", 260, 1, "v", nullptr},
     {"NulEndsTheValue", T, "[s]\r\nk=ab\0cd\r\nj=w\r\n", "s", "k", "d", 260, 2, "ab", nullptr},

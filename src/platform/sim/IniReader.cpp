@@ -42,21 +42,26 @@ void ForEachLine(const std::string& text, Visit visit)
     }
 }
 
-// One pair of matching quotes, double or single, around the whole text is removed.
-std::string WithoutQuotes(const std::string& value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
-}
-
 std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size)
 {
     const std::size_t length = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return static_cast<std::uint32_t>(length);
+}
+
+// Copies a value or default into the buffer with one pair of matching quotes, double or single,
+// around the whole text removed. The opening quote is skipped before the text is cut to the
+// buffer and the last character dropped after, when the buffer held the rest of the text: so a
+// quoted text whose inner part just fits loses its last character ("val2" in 5 bytes is "val").
+std::uint32_t CopyWithoutQuotes(const std::string& text, char* buffer, std::uint32_t size)
+{
+    const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+    if (!quoted) return CopyOut(text, buffer, size);
+    const std::string rest = text.substr(1);
+    std::uint32_t length = CopyOut(rest, buffer, size);
+    if (size >= rest.size() && length > 0) buffer[--length] = '\0';
+    return length;
 }
 
 char AnsiOf(unsigned codeUnit) { return codeUnit <= 0xFF ? static_cast<char>(codeUnit) : '?'; }
@@ -126,9 +131,8 @@ std::uint32_t GetString(const std::string* fileBytes, const char* section, const
     if (size == 0) return 0;
     std::string fallback = defaultValue != nullptr ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-    if (fileBytes == nullptr) return CopyOut(fallback, buffer, size);
-    const auto value = FindValue(*fileBytes, section, key);
-    return CopyOut(WithoutQuotes(value ? *value : fallback), buffer, size);
+    const auto value = fileBytes != nullptr ? FindValue(*fileBytes, section, key) : std::nullopt;
+    return CopyWithoutQuotes(value ? *value : fallback, buffer, size);
 }
 
 std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue)

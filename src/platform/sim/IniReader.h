@@ -42,14 +42,15 @@ std::vector<Line> Scan(const std::string& fileBytes);
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key);
 
 // GetPrivateProfileStringA. `fileBytes` is null when the file is missing (or is a folder). The
-// value, with one pair of surrounding quotes removed, or else the default with its trailing
-// blanks removed (and, when the file exists, its quotes), is cut to size - 1 characters and
-// terminated; returns the number of characters written. Size 0 writes nothing.
+// value, or else the default with its trailing blanks removed, is cut to size - 1 characters
+// with one pair of surrounding quotes removed (the closing one after the cut, so that "val2" in
+// a buffer of 5 gives "val"), and terminated; returns the number of characters written. Size 0
+// writes nothing.
 std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size);
 
-// GetPrivateProfileIntA: the value read through a 30-character buffer as RtlCharToInteger reads
-// it with base 0 (leading blanks and control characters skipped, one sign, a "0x", "0o" or "0b"
+// GetPrivateProfileIntA: the value read through a 30-character buffer as RtlUnicodeStringToInteger
+// reads it with base 0 (leading blanks and control characters skipped, one sign, a "0x", "0o" or "0b"
 // prefix choosing the base, digits up to the first other character, wrapping modulo 2^32); the
 // default when the file, section or key is missing or the value is empty.
 std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue);

@@ -1,0 +1,2 @@
+#include "ProbeRunners.h"
+namespace Probe { void RunFileTables() {} }
