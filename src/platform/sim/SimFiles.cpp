@@ -18,7 +18,7 @@ constexpr long ERROR_INVALID_HANDLE = 6;
 // turned off; the program is meant to ask the drive's size first. Recorded as its mistake.
 const FileTree::Entry* ReadLookup(State& state, const std::string& path, const char* function)
 {
-    const auto split = SplitPath(path, FolderOf(state.modulePath));
+    const auto split = SplitPath(path, state.CurrentFolder());
     const DriveState* drive = split ? state.Drive(split->drive) : nullptr;
     if (drive != nullptr && drive->Optical() && state.ReadableVolume(split->drive) == nullptr) {
         state.Fault(std::string(function) + " on [" + path + "], whose drive " + split->drive +
@@ -82,7 +82,7 @@ std::uint32_t GetFileAttributesA(const char* path)
     constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
     constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
     std::uint32_t attributes = entry->folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    const auto split = Sim::SplitPath(path, Sim::FolderOf(state.modulePath));
+    const auto split = Sim::SplitPath(path, state.CurrentFolder());
     if (split && state.Drive(split->drive)->Optical()) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
 }
