@@ -67,6 +67,12 @@ constexpr char NoExtensionForABareName[] =
     "source: Microsoft's documentation of CreateProcessA, lpCommandLine (a file name without an "
     "extension gets .exe appended)";
 
+constexpr char PastMaxPath[] =
+    "Wine starts the program: it takes names of any length; source: Microsoft's documentation of "
+    "CreateProcessA, lpCommandLine (with no application name, the module name is limited to MAX_PATH "
+    "characters, its terminator included). The code 206 (ERROR_FILENAME_EXCED_RANGE) is the one the "
+    "ANSI file functions give past MAX_PATH, not confirmed for CreateProcessA itself";
+
 constexpr ProgramCase ProgramCases[] = {
     {"QuotedNameWithBlanks", "\"%R\\my setup\\run.exe\" -x", "started %R\\my setup\\run.exe", nullptr},
     {"UnquotedShortestPrefixFirst", "%R\\my setup\\run.exe -x", "started %R\\my.exe", nullptr},
@@ -102,12 +108,12 @@ constexpr ProgramCase ProgramCases[] = {
     {"MissingFolder", "%R\\nowhere\\setup.exe", "error 2", nullptr},
     {"Empty", "", "error 2", nullptr},
     {"OnlyBlanks", "   ", "error 2", nullptr},
-    {"EmptyQuotes", "\"\" x", "error 2", nullptr},
+    {"EmptyQuotesAreAnInvalidName", "\"\" x", "error 87", nullptr},
     {"OnADriveThatIsNotThere", "Q:\\setup.exe", "error 2", nullptr},
     // 30
     {"PathOf259Characters", "%L259 -x", "started %L259", nullptr},
-    {"PathOf260Characters", "%L260 -x", "error 206", nullptr},
-    {"PathOf300Characters", "\"%L300\" -x", "error 206", nullptr},
+    {"PathOf260Characters", "%L260 -x", "error 206", PastMaxPath},
+    {"PathOf300Characters", "\"%L300\" -x", "error 206", PastMaxPath},
 };
 
 constexpr char RunRoot[] = "C:\\conformance\\run";

@@ -14,10 +14,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exit 1
 fi
 root=$WINEPREFIX/drive_c/conformance
-rm -rf "$root" && mkdir -p "$root/app" || exit 1
+# The command-line rows put programs named qc* into the system folders as well.
+clean() {
+    rm -rf "$root"
+    rm -f "$WINEPREFIX"/drive_c/windows/qc* "$WINEPREFIX"/drive_c/windows/system/qc* \
+          "$WINEPREFIX"/drive_c/windows/system32/qc* "$WINEPREFIX"/drive_c/windows/syswow64/qc*
+}
+clean
+mkdir -p "$root/app" || exit 1
 cp "$probe" "$root/app/ConformanceProbe.exe" && cp "$stub" "$root/app/stub.exe" || exit 1
 wine 'C:\conformance\app\ConformanceProbe.exe' 'C:\conformance\app\stub.exe'
 status=$?
 wineserver -w
-rm -rf "$root"
+clean
 exit $status

@@ -8,6 +8,7 @@ namespace Sim {
 
 namespace {
 
+constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_BAD_EXE_FORMAT = 193;
 constexpr long ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr std::size_t MaxPath = 260;
@@ -83,7 +84,11 @@ ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& c
     }
 
     for (const std::string& name : candidates) {
-        if (name.empty()) continue;
+        if (name.empty()) {
+            // SearchPath refuses an empty name; only the quoted form leaves its error standing.
+            if (close != std::string::npos) result.error = ERROR_INVALID_PARAMETER;
+            continue;
+        }
         if (name.size() >= MaxPath) {
             result.error = ERROR_FILENAME_EXCED_RANGE;
             return result;

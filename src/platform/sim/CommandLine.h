@@ -23,7 +23,9 @@ struct SearchContext {
 };
 
 struct ProgramLookup {
-    long error = 0;    // 0 when found, else ERROR_FILE_NOT_FOUND, ERROR_BAD_EXE_FORMAT or ERROR_FILENAME_EXCED_RANGE
+    // 0 when found, else ERROR_FILE_NOT_FOUND, ERROR_INVALID_PARAMETER (empty quotes),
+    // ERROR_BAD_EXE_FORMAT or ERROR_FILENAME_EXCED_RANGE
+    long error = 0;
     std::string path;  // the file that was chosen (trailing dots and blanks dropped), when error is 0 or 193
 };
 

@@ -10,6 +10,9 @@ namespace Probe {
 bool MakeFolders(const std::string& path);
 // Writes the bytes into the file (its folders are made first), replacing what was there.
 bool WriteBytes(const std::string& path, const std::string& bytes);
+// Copies a program to `path` (its folders are made first).
+bool CopyProgram(const std::string& program, const std::string& path);
+// All three take paths longer than MAX_PATH too.
 
 // One line per row: "ok", "FAIL" with what came and what was expected, or, for a row with a
 // named difference of Wine's (`wine` not null), "WINE" with the difference and what Wine gave,
