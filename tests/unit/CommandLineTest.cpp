@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConformanceLayout.h"
 #include "Paths.h"
 #include "Platform.h"
 #include "ProgramCases.h"
@@ -13,23 +14,11 @@
 
 namespace {
 
-using Conformance::EntryKind;
 using Conformance::Expanded;
 
 class CommandLine : public SimTest, public ::testing::WithParamInterface<Conformance::ProgramCase> {
 protected:
-    void SetUp() override
-    {
-        machine.SetModulePath(std::string(Conformance::ApplicationFolder) + "\\ConformanceProbe.exe");
-        machine.SetCurrentFolder(Conformance::CurrentFolder);
-        machine.SetPathFolders({Conformance::PathFolder});
-        for (const Conformance::LayoutEntry& entry : Conformance::ProgramLayout) {
-            const std::string path = Expanded(entry.path);
-            if (entry.kind == EntryKind::Program) machine.AddProgram(path, Sim::Program::EndsAfter(0));
-            else if (entry.kind == EntryKind::Text) machine.AddFile(path, "text");
-            else machine.AddFolder(path);
-        }
-    }
+    void SetUp() override { LayOutConformanceFiles(machine); }
 };
 
 TEST_P(CommandLine, NamesItsProgramByTheWindowsRule)

@@ -53,6 +53,18 @@ std::string Outcome(const std::string& commandLine)
     return "started " + started;
 }
 
+// A 32-bit program on 64-bit Windows finds the files it puts into System32 in SysWOW64, where
+// the system redirects its file calls, and the started image is named there.
+std::string AsSeenByThisProcess(const std::string& path)
+{
+    BOOL wow64 = FALSE;
+    const std::string system = Lower(Conformance::SystemFolder);
+    if (!::IsWow64Process(::GetCurrentProcess(), &wow64) || !wow64) return path;
+    const std::size_t at = Lower(path).find(system);
+    if (at == std::string::npos) return path;
+    return path.substr(0, at) + "C:\\Windows\\SysWOW64" + path.substr(at + system.size());
+}
+
 }  // namespace
 
 void RunProgramTable(const std::string& stub)
@@ -65,7 +77,7 @@ void RunProgramTable(const std::string& stub)
 
     for (const Conformance::ProgramCase& row : Conformance::ProgramCases) {
         const std::string got = Outcome(Expanded(row.commandLine));
-        const std::string expected = Expanded(row.outcome);
+        const std::string expected = AsSeenByThisProcess(Expanded(row.outcome));
         Report(std::string("CreateProcess/") + row.name, row.wine, Lower(got) == Lower(expected), got, expected);
     }
 }
