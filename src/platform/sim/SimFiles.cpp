@@ -64,9 +64,12 @@ std::uint32_t SearchPathA(const char* folder, const char* fileName, char* buffer
     }
     const std::string name = fileName;
     const bool full = name.size() >= 2 && (name[1] == ':' || name[0] == '\\');
-    const std::string path = full ? name : Sim::JoinPath(folder, name);
+    const std::string tried = full ? name : Sim::JoinPath(folder, name);
     // Like Windows' search, it finds folders as well as files.
-    if (state.Lookup(path) == nullptr) return 0;
+    if (state.Lookup(tried) == nullptr) return 0;
+    // What it gives is the full path, normalised as GetFullPathName does.
+    const auto split = Sim::SplitPath(tried, state.CurrentFolder());
+    const std::string path = std::string(1, split->drive) + ":\\" + split->below;
     if (path.size() < size) return static_cast<std::uint32_t>(Sim::CopyBounded(path, buffer, size));
     // Too small: the size it needs, and an empty buffer.
     Sim::CopyBounded(std::string(), buffer, size);

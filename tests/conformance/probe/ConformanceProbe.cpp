@@ -20,5 +20,6 @@ int main(int argc, char** argv)
     Probe::RunProfileTables();
     Probe::RunProgramTable(argv[1]);
     Probe::RunFileTables();
+    Probe::RunRegistryTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

@@ -10,5 +10,6 @@ void RunProfileTables();
 // `stub` is a small program that does nothing, copied wherever a row needs a program.
 void RunProgramTable(const std::string& stub);
 void RunFileTables();
+void RunRegistryTable();
 
 }  // namespace Probe

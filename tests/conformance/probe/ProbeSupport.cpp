@@ -86,6 +86,14 @@ int Failures()
     return failures;
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
 std::string Shown(const std::string& text)
 {
     std::string shown = "[";

@@ -21,6 +21,9 @@ void Report(const std::string& row, const char* wine, bool matched, const std::s
             const std::string& expected);
 int Failures();
 
+// The ASCII lower-case form, for comparing file names.
+std::string Lower(std::string text);
+
 // A text with its control bytes written as \xNN, for the report.
 std::string Shown(const std::string& text);
 

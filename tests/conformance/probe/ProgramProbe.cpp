@@ -18,14 +18,6 @@ namespace {
 using Conformance::EntryKind;
 using Conformance::Expanded;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 void LayOut(const std::string& stub)
 {
     for (const Conformance::LayoutEntry& entry : Conformance::ProgramLayout) {
