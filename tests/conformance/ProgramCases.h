@@ -110,6 +110,10 @@ constexpr ProgramCase ProgramCases[] = {
     {"OnlyBlanks", "   ", "error 2", nullptr},
     {"EmptyQuotesAreAnInvalidName", "\"\" x", "error 87", nullptr},
     {"OnADriveThatIsNotThere", "Q:\\setup.exe", "error 2", nullptr},
+    {"PathThroughAFile", "%R\\tools\\readme.txt\\setup.exe", "error 2", nullptr},
+    {"QuotedFolderIsAccessDenied", "\"%R\\apps\\big.exe\" /s", "error 5", nullptr},
+    {"FolderWithTrailingBackslash", "%R\\tools\\", "error 2", nullptr},
+    {"WildcardInTheName", "%R\\tools\\set?p.exe", "error 2", nullptr},
     // 30
     {"PathOf259Characters", "%L259 -x", "started %L259", nullptr},
     {"PathOf260Characters", "%L260 -x", "error 206", PastMaxPath},

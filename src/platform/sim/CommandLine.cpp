@@ -8,6 +8,7 @@ namespace Sim {
 
 namespace {
 
+constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_BAD_EXE_FORMAT = 193;
 constexpr long ERROR_FILENAME_EXCED_RANGE = 206;
@@ -94,6 +95,9 @@ ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& c
             return result;
         }
         const Found found = Search(name, context, kindOf);
+        // A quoted name is the only candidate, and the error of its search stands: a folder cannot
+        // be opened as a program. Unquoted candidates that fail all end in ERROR_FILE_NOT_FOUND.
+        if (found.kind == FileKind::Folder && close != std::string::npos) result.error = ERROR_ACCESS_DENIED;
         if (!found.any || found.kind == FileKind::Folder) continue;
         result.path = found.path;
         result.error = found.kind == FileKind::Program ? 0 : ERROR_BAD_EXE_FORMAT;

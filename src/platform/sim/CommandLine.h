@@ -23,8 +23,8 @@ struct SearchContext {
 };
 
 struct ProgramLookup {
-    // 0 when found, else ERROR_FILE_NOT_FOUND, ERROR_INVALID_PARAMETER (empty quotes),
-    // ERROR_BAD_EXE_FORMAT or ERROR_FILENAME_EXCED_RANGE
+    // 0 when found, else ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (a quoted folder),
+    // ERROR_INVALID_PARAMETER (empty quotes), ERROR_BAD_EXE_FORMAT or ERROR_FILENAME_EXCED_RANGE
     long error = 0;
     std::string path;  // the file that was chosen (trailing dots and blanks dropped), when error is 0 or 193
 };
@@ -38,7 +38,8 @@ struct ProgramLookup {
 // with a drive, a backslash or ".\" is taken as it is, then with ".exe" when its last part has
 // no extension; any other name (a relative path too) with ".exe" when it has no extension, in the
 // folders of `context` in order. The first thing found of that name ends the name's search: a
-// folder makes the candidate fail, a file that is no program gives ERROR_BAD_EXE_FORMAT. A name of
+// folder makes the candidate fail (a quoted one with ERROR_ACCESS_DENIED), a file that is no
+// program gives ERROR_BAD_EXE_FORMAT. A name of
 // MAX_PATH (260) characters or more gives ERROR_FILENAME_EXCED_RANGE.
 ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& context,
                           const std::function<FileKind(const std::string& path)>& kindOf);
