@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ConformanceLayout.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -51,6 +52,29 @@ TEST_F(SimTest, CreateProcessKeepsTheCaseOfTheCommandLineInTheChosenPath)
     Win::ProcessHandle process;
     ASSERT_TRUE(Win::CreateProcessA(line, process));
     EXPECT_TRUE(TraceIs(machine.Trace(Sim::Event::Process), {"CreateProcess [c:\\TOOLS\\SETUP.EXE. /q] -> started c:\\TOOLS\\SETUP.EXE"}));
+}
+
+// A checker asks what a command line would start from a folder on the host: the search runs on
+// nothing but the answers of its lookup.
+TEST(FindProgram, SearchesTheWholeOrderThroughTheLookupAlone)
+{
+    Sim::SearchContext context;
+    context.applicationFolder = "C:\\sysprep";
+    context.currentFolder = "C:\\work";
+    context.path = {"D:\\tools", "E:\\bin"};
+    std::vector<std::string> asked;
+    const auto lookup = [&asked](const std::string& path) {
+        asked.push_back(path);
+        return Sim::SameName(path, "E:\\bin\\setup.exe") ? Sim::FileKind::Program : Sim::FileKind::Missing;
+    };
+
+    const Sim::ProgramLookup found = Sim::FindProgram("setup -s", context, lookup);
+
+    EXPECT_EQ(found.error, 0);
+    EXPECT_EQ(found.path, "E:\\bin\\setup.exe");
+    EXPECT_EQ(asked, (std::vector<std::string>{"C:\\sysprep\\setup.exe", "C:\\work\\setup.exe",
+                                               "C:\\Windows\\System32\\setup.exe", "C:\\Windows\\System\\setup.exe",
+                                               "C:\\Windows\\setup.exe", "D:\\tools\\setup.exe", "E:\\bin\\setup.exe"}));
 }
 
 }  // namespace
