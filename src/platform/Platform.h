@@ -107,10 +107,9 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
                                        char* buffer, std::uint32_t size, const char* file);
 
 // GetPrivateProfileIntA. The key's value read as an integer (leading blanks skipped, an optional
-// sign, decimal digits, or hexadecimal, octal or binary after "0x", "0o" or "0b", up to the
-// first other character, wrapping
-// modulo 2^32), or the default when the file, section or key is missing or the value is empty.
-// Windows returns a UINT; here it comes back as the same 32 bits.
+// sign, decimal digits, or hexadecimal, octal or binary ones after "0x", "0o" or "0b", up to the
+// first other character, wrapping modulo 2^32), or the default when the file, section or key is
+// missing or the value is empty. Windows returns a UINT; here it comes back as the same 32 bits.
 std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
                                    const char* file);
 
