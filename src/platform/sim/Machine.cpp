@@ -85,6 +85,9 @@ bool Machine::RemoveFile(const std::string& path)
     return tree->Remove(below);
 }
 
+void Machine::SetCurrentFolder(const std::string& path) { state_->currentFolder = path; }
+void Machine::SetPathFolders(std::vector<std::string> folders) { state_->pathFolders = std::move(folders); }
+
 void Machine::AddDrive(char letter, unsigned type)
 {
     letter = DriveLetter(letter);

@@ -122,6 +122,11 @@ public:
     void AddFile(const std::string& path, std::string content = {});
     void AddProgram(const std::string& path, Program program);
     bool RemoveFile(const std::string& path);
+    // The program's current folder (relative paths count from it; by default the executable's
+    // folder) and the folders of its PATH (none by default), which CreateProcessA searches for a
+    // bare name after the executable's folder, the current folder and the system folders.
+    void SetCurrentFolder(const std::string& path);
+    void SetPathFolders(std::vector<std::string> folders);
 
     // A drive of any DRIVE_* type; an optical one (DRIVE_CDROM) starts empty with its tray closed.
     // GetLogicalDriveStringsA lists drives by letter, as Windows does.

@@ -57,7 +57,7 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
         return false;
     }
     const std::string line = commandLine;
-    const Sim::ProgramLookup found = Sim::FindProgram(line, Sim::FolderOf(state.modulePath),
+    const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
                                                       [&state](const std::string& path) { return state.KindOf(path); });
     if (found.error != 0) {
         state.Record(Event::Process, "CreateProcess [" + line + "] -> error " + std::to_string(found.error));

@@ -79,6 +79,8 @@ struct State {
 
     std::string modulePath;
     std::map<char, DriveState> drives;
+    std::string currentFolder;  // empty: the folder of modulePath
+    std::vector<std::string> pathFolders;
 
     std::map<Win::ProcessId, ProcessRecord> processes;
     std::vector<Win::ProcessId> startedByProgram;
@@ -134,6 +136,9 @@ struct State {
     // is missing or its drive cannot be read now.
     const FileTree::Entry* Lookup(const std::string& path) const;
     FileKind KindOf(const std::string& path) const;
+    std::string CurrentFolder() const;
+    // Where CreateProcessA looks for the program of a command line.
+    SearchContext ProgramSearch() const;
     // The fixed-drive tree and path below its root that a builder writes to; throws for paths on
     // missing or optical drives.
     std::pair<FileTree*, std::string> WritableTree(const std::string& path);
