@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever of Quenmar's build and test tools this machine lacks.
+# Installs, with apt-get, whatever of Quenmar's build and test tools this machine lacks. The one
+# script that installs anything: the others, and the tests, call it or name it when a tool is missing.
 # Usage: scripts/ensure-deps.sh [native] [cross] [wine] [fuzz] [release]  (no argument: all)
 set -euo pipefail
 
@@ -11,7 +12,8 @@ for group in "${want[@]}"; do
   case "$group" in
     native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev) ;;
     cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686) ;;
-    wine)    packages+=(wine wine64 wine32:i386) ;;
+    # Wine, and openssl, which the end-to-end cases under Wine make their garbage files with.
+    wine)    packages+=(wine wine64 wine32:i386 openssl) ;;
     fuzz)    packages+=(clang libclang-rt-14-dev) ;;
     release) packages+=(zip unzip) ;;
     *) echo "unknown group: $group" >&2; exit 2 ;;

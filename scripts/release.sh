@@ -33,12 +33,8 @@ umask 022
 start=$(date +%s)
 
 cd "$root"
+# MinGW-w64, zip, and the python3 of the executable's checks.
 scripts/ensure-deps.sh cross release
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "Installing: python3"
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q python3
-fi
 
 # Line ends of Windows for the text files, whatever the checkout has: Notepad before Windows 10
 # 1809 shows a file with bare line feeds as one line.

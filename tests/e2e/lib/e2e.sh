@@ -23,17 +23,15 @@ E2E_WINE64=/usr/lib/wine/wine64
 
 e2e_say() { printf 'e2e: %s\n' "$*" >&2; }
 
-# Installs Wine (both loaders) with apt-get when any part is missing, as on a fresh CI machine.
+# Succeeds when Wine's both loaders are there; else says what to run and fails. Nothing here
+# installs anything: scripts/ensure-deps.sh is the one place that does.
 e2e_require_wine() {
-    if command -v wine >/dev/null && [ -x "$E2E_WINE64" ] && dpkg -s wine32:i386 >/dev/null 2>&1; then
+    if command -v wine >/dev/null && command -v wineserver >/dev/null && [ -x "$E2E_WINE64" ] &&
+        dpkg -s wine32:i386 >/dev/null 2>&1; then
         return 0
     fi
-    e2e_say "installing wine, wine64 and wine32:i386"
-    local sudo=
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo dpkg --add-architecture i386 &&
-        $sudo apt-get update -q &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q wine wine64 wine32:i386
+    e2e_say "Wine (wine, wine64, wine32:i386) is missing: run scripts/ensure-deps.sh wine"
+    return 1
 }
 
 # Points every function and every wine command of this shell at the prefix DIR.
@@ -197,11 +195,8 @@ e2e_default_chain() {
 # run gets the same bytes and a case that fails once fails again.
 e2e_garbage() {
     if ! command -v openssl >/dev/null; then
-        e2e_say "installing openssl"
-        local sudo=
-        [ "$(id -u)" -eq 0 ] || sudo=sudo
-        { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q openssl; } >&2 ||
-            return 1
+        e2e_say "openssl is missing: run scripts/ensure-deps.sh wine"
+        return 1
     fi
     local key=5175656e6d6172206761726261676521 iv=00000000000000000000000000000000
     head -c "$2" /dev/zero | openssl enc -aes-128-ctr -K "$key" -iv "$iv" >"$1"
