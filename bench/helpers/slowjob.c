@@ -24,16 +24,9 @@ static char* SkipToken(char* text)
     return text;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
 
     char line[2048];
     lstrcpynA(line, GetCommandLineA(), sizeof line);

@@ -33,15 +33,8 @@ static void AwaitFile(const char* self, const char* suffix)
     for (int i = 0; i < 1000 && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
     char folder[MAX_PATH] = "";
     lstrcpynA(folder, self, sizeof folder);
     char* lastBackslash = strrchr(folder, '\\');

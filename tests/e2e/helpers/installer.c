@@ -87,20 +87,12 @@ static int RunJob(const char* self, const char* title, const char* holdMs, const
     return 0;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-
     if (__argc == 6 && strcmp(__argv[1], "--window") == 0) {
         return RunInstallerWindow(__argv[2], strtoul(__argv[3], NULL, 10), strtoul(__argv[4], NULL, 10), __argv[5]);
     }
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
     if (__argc != 4 && __argc != 5) {
         LogEvent("%s: usage: installer.exe \"<window title>\" <hold ms> <linger ms> [<delay ms>]", self);
         return 2;

@@ -12,16 +12,9 @@
  */
 #include "eventlog.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
 
     char config[MAX_PATH + 8];
     snprintf(config, sizeof config, "%s.cfg", self);
