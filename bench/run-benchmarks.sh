@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Measures Quenmar.exe under Wine and prints one table of figures, written to build/bench/results.md.
+# The benchmark driver: measures Quenmar.exe under Wine and prints one table of figures, written to
+# build/bench/results.md.
 #
-#   scripts/bench.sh
+#   scripts/bench.sh      (which runs this script)
 #
 # 1. The time a job list and a disc set take from Quenmar.exe's start to its exit, against the
 #    floor that the program's own rules impose on them (what it must wait for).
 # 2. The CPU time of a run that spends a minute waiting, against a run that waits for nothing.
 # 3. One installer-window probe with 1,000 top-level windows present.
 # 4. The stripped size of Quenmar.exe for x86_64 and i686.
-# Installs what it lacks (MinGW-w64, Wine, a C compiler). Takes about three minutes; the raw data of
-# every run (event log, CPU time per process, stopwatch) stays under build/bench/runs. Not a test:
-# the figures depend on the machine, so nothing here fails on a slow one.
+# Has scripts/ensure-deps.sh install what it lacks (MinGW-w64, Wine, a C compiler). Takes about
+# three minutes; the raw data of every run (event log, CPU time per process, stopwatch) stays under
+# build/bench/runs. Not a test: the figures depend on the machine, so nothing here fails on a slow
+# one. A build that fails ends it. The Wine prefix (over a gigabyte) is removed however it ends.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,19 +27,15 @@ die() { say "$*"; exit 1; }
 
 scripts/ensure-deps.sh native cross wine || die "could not install the tools"
 
-# Other builds may run in the same build folder at the same moment; a failed build is retried.
+# A failed build ends the benchmark: figures of an older build would pass for this one's.
 build() {
-    local preset=$1 target=${2:-} attempt log=$out/build-$1.log
-    for attempt in 1 2 3 4 5; do
-        if cmake --preset "$preset" >"$log" 2>&1 &&
-           cmake --build --preset "$preset" -j "$jobs" ${target:+--target "$target"} >>"$log" 2>&1; then
-            return 0
-        fi
-        say "building $preset failed (attempt $attempt), retrying"
-        sleep 5
-    done
-    cat "$log" >&2
-    die "could not build $preset"
+    local preset=$1 target=${2:-} log=$out/build-$1.log
+    if cmake --preset "$preset" >"$log" 2>&1 &&
+       cmake --build --preset "$preset" -j "$jobs" ${target:+--target "$target"} >>"$log" 2>&1; then
+        return 0
+    fi
+    tail -n 40 "$log" >&2
+    die "building $preset failed; the whole log is ${log#"$root"/}"
 }
 
 say "building (bench-x86_64, and Quenmar.exe of mingw-x86_64 and mingw-i686 for their sizes)"
@@ -53,9 +51,13 @@ proctimes=$out/proctimes
 E2E_QUENMAR=$build_dir/src/platform/win32/Quenmar.exe
 E2E_BIN=$build_dir/tests/e2e/bin
 export BENCH_E2E_LIB=$root/tests/e2e/lib/e2e.sh
+prefix=$out/wineprefix
+# On every exit, a failed die and Ctrl-C included: the prefix's wineserver stops, and the prefix
+# goes; the figures and the raw data of the runs are what stays.
+e2e_stop_prefix_on_exit 'rm -rf "$prefix"'
 
 say "making a headless Wine prefix"
-e2e_create_prefix "$out/wineprefix" || die "could not make the Wine prefix"
+e2e_create_prefix "$prefix" || die "could not make the Wine prefix"
 
 failures=()
 fail() {
@@ -80,7 +82,7 @@ prepare() {
 # Runs the Quenmar.exe in the C:\ folder given through the stopwatch beside it, the whole Wine
 # session under proctimes; WINDOWS ("FROM TO [FROM TO...]", seconds after the start) asks for CPU
 # samples within the run. Leaves in run_dir: events.log (the helpers' event log), processes.tsv (CPU time of every
-# process of the session), stopwatch.txt and cpu.txt (see bench/run-once.sh).
+# process of the session), stopwatch.txt and cpu.txt (see bench/timed-run.sh).
 timed_run() {
     local folder=$1 windows=${2:-}
     e2e_place_quenmar "$folder"
@@ -88,7 +90,7 @@ timed_run() {
     # proctimes sees only the processes started below it: the session must start with the run.
     wineserver -w
     BENCH_WINDOWS=$windows "$proctimes" "$run_dir/processes.tsv" \
-        bash bench/run-once.sh "$folder\\stopwatch.exe" "$run_dir/cpu.txt"
+        bash bench/timed-run.sh "$folder\\stopwatch.exe" "$run_dir/cpu.txt"
     local status=$?
     tr -d '\r' <"$E2E_C/e2e/events.log" >"$run_dir/events.log" 2>/dev/null
     tr -d '\r' <"$(e2e_unix_path "$folder")/stopwatch.exe.result" >"$run_dir/stopwatch.txt" 2>/dev/null
@@ -309,10 +311,6 @@ for machine in x86_64 i686; do
     size=$(stat -c %s "$exe" 2>/dev/null) || fail "no $exe"
     row "Quenmar.exe for $machine, stripped (build/mingw-$machine/.../Quenmar.stripped.exe)" "${size:-n/a}" bytes
 done
-
-# The prefix takes more than a gigabyte; the figures and the raw data of the runs are what stays.
-wineserver -w
-rm -rf "$WINEPREFIX"
 
 # ---- The table -------------------------------------------------------------------------------
 
