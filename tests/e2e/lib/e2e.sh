@@ -44,6 +44,32 @@ e2e_use_prefix() {
     E2E_C=$WINEPREFIX/drive_c
 }
 
+# Ends every program of the prefix in use and its wineserver; nothing when none runs.
+e2e_stop_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
+    wineserver -k 2>/dev/null
+    timeout 30 wineserver -w 2>/dev/null
+    return 0
+}
+
+# Stops the prefix's wineserver (e2e_stop_prefix) whenever this shell ends: at its normal end, in
+# a failed check that exits, on Ctrl-C and on TERM (a time-out). COMMANDS, if given, run after it
+# (removing the prefix, say). Bash runs a signal's trap only once the command in the foreground
+# has ended, so the long waits of this file run through e2e_wait_for.
+e2e_stop_prefix_on_exit() {
+    trap "e2e_stop_prefix${1:+; $1}" EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+# Runs the command given in the background and waits for it: a trapped signal interrupts the wait
+# at once, where a command in the foreground (a run of Quenmar.exe waiting a minute for a hung job)
+# would hold the trap back until it ended. Returns the command's status.
+e2e_wait_for() {
+    "$@" &
+    wait $!
+}
+
 # Makes a new prefix in DIR (removing an old one): windows exist but are never drawn, and the
 # drive letters d: to h: are CD-ROM drives as soon as e2e_mount_cdrom links them to a folder.
 e2e_create_prefix() {
@@ -56,7 +82,7 @@ e2e_create_prefix() {
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$(dirname "$WINEPREFIX")"
-    wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
+    e2e_wait_for wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
     wineserver -w
     local settings=$WINEPREFIX/e2e-settings.reg
     cat >"$settings" <<'EOF'
@@ -91,9 +117,11 @@ e2e_unix_path() {
     printf '%s%s\n' "$E2E_C" "${path//\\//}"
 }
 
-# Empties what the previous run left: C:\sysprep, C:\quenmar, the event log, the answers and the
-# CD-ROM drives. The helper programs are copied anew from E2E_BIN.
+# Empties what the previous run left: its programs and wineserver if any still run (a run that
+# was killed), C:\sysprep, C:\quenmar, the event log, the answers and the CD-ROM drives. The helper
+# programs are copied anew from E2E_BIN.
 e2e_reset() {
+    e2e_stop_prefix
     rm -rf "$E2E_C/sysprep" "$E2E_C/quenmar" "$E2E_C/e2e"
     mkdir -p "$E2E_C/sysprep" "$E2E_C/e2e/bin"
     local letter
@@ -237,7 +265,7 @@ e2e_run_quenmar() {
         answerer_pid=$!
     fi
     E2E_EXIT=0
-    (cd "$E2E_C" && timeout "${E2E_TIMEOUT:-120}" wine "$exe") || E2E_EXIT=$?
+    e2e_wait_for env -C "$E2E_C" timeout "${E2E_TIMEOUT:-120}" wine "$exe" || E2E_EXIT=$?
     [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after ${E2E_TIMEOUT:-120} s; stopping the prefix"
     : >"$answers.done"
     local name
@@ -246,7 +274,7 @@ e2e_run_quenmar() {
         "$E2E_WINE64" taskkill /f /im "$name" >/dev/null || e2e_say "could not end $name"
     done
     if [ -n "$answerer_pid" ]; then wait "$answerer_pid" || true; fi
-    if [ "$E2E_EXIT" -eq 124 ] || ! timeout 60 wineserver -w; then
+    if [ "$E2E_EXIT" -eq 124 ] || ! e2e_wait_for timeout 60 wineserver -w; then
         wineserver -k || true
         wineserver -w || true
     fi
