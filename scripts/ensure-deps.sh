@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever of Quenmar's build and test tools this machine lacks. The one
 # script that installs anything: the others, and the tests, call it or name it when a tool is missing.
-# Usage: scripts/ensure-deps.sh [native] [cross] [wine] [fuzz] [release]  (no argument: all)
+# Usage: scripts/ensure-deps.sh [--check] [native] [cross] [wine] [fuzz] [release]  (no group: all)
+#   --check  installs nothing: names what is missing and fails (for what a test runs)
 set -euo pipefail
 
+check_only=false
+if [ "${1:-}" = --check ]; then
+  check_only=true
+  shift
+fi
 want=("$@")
 [ ${#want[@]} -eq 0 ] && want=(native cross wine fuzz release)
 
@@ -28,6 +34,10 @@ for package in "${packages[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+if $check_only; then
+  echo "Missing: ${missing[*]}; run scripts/ensure-deps.sh ${want[*]}" >&2
+  exit 1
+fi
 
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
