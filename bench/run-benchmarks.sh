@@ -89,7 +89,8 @@ timed_run() {
     cp "$bench_bin/stopwatch.exe" "$(e2e_unix_path "$folder")/"
     # proctimes sees only the processes started below it: the session must start with the run.
     wineserver -w
-    BENCH_WINDOWS=$windows "$proctimes" "$run_dir/processes.tsv" \
+    # In the background (e2e_wait_for), so that a TERM ends the benchmark at once.
+    BENCH_WINDOWS=$windows e2e_wait_for "$proctimes" "$run_dir/processes.tsv" \
         bash bench/timed-run.sh "$folder\\stopwatch.exe" "$run_dir/cpu.txt"
     local status=$?
     tr -d '\r' <"$E2E_C/e2e/events.log" >"$run_dir/events.log" 2>/dev/null
@@ -287,7 +288,7 @@ say "probe: 1,000 top-level windows"
 prepare probe
 wineserver -w
 probe=$run_dir/probe.txt
-(cd "$E2E_C" && timeout 120 wine 'C:\bench\probebench.exe' 'C:\bench\probe.txt') || fail "probe: probebench.exe failed"
+e2e_wait_for env -C "$E2E_C" timeout 120 wine 'C:\bench\probebench.exe' 'C:\bench\probe.txt' || fail "probe: probebench.exe failed"
 tr -d '\r' <"$E2E_C/bench/probe.txt" >"$probe" 2>/dev/null
 wineserver -w
 windows=$(value windows "$probe")
