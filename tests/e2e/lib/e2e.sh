@@ -48,7 +48,7 @@ e2e_use_prefix() {
 e2e_stop_prefix() {
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
     wineserver -k 2>/dev/null
-    timeout 30 wineserver -w 2>/dev/null
+    e2e_wait_for timeout 30 wineserver -w 2>/dev/null
     return 0
 }
 
@@ -79,7 +79,7 @@ e2e_create_prefix() {
         e2e_say "$WINEPREFIX is neither empty nor a Wine prefix; not replacing it"
         return 1
     fi
-    wineserver -k 2>/dev/null || true
+    e2e_stop_prefix
     rm -rf "$WINEPREFIX"
     mkdir -p "$(dirname "$WINEPREFIX")"
     e2e_wait_for wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
@@ -275,8 +275,7 @@ e2e_run_quenmar() {
     done
     if [ -n "$answerer_pid" ]; then wait "$answerer_pid" || true; fi
     if [ "$E2E_EXIT" -eq 124 ] || ! e2e_wait_for timeout 60 wineserver -w; then
-        wineserver -k || true
-        wineserver -w || true
+        e2e_stop_prefix
     fi
     rm -f "$answers" "$answers.done"
     return 0
