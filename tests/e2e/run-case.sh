@@ -28,8 +28,9 @@ e2e_use_prefix "$E2E_PREFIX"
 e2e_stop_prefix_on_exit 'stop_watchdog'
 
 # CTest before 3.27 ends a test past its TIMEOUT with SIGKILL, which no trap sees. The watchdog
-# ends the case first: TERM for this shell, whose trap runs once the prefix's programs, which it
-# stops too, no longer hold the foreground. Its sleep keeps no output open, or CTest would wait for it.
+# ends the case first: TERM for this shell, whose trap stops the prefix; the watchdog stops it as
+# well, in case a short command in the foreground holds the trap back. Its sleep keeps no output
+# open, or CTest would wait for it.
 watchdog=
 if [ -n "${E2E_DEADLINE:-}" ]; then
     (
