@@ -38,10 +38,8 @@ int HelperMain(const char* self)
         return 2;
     }
 
-    STARTUPINFOA startup = {0};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {0};
-    if (CreateProcessA(NULL, started, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+    PROCESS_INFORMATION process;
+    if (StartProgram(started, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     } else {

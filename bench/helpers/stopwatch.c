@@ -48,13 +48,11 @@ int HelperMain(const char* self)
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
-    STARTUPINFOA startup = {0};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {0};
+    PROCESS_INFORMATION process;
     LogEvent("stopwatch: starts Quenmar.exe");
     QueryPerformanceCounter(&start);
     DWORD exitCode = 255;
-    if (CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+    if (StartProgram(command, &process)) {
         WaitForSingleObject(process.hProcess, INFINITE);
         QueryPerformanceCounter(&end);
         GetExitCodeProcess(process.hProcess, &exitCode);

@@ -1,4 +1,4 @@
-/* The entry and the event log that the helper programs share. */
+/* The entry, the start of a program and the event log that the helper programs share. */
 #include "eventlog.h"
 
 #include <stdarg.h>
@@ -58,6 +58,14 @@ void LogEvent(const char* format, ...)
         }
         Sleep(20);
     }
+}
+
+BOOL StartProgram(char* commandLine, PROCESS_INFORMATION* started)
+{
+    STARTUPINFOA startup = {0};
+    startup.cb = sizeof startup;
+    ZeroMemory(started, sizeof *started);
+    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, started);
 }
 
 void LogStarted(const char* self)

@@ -70,10 +70,8 @@ static int RunJob(const char* self, const char* title, const char* holdMs, const
     char commandLine[1024];
     snprintf(commandLine, sizeof commandLine, "\"%s\" --window \"%s\" %s %s %s", self, title, holdMs, lingerMs,
              readyEvent);
-    STARTUPINFOA startup = {0};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {0};
-    if (CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
+    PROCESS_INFORMATION started;
+    if (StartProgram(commandLine, &started)) {
         CloseHandle(started.hThread);
         // The job ends only once its window exists, so the watch that follows cannot miss it.
         HANDLE waits[2] = {ready, started.hProcess};

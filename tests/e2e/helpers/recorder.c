@@ -23,10 +23,8 @@ int HelperMain(const char* self)
         snprintf(key, sizeof key, "start%d", i);
         char started[1024] = "";
         if (GetPrivateProfileStringA("recorder", key, "", started, sizeof started, config) == 0) break;
-        STARTUPINFOA startup = {0};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {0};
-        if (!CreateProcessA(NULL, started, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        PROCESS_INFORMATION process;
+        if (!StartProgram(started, &process)) {
             LogEvent("%s: could not start %s, error %lu", self, started, GetLastError());
             continue;
         }
