@@ -5,7 +5,7 @@
 
 TApplication* Application = nullptr;
 
-TForm::TForm(TApplication* owner, const char* caption) : owner_(owner), caption_(caption) {}
+TForm::TForm(TApplication*, const char* caption) : caption_(caption) {}
 
 TForm::~TForm()
 {
@@ -25,7 +25,6 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
-    terminated_ = true;
     Win::PostQuitMessage();
 }
 

@@ -104,21 +104,27 @@ Title1=any language
 EOF
 }
 
-case_joblist_locale_picks_tag_section() {
+# The default user's Locale picks the section, one case per row: the Locale ("" for none), then
+# the title of the one installer whose job the chosen section holds. Without a Locale, 0409 is used.
+declare -A locale_rows=(
+    [picks_tag_section]='00000407|Setup Deutsch'
+    [without_tag_uses_section_path]='00000411|Setup Any Language'
+    [missing_means_0409]='|Setup English'
+)
+
+locale_case() {
+    local locale title
+    IFS='|' read -r locale title <<<"${locale_rows[$1]}"
     locale_job_list
     e2e_place_quenmar 'C:\sysprep'
-    e2e_set_locale 00000407
+    e2e_set_locale "$locale"
     run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Deutsch" 4000 0 | expect_events
+    installer_job_events "$title" 4000 0 | expect_events
 }
 
-case_joblist_locale_without_tag_uses_section_path() {
-    locale_job_list
-    e2e_place_quenmar 'C:\sysprep'
-    e2e_set_locale 00000411
-    run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Any Language" 4000 0 | expect_events
-}
+case_joblist_locale_picks_tag_section() { locale_case picks_tag_section; }
+case_joblist_locale_without_tag_uses_section_path() { locale_case without_tag_uses_section_path; }
+case_joblist_locale_missing_means_0409() { locale_case missing_means_0409; }
 
 # The first installer keeps its window for 3 s and its process 4 s longer: the second job must
 # start only after that process has ended, not when the job or the window went away (4 s, so that a

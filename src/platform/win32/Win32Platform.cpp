@@ -52,8 +52,9 @@ HKEY RootKey(Win::RegistryRoot root)
 }
 
 // Puts the terminator after what a text call reports as written, within the buffer, and returns
-// that count. Windows terminates these texts itself except in corner cases (a path cut to the
-// buffer on older systems, a window that vanished mid-call); this makes "always terminated" hold.
+// that count, at most size - 1. Windows terminates these texts itself, but a call may report more
+// than the buffer kept (GetModuleFileNameA gives size for a path cut to the buffer) or nothing for
+// a window that vanished mid-call; this makes the seam's "characters written, always terminated" hold.
 std::uint32_t TerminateText(char* buffer, std::uint32_t size, std::uint32_t written)
 {
     if (written > size - 1) written = size - 1;
@@ -226,7 +227,8 @@ void Sleep(std::uint32_t milliseconds)
 std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
 {
     if (size == 0) return 0;
-    // Cut paths are terminated only from Vista on; TerminateText covers the older behaviour.
+    // A path cut to the buffer comes back terminated, with the buffer's size as its length: the
+    // seam promises the characters written.
     return TerminateText(buffer, size, ::GetModuleFileNameA(nullptr, buffer, size));
 }
 

@@ -46,16 +46,9 @@ static DWORD ParentProcessId(void)
     return parent;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
 
     FormSearch search = {ParentProcessId(), NULL};
     EnumWindows(VisitWindow, (LPARAM)&search);
