@@ -2,6 +2,7 @@
 # Builds Quenmar.exe (x86_64) and runs it under Wine on the bundled demo: first the job-list mode
 # on demo/sysprep, then the disc recovery mode on the two-disc set of demo/discs, with a scripted
 # person answering the disc prompt. Prints what was shown and what ran, in order, with timings.
+# Exits with 1 when Quenmar.exe fails or a run does not show what the demo is built to show.
 #
 # Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake.
 #
@@ -20,6 +21,8 @@ cmake --preset mingw-x86_64 >/dev/null &&
 build=$root/build/mingw-x86_64
 work=$root/build/demo
 . tests/e2e/lib/e2e.sh
+# The prefix's wineserver stops however the demo ends, Ctrl-C included.
+e2e_stop_prefix_on_exit
 E2E_QUENMAR=$build/src/platform/win32/Quenmar.exe
 E2E_BIN=$build/tests/e2e/bin
 
@@ -34,6 +37,27 @@ show_run() {
     echo "  Quenmar.exe exited with $E2E_EXIT after $elapsed s"
     echo "  halvine.reg applied: $(e2e_demo_value Before)"
     echo "  quenmar.reg applied: $(e2e_demo_value After)"
+}
+
+failed=0
+demo_fail() {
+    echo "  DEMO CHECK FAILED: $*" >&2
+    failed=1
+}
+
+# Checks a run: Quenmar.exe ended with 0, both registry scripts were applied, and the event log
+# holds the lines given, in this order (other lines may come between them).
+check_run() {
+    [ "$E2E_EXIT" -eq 0 ] || demo_fail "Quenmar.exe exited with $E2E_EXIT"
+    [ "$(e2e_demo_value Before)" != no ] || demo_fail "halvine.reg was not applied"
+    [ "$(e2e_demo_value After)" != no ] || demo_fail "quenmar.reg was not applied"
+    local missing
+    # Through the environment: awk -v would take the backslashes of the paths for escapes.
+    missing=$(e2e_events | WANTED=$(printf '%s\n' "$@") awk '
+        BEGIN { n = split(ENVIRON["WANTED"], wanted, "\n"); at = 1 }
+        at <= n && $0 == wanted[at] { ++at }
+        END { if (at <= n) print wanted[at] }')
+    [ -z "$missing" ] || demo_fail "no event \"$missing\" where it belongs"
 }
 
 # The data of a value under HKCU\Software\QuenmarDemo, or "no".
@@ -57,6 +81,9 @@ run_jobs() {
     local start=$SECONDS
     e2e_run_quenmar 'C:\sysprep\Quenmar.exe'
     show_run "Job-list mode (locale 0409, section [ENGPath])" $((SECONDS - start))
+    check_run 'installer "Chipset Driver Setup": process ends' \
+        'installer "Audio Driver Setup": process ends' \
+        'installer "Photo Suite - InstallShield Wizard": process ends'
 }
 
 run_discs() {
@@ -84,6 +111,10 @@ run_discs() {
     e2e_run_quenmar 'C:\quenmar\Quenmar.exe'
     e2e_unmount d
     show_run "Disc recovery mode (two discs, one drive D:)" $((SECONDS - start))
+    check_run 'D:\bin\Plinder.exe: ends' \
+        'D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 01 -RECOVER' \
+        'answer OK after renaming cd-d=disc1 disc2=cd-d' \
+        'D:\apps\photo suite\setup.exe: ends'
 }
 
 # The checking tool on the demo's job list, with Title2 of [ENGPath] written "Audio": capitals
@@ -106,5 +137,4 @@ case "$what" in
   check) run_check ;;
   all) run_jobs; run_discs; run_check ;;
 esac
-wineserver -k 2>/dev/null
-exit 0
+exit "$failed"

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever of Quenmar's build and test tools this machine lacks.
-# Usage: scripts/ensure-deps.sh [native] [cross] [wine] [fuzz] [release]  (no argument: all)
+# Installs, with apt-get, whatever of Quenmar's build and test tools this machine lacks. The one
+# script that installs anything: the others, and the tests, call it or name it when a tool is missing.
+# Usage: scripts/ensure-deps.sh [--check] [native] [cross] [wine] [fuzz] [release]  (no group: all)
+#   --check  installs nothing: names what is missing and fails (for what a test runs)
 set -euo pipefail
 
+check_only=false
+if [ "${1:-}" = --check ]; then
+  check_only=true
+  shift
+fi
 want=("$@")
 [ ${#want[@]} -eq 0 ] && want=(native cross wine fuzz release)
 
@@ -13,7 +20,8 @@ for group in "${want[@]}"; do
     # The checking tool's header-only libraries are taken from Debian's /usr/include by the cross
     # builds too (only their own folders, never the rest of /usr/include).
     cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev) ;;
-    wine)    packages+=(wine wine64 wine32:i386) ;;
+    # Wine, and openssl, which the end-to-end cases under Wine make their garbage files with.
+    wine)    packages+=(wine wine64 wine32:i386 openssl) ;;
     fuzz)    packages+=(clang libclang-rt-14-dev) ;;
     release) packages+=(zip unzip) ;;
     *) echo "unknown group: $group" >&2; exit 2 ;;
@@ -28,6 +36,10 @@ for package in "${packages[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+if $check_only; then
+  echo "Missing: ${missing[*]}; run scripts/ensure-deps.sh ${want[*]}" >&2
+  exit 1
+fi
 
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi

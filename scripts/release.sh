@@ -2,9 +2,10 @@
 # Builds the release packages: Quenmar.exe for x86_64 and i686 from clean build folders, checked,
 # and zipped with the guide and the example files into OUT/Quenmar-<version>-<machine>.zip.
 #
-# Usage: scripts/release.sh [--build-root DIR] [--out DIR]
+# Usage: scripts/release.sh [--build-root DIR] [--out DIR] [--no-install]
 #   --build-root DIR  parent of the build folders release-x86_64 and release-i686 (default: build)
 #   --out DIR         where the zips are written (default: out)
+#   --no-install      fail, naming scripts/ensure-deps.sh, rather than install a missing tool
 #
 # Two runs on the same sources give byte-identical zips, wherever the sources and the folders lie:
 # the executables carry no time stamp and no path of the build, and the zips hold their entries
@@ -14,11 +15,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=$root/build
 out=$root/out
+ensure_deps=(scripts/ensure-deps.sh)
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-root) build_root=${2:?--build-root needs a folder}; shift 2 ;;
     --out) out=${2:?--out needs a folder}; shift 2 ;;
-    -h | --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-install) ensure_deps+=(--check); shift ;;
+    -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -33,12 +36,8 @@ umask 022
 start=$(date +%s)
 
 cd "$root"
-scripts/ensure-deps.sh cross release
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "Installing: python3"
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q python3
-fi
+# MinGW-w64, zip, and the python3 of the executable's checks.
+"${ensure_deps[@]}" cross release
 
 # Line ends of Windows for the text files, whatever the checkout has: Notepad before Windows 10
 # 1809 shows a file with bare line feeds as one line.

@@ -24,16 +24,9 @@ static char* SkipToken(char* text)
     return text;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
 
     char line[2048];
     lstrcpynA(line, GetCommandLineA(), sizeof line);
@@ -45,10 +38,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 2;
     }
 
-    STARTUPINFOA startup = {0};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {0};
-    if (CreateProcessA(NULL, started, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+    PROCESS_INFORMATION process;
+    if (StartProgram(started, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     } else {

@@ -33,15 +33,8 @@ static void AwaitFile(const char* self, const char* suffix)
     for (int i = 0; i < 1000 && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
     char folder[MAX_PATH] = "";
     lstrcpynA(folder, self, sizeof folder);
     char* lastBackslash = strrchr(folder, '\\');
@@ -55,13 +48,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
-    STARTUPINFOA startup = {0};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {0};
+    PROCESS_INFORMATION process;
     LogEvent("stopwatch: starts Quenmar.exe");
     QueryPerformanceCounter(&start);
     DWORD exitCode = 255;
-    if (CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+    if (StartProgram(command, &process)) {
         WaitForSingleObject(process.hProcess, INFINITE);
         QueryPerformanceCounter(&end);
         GetExitCodeProcess(process.hProcess, &exitCode);

@@ -13,7 +13,7 @@
 //   probebench.exe --hold <ready event> <quit event>      the copy that holds the windows
 #include "WindowsHeader.h"
 
-#include "Main.h"
+#include "WindowProbe.h"
 
 #include <algorithm>
 #include <cstdio>

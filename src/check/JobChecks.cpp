@@ -237,9 +237,13 @@ private:
                 const std::string nextWord = next == std::string::npos ? "" : command.substr(next, nextEnd - next);
                 if (nextWord.find('\\') != std::string::npos && !program.tried.empty()) {
                     std::string runs = program.found ? "it runs " + program.program : "it finds no program";
+                    std::string first = program.tried.front().first;
+                    if (program.tried.size() > 1 && program.tried[1].first == first + ".exe") {
+                        first += " and " + program.tried[1].first;
+                    }
                     Add("QC108", line.number,
-                        key + " starts with an unquoted path that holds a blank: Windows looks for " +
-                            program.tried.front().first + " first, and runs it wherever it exists; here " + runs,
+                        key + " starts with an unquoted path that holds a blank: Windows looks for " + first +
+                            " first, and runs it wherever it exists; here " + runs,
                         "quote the program's path: \"C:\\...\\setup.exe\" -arguments");
                 }
             }

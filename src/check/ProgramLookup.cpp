@@ -18,7 +18,12 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
         result.tried.emplace_back(path, kind);
         return kind;
     };
-    const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, "C:\\sysprep", kindOf);
+    // Quenmar.exe runs from C:\sysprep, which is also its current folder; PATH adds nothing
+    // beyond the system folders, which are searched anyway.
+    Sim::SearchContext context;
+    context.applicationFolder = "C:\\sysprep";
+    context.currentFolder = "C:\\sysprep";
+    const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, context, kindOf);
     result.found = lookup.error == 0;
     if (result.found) {
         result.program = lookup.path;

@@ -12,14 +12,18 @@ std::set<std::string> CodesOf(const std::string& comment)
 {
     std::set<std::string> codes;
     std::size_t at = 1;  // after the ';'
-    while (at < comment.size() && std::isspace(static_cast<unsigned char>(comment[at]))) ++at;
-    const std::string marker = "quenmar-check:";
-    if (comment.compare(at, marker.size(), marker) != 0) return codes;
-    at += marker.size();
-    while (at < comment.size() && std::isspace(static_cast<unsigned char>(comment[at]))) ++at;
-    const std::string disable = "disable=";
-    if (comment.compare(at, disable.size(), disable) != 0) return codes;
-    at += disable.size();
+    const auto skipBlanks = [&]() {
+        while (at < comment.size() && std::isspace(static_cast<unsigned char>(comment[at]))) ++at;
+    };
+    const auto take = [&](const std::string& word) {
+        if (at > comment.size() || comment.compare(at, word.size(), word) != 0) return false;
+        at += word.size();
+        return true;
+    };
+    skipBlanks();
+    if (!take("quenmar-check:")) return codes;
+    skipBlanks();
+    if (!take("disable=")) return codes;
     std::string code;
     for (; at <= comment.size(); ++at) {
         const char c = at < comment.size() ? comment[at] : ',';
@@ -41,7 +45,8 @@ Suppressions::Suppressions(const std::vector<Sim::Ini::Line>& lines)
     std::set<std::string> pending;
     for (const Sim::Ini::Line& line : lines) {
         if (line.kind == Sim::Ini::LineKind::Comment) {
-            const std::set<std::string> codes = CodesOf(line.value);
+            // The scan keeps a comment's text, trimmed, as the line's name.
+            const std::set<std::string> codes = CodesOf(line.name);
             if (beforeFirstSection) wholeFile_.insert(codes.begin(), codes.end());
             else pending.insert(codes.begin(), codes.end());
             continue;

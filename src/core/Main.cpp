@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "TextBuffers.h"
 #include "WinConstants.h"
+#include "WindowProbe.h"
 
 TFormQuenmar* FormQuenmar = nullptr;
 
@@ -112,7 +113,7 @@ void TFormQuenmar::RunJob(const char* command, const char* titleFragment, std::u
 
     for (int probe = 0; probe < InstallerProbes; ++probe) {
         Win::Sleep(1000);
-        const Win::WindowHandle installer = FindInstallerWindow(InstallerClass, titleFragment);
+        const Win::WindowHandle installer = FindTopLevelWindow(InstallerClass, titleFragment);
         if (installer == 0) continue;
 
         const Win::ProcessId owner = Win::GetWindowThreadProcessId(installer);
@@ -126,66 +127,40 @@ void TFormQuenmar::RunJob(const char* command, const char* titleFragment, std::u
     }
 }
 
-namespace {
-
-struct InstallerSearch {
-    const char* className;
-    const char* titleFragment;
-    Win::WindowHandle found;
-};
-
-bool VisitInstallerCandidate(Win::WindowHandle window, void* context)
+bool TFormQuenmar::FindDisc(const AnsiString& file, const DiscPrompt& prompt, AnsiString& root)
 {
-    auto& search = *static_cast<InstallerSearch*>(context);
-    char className[128] = {};
-    Win::GetClassNameA(window, className, sizeof className);
-    if (std::strcmp(className, search.className) != 0) return true;
-
-    char title[128] = {};
-    Win::GetWindowTextA(window, title, sizeof title);
-    LowerAsciiLetters(title);
-    if (std::strstr(title, search.titleFragment) == nullptr) return true;
-
-    search.found = window;
-    return false;
-}
-
-}  // namespace
-
-Win::WindowHandle FindTopLevelWindow(const char* className, const char* titleFragment)
-{
-    InstallerSearch search{className, titleFragment, 0};
-    Win::EnumWindows(VisitInstallerCandidate, &search);
-    return search.found;
-}
-
-Win::WindowHandle TFormQuenmar::FindInstallerWindow(const char* className, const char* titleFragment)
-{
-    return FindTopLevelWindow(className, titleFragment);
-}
-
-bool TFormQuenmar::FindDisc(const AnsiString& file, const char* caption, const AnsiString& request, bool rootInText,
-                            const AnsiString* firstPrompt, AnsiString& root)
-{
-    while (!FindOnOpticalDrives(file, root)) {
+    bool firstPrompt = true;
+    for (;;) {
+        // The search closes a tray this program opened, and waits for the disc laid in.
+        const AnsiString ownTray = OpenedTray;
+        OpenedTray = AnsiString();
+        if (FindOnOpticalDrives(file, root, ownTray)) return true;
         if (root.IsEmpty()) return false;
+
         // Only the first optical drive's tray opens; the search after OK looks in every drive.
-        ControlMedia(true, root.SubString(1, 2));
-        const AnsiString prompt = firstPrompt != nullptr ? *firstPrompt
-                                                         : (rootInText ? root : AnsiString()) + file + " not found.\n" + request;
-        if (Win::MessageBoxA(Handle(), prompt.c_str(), caption, Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
+        const AnsiString designator = root.SubString(1, 2);
+        ControlMedia(true, designator);
+        OpenedTray = designator;
+        const AnsiString text =
+            firstPrompt && prompt.first == DiscPrompt::FirstPrompt::RequestAlone
+                ? prompt.request
+                : (prompt.missingFile == DiscPrompt::MissingFile::AfterTheRoot ? root : AnsiString()) + file +
+                      " not found.\n" + prompt.request;
+        if (Win::MessageBoxA(Handle(), text.c_str(), prompt.caption, Win::MB_OKCANCEL | Win::MB_ICONWARNING) !=
+            Win::IDOK) {
             return false;
         }
-        ControlMedia(false, root.SubString(1, 2));
-        firstPrompt = nullptr;
+        ControlMedia(false, designator);
+        firstPrompt = false;
     }
-    return true;
 }
 
 void TFormQuenmar::RecoverFromDiscs()
 {
     AnsiString root;
-    if (!FindDisc(DiscSetFile, "Recovery", "Please insert the correct Support CD.", true, nullptr, root)) {
+    const DiscPrompt supportCd{"Recovery", "Please insert the correct Support CD.",
+                               DiscPrompt::FirstPrompt::NotFoundText, DiscPrompt::MissingFile::AfterTheRoot};
+    if (!FindDisc(DiscSetFile, supportCd, root)) {
         if (root.IsEmpty()) Win::MessageBoxA(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
         return;
     }
@@ -195,7 +170,10 @@ void TFormQuenmar::RecoverFromDiscs()
 
     char path[1024];
     FormatText(path, sizeof path, "%sbin\\Wexmoor.ini", root.c_str());
-    const int discCount = Win::GetPrivateProfileIntA("Recovery", "CDCount", 1, path);
+    int discCount = Win::GetPrivateProfileIntA("Recovery", "CDCount", 1, path);
+    // Two list items per disc are read before anything is installed: a count of two billion
+    // would read for minutes and then run out of memory.
+    if (discCount > MaxDiscs) discCount = MaxDiscs;
     {
         TIniFile discSet(path);
         for (int k = 1; k <= discCount; ++k) {
@@ -212,7 +190,20 @@ void TFormQuenmar::RecoverFromDiscs()
 
 namespace {
 
-// Starts one program of the default chain and waits for it; false when it could not be started.
+// The default chain: each program's command line (formatted with the drive root) and the error
+// shown when it cannot be started, in the order they run.
+struct ChainStep {
+    const char* commandLine;
+    const char* failure;
+};
+
+constexpr ChainStep DefaultChain[] = {
+    {"\"%sbin\\Plinder.exe\" -RECOVER", "Launching Plinder.exe failed."},
+    {"\"%sbin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER", "Launching Brimvale for drivers failed..."},
+    {"\"%sbin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER", "Launching Brimvale for utilities failed..."},
+};
+
+// Starts one program and waits for it to end; false when it could not be started.
 bool RunAndWait(char* commandLine)
 {
     Win::ProcessHandle process;
@@ -227,22 +218,18 @@ void TFormQuenmar::InstallDefaultDisc(int i)
 {
     const AnsiString& message = MessageList->Strings(i);
     AnsiString root;
-    if (!FindDisc("bin\\Plinder.exe", "", message, true, &message, root)) return;
+    const DiscPrompt chainDisc{"", message, DiscPrompt::FirstPrompt::RequestAlone,
+                               DiscPrompt::MissingFile::AfterTheRoot};
+    if (!FindDisc("bin\\Plinder.exe", chainDisc, root)) return;
 
-    char commandLine[4096];
-    FormatText(commandLine, sizeof commandLine, "\"%sbin\\Plinder.exe\" -RECOVER", root.c_str());
-    if (!RunAndWait(commandLine)) {
-        Win::MessageBoxA(0, "Launching Plinder.exe failed.", "Recovering", Win::MB_ICONERROR);
-        return;
-    }
-    FormatText(commandLine, sizeof commandLine, "\"%sbin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER", root.c_str());
-    if (!RunAndWait(commandLine)) {
-        Win::MessageBoxA(0, "Launching Brimvale for drivers failed...", "Recovering", Win::MB_ICONERROR);
-        return;
-    }
-    FormatText(commandLine, sizeof commandLine, "\"%sbin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER", root.c_str());
-    if (!RunAndWait(commandLine)) {
-        Win::MessageBoxA(0, "Launching Brimvale for utilities failed...", "Recovering", Win::MB_ICONERROR);
+    for (const ChainStep& step : DefaultChain) {
+        char commandLine[4096];
+        FormatText(commandLine, sizeof commandLine, step.commandLine, root.c_str());
+        if (!RunAndWait(commandLine)) {
+            // The programs after it are not started.
+            Win::MessageBoxA(0, step.failure, "Recovering", Win::MB_ICONERROR);
+            return;
+        }
     }
 }
 
@@ -251,7 +238,9 @@ void TFormQuenmar::InstallCustomDisc(int i)
     const AnsiString& setup = SetupList->Strings(i);
     const AnsiString& message = MessageList->Strings(i);
     AnsiString root;
-    if (!FindDisc(setup, "Recovery", message, false, &message, root)) return;
+    const DiscPrompt ownSetupDisc{"Recovery", message, DiscPrompt::FirstPrompt::RequestAlone,
+                                  DiscPrompt::MissingFile::Alone};
+    if (!FindDisc(setup, ownSetupDisc, root)) return;
 
     // Quoted, so that a path with a blank names the file that was found and nothing else.
     char commandLine[4096];

@@ -7,7 +7,23 @@
 #include "TextBuffers.h"
 #include "WinConstants.h"
 
-bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root)
+namespace {
+
+constexpr std::uint32_t MediumPollMs = 500;
+constexpr std::uint32_t MediumWaitMs = 20000;
+
+}  // namespace
+
+bool WaitForMedium(int drive)
+{
+    for (std::uint32_t waited = 0; DiskSize(drive) == -1; waited += MediumPollMs) {
+        if (waited >= MediumWaitMs) return false;
+        Win::Sleep(MediumPollMs);
+    }
+    return true;
+}
+
+bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root, const AnsiString& ownTray)
 {
     TStringList drives;
     char buffer[1024] = {};
@@ -24,8 +40,12 @@ bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root)
 
     for (int d = 0; d < drives.Count(); ++d) {
         const AnsiString& driveRoot = drives.Strings(d);
-        ControlMedia(false, driveRoot.SubString(1, 2));
-        if (DiskSize(static_cast<unsigned char>(driveRoot.c_str()[0]) - 64) == -1) continue;
+        const AnsiString designator = driveRoot.SubString(1, 2);
+        ControlMedia(false, designator);
+        const int drive = static_cast<unsigned char>(driveRoot.c_str()[0]) - 64;
+        // A tray this program opened may have just closed on the disc the person laid in.
+        const bool readable = designator == ownTray ? WaitForMedium(drive) : DiskSize(drive) != -1;
+        if (!readable) continue;
         if (FileExists(driveRoot + relativePath)) {
             root = driveRoot;
             return true;

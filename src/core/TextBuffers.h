@@ -8,8 +8,8 @@
 // count of size). Nothing is written when size is 0.
 void CopyText(char* buffer, std::size_t size, const char* source);
 
-// Copies at most count characters of source, stopping at its terminator, into buffer, which must
-// have room for count + 1; the result is always terminated.
+// Copies at most count characters of source, stopping at its terminator, into buffer (size bytes):
+// the result is cut to size - 1 characters and always terminated. Nothing is written when size is 0.
 void CopyTextPart(char* buffer, std::size_t size, const char* source, std::size_t count);
 
 // Formats like wsprintfA: the result is cut to size - 1 characters and always terminated.

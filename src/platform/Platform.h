@@ -106,9 +106,10 @@ std::uint32_t GetFileAttributesA(const char* path);
 std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                        char* buffer, std::uint32_t size, const char* file);
 
-// GetPrivateProfileIntA. The key's value read as a decimal integer (leading blanks skipped, an
-// optional sign, digits up to the first non-digit, wrapping modulo 2^32), or the default when the
-// file, section or key is missing. Windows returns a UINT; here it comes back as the same 32 bits.
+// GetPrivateProfileIntA. The key's value read as an integer (leading blanks skipped, an optional
+// sign, decimal digits, or hexadecimal, octal or binary ones after "0x", "0o" or "0b", up to the
+// first other character, wrapping modulo 2^32), or the default when the file, section or key is
+// missing or the value is empty. Windows returns a UINT; here it comes back as the same 32 bits.
 std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
                                    const char* file);
 
@@ -169,9 +170,13 @@ ProcessId GetWindowThreadProcessId(WindowHandle window);
 int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags);
 
 // The main form's hidden window, captioned as given; created on demand by TForm::Handle, never
-// shown. Returns 0 when it could not be created.
+// shown; its window procedure follows ReactToFormMessage (FormWindowMessages.h). Returns 0 when it
+// could not be created.
 WindowHandle CreateFormWindow(const char* caption);
 void DestroyFormWindow(WindowHandle window);
+
+// IsWindow: true while the window exists.
+bool IsWindow(WindowHandle window);
 
 // The application's message loop: PostQuitMessage asks it to end; RunMessageLoop dispatches the
 // thread's messages until it finds that request, and returns at once when it was made before.

@@ -5,16 +5,16 @@
 
 TApplication* Application = nullptr;
 
-TForm::TForm(TApplication* owner, const char* caption) : owner_(owner), caption_(caption) {}
+TForm::TForm(TApplication*, const char* caption) : caption_(caption) {}
 
 TForm::~TForm()
 {
-    if (handle_ != 0) Win::DestroyFormWindow(handle_);
+    if (handle_ != 0 && Win::IsWindow(handle_)) Win::DestroyFormWindow(handle_);
 }
 
 Win::WindowHandle TForm::Handle()
 {
-    if (handle_ == 0) handle_ = Win::CreateFormWindow(caption_.c_str());
+    if (handle_ == 0 || !Win::IsWindow(handle_)) handle_ = Win::CreateFormWindow(caption_.c_str());
     return handle_;
 }
 
@@ -25,7 +25,6 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
-    terminated_ = true;
     Win::PostQuitMessage();
 }
 

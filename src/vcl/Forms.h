@@ -14,26 +14,27 @@ class TApplication;
 // A form whose window is created, hidden, the first time its Handle is asked for.
 class TForm {
 public:
+    // The owner is taken as the VCL's forms take it; the application keeps its forms itself.
     TForm(TApplication* owner, const char* caption);
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();
 
-    // The form's window; created on first use with the form's caption. 0 when it could not be
-    // created, in which case the next call tries again.
+    // The form's window; created on first use with the form's caption, and made anew when the
+    // one made before no longer exists, so that it never hands out a dead window. 0 when it could
+    // not be created, in which case the next call tries again.
     Win::WindowHandle Handle();
-    TApplication* Owner() const { return owner_; }
 
 private:
-    TApplication* owner_;
     AnsiString caption_;
     Win::WindowHandle handle_ = 0;
 };
 
 class TApplication {
 public:
+    // The entry sets these as it would for the VCL. No form here ever shows its window, so nothing
+    // reads ShowMainForm, and there is nothing to initialise.
     bool ShowMainForm = true;
-
     void Initialize() {}
 
     // Creates the form, owned by the application, and stores it in reference. The form's
@@ -55,14 +56,13 @@ public:
 
     // The message loop; returns at once when Terminate was called before.
     void Run();
+    // Asks the message loop to end (a posted WM_QUIT).
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     // The standard error box for an exception that reached the entry.
     void ShowException(const Exception& exception);
 
 private:
-    bool terminated_ = false;
     std::unique_ptr<TForm> mainForm_;
     std::vector<std::unique_ptr<TForm>> forms_;
 };

@@ -122,7 +122,7 @@ TEST(JobListMessages, SayWhatQuenmarWillDo)
     for (const Check::Finding& finding : findings) all += finding.code + " " + finding.message + " | " + finding.hint + "\n";
     // The file Windows tries first for an unquoted path with a blank.
     EXPECT_NE(all.find("QC108 Path1 starts with an unquoted path that holds a blank: Windows looks for "
-                       "C:\\sysprep\\apps\\photo.exe first"),
+                       "C:\\sysprep\\apps\\photo and C:\\sysprep\\apps\\photo.exe first"),
               std::string::npos)
         << all;
     // The fix names the fragment in lower case.

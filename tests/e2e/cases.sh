@@ -104,21 +104,27 @@ Title1=any language
 EOF
 }
 
-case_joblist_locale_picks_tag_section() {
+# The default user's Locale picks the section, one case per row: the Locale ("" for none), then
+# the title of the one installer whose job the chosen section holds. Without a Locale, 0409 is used.
+declare -A locale_rows=(
+    [picks_tag_section]='00000407|Setup Deutsch'
+    [without_tag_uses_section_path]='00000411|Setup Any Language'
+    [missing_means_0409]='|Setup English'
+)
+
+locale_case() {
+    local locale title
+    IFS='|' read -r locale title <<<"${locale_rows[$1]}"
     locale_job_list
     e2e_place_quenmar 'C:\sysprep'
-    e2e_set_locale 00000407
+    e2e_set_locale "$locale"
     run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Deutsch" 4000 0 | expect_events
+    installer_job_events "$title" 4000 0 | expect_events
 }
 
-case_joblist_locale_without_tag_uses_section_path() {
-    locale_job_list
-    e2e_place_quenmar 'C:\sysprep'
-    e2e_set_locale 00000411
-    run 'C:\sysprep\Quenmar.exe'
-    installer_job_events "Setup Any Language" 4000 0 | expect_events
-}
+case_joblist_locale_picks_tag_section() { locale_case picks_tag_section; }
+case_joblist_locale_without_tag_uses_section_path() { locale_case without_tag_uses_section_path; }
+case_joblist_locale_missing_means_0409() { locale_case missing_means_0409; }
 
 # The first installer keeps its window for 3 s and its process 4 s longer: the second job must
 # start only after that process has ended, not when the job or the window went away (4 s, so that a
@@ -262,6 +268,43 @@ case_disc_set_file_missing_then_inserted() {
     disc_set_file_missing 'OK cd-d=blank disc1=cd-d'
     { printf '%s\n' "$disc_set_file_prompt" 'answer OK after renaming cd-d=blank disc1=cd-d'; chain_events 'D:\'; } |
         expect_events
+}
+
+# Disc 1 is missing at first, so its prompt makes the form's window; the user inserts it and
+# answers OK. The default chain's setup program then asks that window to close, as a setup that
+# closes the programs running beside it does: WM_CLOSE posted, WM_SYSCOMMAND SC_CLOSE sent. The
+# window stays; disc 2's prompt is shown, owned by it, and OK installs disc 2.
+case_disc_form_window_outlives_requests_to_close() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    e2e_default_chain "$disc1"
+    e2e_disc_program "$disc1" bin/Plinder.exe closer
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    disc2=$(disc disc2)
+    e2e_disc_program "$disc2" disc2/setup.exe
+    disc blank >/dev/null
+    insert_disc blank d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers 'OK cd-d=blank disc1=cd-d' 'OK cd-d=disc1 disc2=cd-d'
+    run 'C:\quenmar\Quenmar.exe'
+    {
+        printf '%s\n' "$disc_set_file_prompt" 'answer OK after renaming cd-d=blank disc1=cd-d'
+        cat <<'EOF'
+D:\bin\Plinder.exe: started as "D:\bin\Plinder.exe" -RECOVER
+closer: posted WM_CLOSE to "FormQuenmar"
+closer: sent WM_SYSCOMMAND SC_CLOSE to "FormQuenmar"
+closer: "FormQuenmar" is still there
+D:\bin\Plinder.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 00 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 01 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
+answer OK after renaming cd-d=disc1 disc2=cd-d
+D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: ends
+EOF
+    } | expect_events
 }
 
 # Disc 1 has its own setup and no default chain; disc 2 has the chain. Disc 2's prompt has an

@@ -10,6 +10,8 @@
 #   E2E_QUENMAR  the Quenmar.exe under test
 #   E2E_BIN      the folder of the helper programs (recorder.exe, installer.exe, answerer.exe...)
 #   E2E_WORK     a scratch folder; each case keeps its discs in E2E_WORK/<case>
+#   E2E_DEADLINE seconds after which the case stops itself, below CTest's TIMEOUT (optional)
+# Whatever way it ends, the prefix's wineserver and programs are stopped.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,6 +25,28 @@ if [ "$#" -ne 1 ]; then
     exit 2
 fi
 
+e2e_use_prefix "$E2E_PREFIX"
+e2e_stop_prefix_on_exit 'stop_watchdog'
+
+# CTest before 3.27 ends a test past its TIMEOUT with SIGKILL, which no trap sees. The watchdog
+# ends the case first: TERM for this shell, whose trap stops the prefix; the watchdog stops it as
+# well, in case a short command in the foreground holds the trap back. Its sleep keeps no output
+# open, or CTest would wait for it.
+watchdog=
+if [ -n "${E2E_DEADLINE:-}" ]; then
+    (
+        sleep "$E2E_DEADLINE" </dev/null >/dev/null 2>&1
+        kill -0 $$ 2>/dev/null || exit 0
+        e2e_say "still running after $E2E_DEADLINE s; stopping the case and its prefix"
+        kill -TERM $$
+        e2e_stop_prefix
+    ) &
+    watchdog=$!
+fi
+stop_watchdog() {
+    [ -z "$watchdog" ] || kill "$watchdog" 2>/dev/null
+}
+
 if [ "$1" = --create-prefix ]; then
     start=$SECONDS
     e2e_create_prefix "$E2E_PREFIX" || exit 1
@@ -35,7 +59,6 @@ if ! declare -F "case_$name" >/dev/null; then
     echo "no case '$name' in $here/cases.sh or $here/fault-cases.sh" >&2
     exit 2
 fi
-e2e_use_prefix "$E2E_PREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "no Wine prefix at $WINEPREFIX: run '$0 --create-prefix' (the test e2e.prefix) first" >&2
     exit 1

@@ -12,8 +12,10 @@
 // on the machine ends, so a Runaway from the machine is a hang of Quenmar's own); the second
 // registry script started and the quit posted, or, only when the input ran memory out, the
 // exception box instead and nothing after it; in the job-list mode at most 20 jobs started, no
-// command line over 255 characters and no box; in the disc mode nothing started but from a disc;
-// and nothing left behind (handles, keys, memory, windows, faults).
+// command line over 255 characters and no box; in the disc mode nothing started but from a disc,
+// and no disc-set value read past disc 100 or past the disc count; and nothing left behind
+// (handles, keys, memory, windows, faults; a prompt owned by a form window that other programs
+// closed is a fault).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "FormWindowMessages.h"
 #include "IniReader.h"
 #include "Machine.h"
 #include "Quenmar.h"
@@ -47,9 +50,10 @@ constexpr char ExceptionBoxStart[] = "MessageBox owner=none flags=0x10 caption=[
 constexpr char OutOfMemoryBox[] =
     "MessageBox owner=none flags=0x10 caption=[Quenmar] text=[Out of memory] -> IDOK";
 
-// A disc set of more discs than this is skipped: the program reads and installs every disc the
-// file names, so a "CDCount" of two billion only measures how long that takes.
-constexpr int MaxDiscs = 16;
+// The program reads and installs at most this many discs, whatever "CDCount" says.
+constexpr long long MaxDiscs = 100;
+// A hundred discs whose programs run ten minutes each take two days on the simulated clock.
+constexpr Ms TimeLimitMs = 30ull * 24 * 60 * 60 * 1000;
 // Past this many answers the person only cancels; it keeps every run well below the machine's
 // limit on message boxes.
 constexpr std::size_t MaxAnswers = 64;
@@ -277,6 +281,7 @@ struct Scenario {
     bool outOfMemory = false;
     std::vector<char> opticalDrives;  // by letter, as the program lists them
     std::string discSet;              // bin\Wexmoor.ini as the discs carry it
+    long long discCount = 1;          // its "CDCount" as the program reads it
 };
 
 // Shapes a fresh machine from the input. The shape bytes, in order:
@@ -297,7 +302,10 @@ struct Scenario {
 //       holds it, bit 5 its tray open; the disc's quirks, bit 0 the device cannot be opened,
 //       bit 1 tray requests are refused (Disc)
 //   then  extras: bit 0 every window of another program closes just as the walk of the
-//       top-level windows reaches it
+//       top-level windows reaches it; at the time of the next byte, in seconds, other programs
+//       ask the form's window to close: bit 1 WM_CLOSE posted, bit 2 WM_SYSCOMMAND SC_CLOSE sent;
+//       bit 3 WM_QUIT posted to the thread; bit 4 WM_SETTINGCHANGE broadcast
+//   then  the time of those messages, in seconds
 Scenario Shape(Sim::Machine& machine, const Parts& parts)
 {
     ByteStream shape(parts.shape);
@@ -355,6 +363,7 @@ Scenario Shape(Sim::Machine& machine, const Parts& parts)
     }
 
     scenario.discSet = Stretched(parts.discSet, extra);
+    scenario.discCount = Sim::Ini::GetInt(&scenario.discSet, "Recovery", "CDCount", 1);
     static constexpr unsigned DriveTypes[] = {Win::DRIVE_CDROM,   Win::DRIVE_CDROM,  Win::DRIVE_CDROM,
                                               Win::DRIVE_REMOVABLE, Win::DRIVE_REMOTE, Win::DRIVE_RAMDISK,
                                               Win::DRIVE_FIXED,   Win::DRIVE_UNKNOWN};
@@ -385,6 +394,14 @@ Scenario Shape(Sim::Machine& machine, const Parts& parts)
             if (window != m.FormWindow()) m.RemoveWindow(window);
         });
     }
+    namespace Message = Win::FormMessage;
+    const Ms messageAt = static_cast<Ms>(shape.Next()) * 1000;
+    if (Bit(extras, 1)) machine.PostMessageAt(messageAt, Sim::MessageTarget::FormWindow, Message::Close);
+    if (Bit(extras, 2)) {
+        machine.SendMessageAt(messageAt, Sim::MessageTarget::FormWindow, Message::SysCommand, Message::ScClose);
+    }
+    if (Bit(extras, 3)) machine.PostMessageAt(messageAt, Sim::MessageTarget::Thread, Message::Quit);
+    if (Bit(extras, 4)) machine.SendMessageAt(messageAt, Sim::MessageTarget::Broadcast, Message::SettingChange);
 
     if (Bit(flags, 3)) {
         scenario.outOfMemory = true;
@@ -486,6 +503,14 @@ void Check(const Sim::Machine& machine, const Scenario& scenario, int exitCode)
                 Fail(machine, "the disc mode started " + process.image + ", which is on no optical drive");
             }
         }
+        // Only the disc-set file's Setup and Message keys are read as strings in this mode: two per
+        // disc, for disc 1 up to disc 100 at most.
+        const long long discs = std::min(std::max(scenario.discCount, 0LL), MaxDiscs);
+        const std::size_t reads = machine.CallCount("GetPrivateProfileStringA");
+        if (reads > static_cast<std::size_t>(2 * discs)) {
+            Fail(machine, std::to_string(reads) + " disc-set values read for a CDCount of " +
+                              std::to_string(scenario.discCount));
+        }
     }
 
     for (const std::string& left : machine.Leftovers()) {
@@ -504,9 +529,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Parts parts = Split(data, size);
     Sim::Machine machine;
     Sim::ActiveMachine bind(machine);
+    machine.SetTimeLimit(TimeLimitMs);
     const Scenario scenario = Shape(machine, parts);
-    // The program trusts the disc set's size; see MaxDiscs.
-    if (Sim::Ini::GetInt(&scenario.discSet, "Recovery", "CDCount", 1) > MaxDiscs) return -1;
 
     // The disc the person puts in when they hold none: all the programs, 1 s each.
     Person person(parts.answers, scenario.opticalDrives, Disc(0x1E, 0x10, scenario.discSet));

@@ -5,7 +5,8 @@
 #
 # Usage: tests/release/reproducible.sh   (run from CTest as release.reproducible)
 # The two copies differ in the length of their paths, and the second builds outside its source
-# tree, so that a path that slips into a binary changes its bytes or its size.
+# tree, so that a path that slips into a binary changes its bytes or its size. A test installs
+# nothing: a missing tool fails the release runs with a message naming scripts/ensure-deps.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,9 +32,9 @@ copy_sources "$a/src"
 copy_sources "$b/src"
 
 echo "=== release in $a (default folders)"
-"$a/src/scripts/release.sh"
+"$a/src/scripts/release.sh" --no-install
 echo "=== release in $b (build and out folders beside the sources)"
-"$b/src/scripts/release.sh" --build-root "$b/build" --out "$b/out"
+"$b/src/scripts/release.sh" --build-root "$b/build" --out "$b/out" --no-install
 
 a_out=$a/src/out
 b_out=$b/out

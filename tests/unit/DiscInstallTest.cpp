@@ -105,6 +105,29 @@ TEST_F(DiscTest, CancelAtADiscPromptEndsThatDiscOnly)
                                        })));
 }
 
+// A disc laid into the tray that a Cancel left open: the next disc's search closes the tray and
+// gives the drive time to read it (4 s, eight looks after the first), then finds the disc.
+TEST_F(DiscTest, DiscLaidIntoTheTrayLeftOpenByCancelIsFoundByTheNextSearch)
+{
+    AddOpticalDrives("D");
+    machine.InsertMedium('D', MakeDisc1("CDCount=3\r\nSetup2=bin\\second.exe\r\nSetup3=bin\\third.exe\r\n"));
+    machine.AnswerNextPrompt(Cancel, SwapIn('D', MakeDisc2("bin\\third.exe").ReadyAfter(4000)));
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::MessageBox | Event::Process | Event::Wait | Event::Sleep),
+                        Flat({
+                            Load('D'),
+                            Load('D'),
+                            Chain('D'),
+                            Load('D'),
+                            Eject('D'),
+                            Prompt("Recovery", DefaultMessage, Cancel),
+                            Load('D'),
+                            std::vector<std::string>(8, "Sleep 500"),
+                            RunsSetup('D', "bin\\third.exe"),
+                        })));
+    EXPECT_FALSE(machine.TrayOpen('D'));
+}
+
 // Arguments after the program path make one file name that no disc holds.
 TEST_F(DiscTest, SetupWithArgumentsIsLookedUpAsOneFileNameUntilCancel)
 {

@@ -100,31 +100,75 @@ TEST_F(DiscTest, DiscPutIntoTheSecondDriveWhileTheFirstTrayIsOpenIsFoundAfterOk)
     EXPECT_FALSE(machine.TrayOpen('E'));
 }
 
-// Nothing waits for the drive after OK: a disc that spins up slowly is not read, so the tray
-// opens again. The person then closes the tray and waits before answering.
-TEST_F(DiscTest, DiscNotYetReadyAfterOkBringsThePromptBack)
-{
-    AddOpticalDrives("D");
-    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc1("").ReadyAfter(3000)));
-    machine.AnswerNextPrompt(OK, [](Sim::Machine& m) {
-        m.CloseTray('D');
-        m.Advance(5000);
-    });
+// ---- Time for a drive whose tray the program closed ----------------------------------------
 
-    EXPECT_TRUE(TraceIs(RunDiscMode(), Flat({
-                                           Load('D'),
-                                           Eject('D'),
-                                           SetFilePrompt('D', OK),
-                                           Load('D'),
-                                           Load('D'),
-                                           Eject('D'),
-                                           SetFilePrompt('D', OK),
-                                           Load('D'),
-                                           Load('D'),
-                                           Load('D'),
-                                           Chain('D'),
-                                       })));
+// A drive needs several seconds after its tray closed before it reads the disc in it. When the
+// tray is one the program opened, the search gives the drive up to 20 s, looking every 500 ms;
+// every other drive is read at once.
+struct TrayWaitCase : TableRow {
+    const char* drives;
+    std::function<void(Sim::Machine&)> discsAndAnswers;
+    std::vector<std::string> expected;  // tray requests, boxes, programs, waits and sleeps
+};
+
+class TrayWait : public DiscTest, public ::testing::WithParamInterface<TrayWaitCase> {};
+
+TEST_P(TrayWait, GivesTheDriveTimeOnlyAfterClosingATrayTheProgramOpened)
+{
+    AddOpticalDrives(GetParam().drives);
+    GetParam().discsAndAnswers(machine);
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::MessageBox | Event::Process | Event::Wait | Event::Sleep),
+                        GetParam().expected));
 }
+
+// The looks of the wait: one Sleep of 500 ms before each look but the first.
+std::vector<std::string> Polls(int sleeps) { return std::vector<std::string>(sleeps, "Sleep 500"); }
+
+const std::vector<std::string> AskedAndOk{Load('D'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D')};
+const std::vector<std::string> TwentySeconds = Polls(40);
+const std::vector<std::string> AskedAgainAndCancel{Eject('D'), SetFilePrompt('D', Cancel)};
+
+const TrayWaitCase TrayWaitCases[] = {
+    {"DiscInsertedThenOkIsFoundOnceTheDriveReadsIt", "D",
+     [](Sim::Machine& m) { m.AnswerNextPrompt(OK, SwapIn('D', MakeDisc1("").ReadyAfter(7000))); },
+     Flat({AskedAndOk, Polls(14), Load('D'), Chain('D')})},
+    {"OkOnAnEmptyDriveBringsThePromptBackAfterTwentySeconds", "D",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK);
+         m.AnswerNextPrompt(Cancel);
+     },
+     Flat({AskedAndOk, TwentySeconds, AskedAgainAndCancel})},
+    {"DiscNeedingLongerThanTwentySecondsBringsThePromptBack", "D",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, SwapIn('D', MakeDisc1("").ReadyAfter(20001)));
+         m.AnswerNextPrompt(Cancel);
+     },
+     Flat({AskedAndOk, TwentySeconds, AskedAgainAndCancel})},
+    // The person closed the tray and waited before answering: the first look finds the disc.
+    {"DiscReadyAtOkIsReadAtOnce", "D",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, [](Sim::Machine& machine) {
+             SwapIn('D', MakeDisc1("").ReadyAfter(3000))(machine);
+             machine.CloseTray('D');
+             machine.Advance(3000);
+         });
+     },
+     Flat({AskedAndOk, Load('D'), Chain('D')})},
+    // The first drive, whose tray the program opened, gets its 20 s; the second, which still
+    // spins its disc up, is read at once and passed over.
+    {"SecondDriveIsReadAtOnce", "DE",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, [](Sim::Machine& machine) {
+             machine.InsertMedium('E', MakeDisc1("").ReadyAfter(30000));
+         });
+         m.AnswerNextPrompt(Cancel);
+     },
+     Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), TwentySeconds, Load('E'),
+           AskedAgainAndCancel})},
+};
+
+INSTANTIATE_TABLE(DiscSet, TrayWait, TrayWaitCases);
 
 // A drive whose tray the program cannot move still gets the prompt, and the person's disc is
 // found after OK.
@@ -175,6 +219,8 @@ TEST_P(DiscCount, GivesHowManyTimesTheChainRuns)
     std::vector<std::string> expected{Load('D')};
     for (int disc = 0; disc < GetParam().chains; ++disc) expected = Flat({expected, Load('D'), Chain('D')});
     EXPECT_TRUE(TraceIs(RunDiscMode(), expected));
+    // Setup and Message of each disc installed, and of no disc past them.
+    EXPECT_EQ(machine.CallCount("GetPrivateProfileStringA"), 2u * static_cast<unsigned>(GetParam().chains));
 }
 
 const CountCase CountCases[] = {
@@ -182,6 +228,9 @@ const CountCase CountCases[] = {
     {"Negative", "CDCount=-2\r\nSetup1=bin\\gone.exe\r\n", 0},
     {"MissingMeansOne", "Setup2=bin\\gone.exe\r\n", 1},
     {"TwoWithoutSetupKeysRunTheChainTwiceFromOneDisc", "CDCount=2\r\n", 2},
+    {"OneHundredIsTheLast", "CDCount=100\r\n", 100},
+    {"OneHundredAndOneCountsAsOneHundred", "CDCount=101\r\n", 100},
+    {"LargestCountCountsAsOneHundred", "CDCount=2147483647\r\n", 100},
 };
 
 INSTANTIATE_TABLE(DiscSet, DiscCount, CountCases);

@@ -1,48 +1,36 @@
-// The simulated machine's profile functions against the rules Windows reads INI files by; the
-// program's job list and disc-set file are only as well tested as this reader is faithful.
+// The simulated machine's profile functions against the shared table of how Windows reads INI
+// files; the program's job list and disc-set file are only as well tested as this reader is
+// faithful. The probe runs the same rows on real Windows calls.
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "IniReader.h"
 #include "Platform.h"
+#include "ProfileCases.h"
 #include "SimFixture.h"
 #include "WinConstants.h"
 
 namespace {
 
+using Conformance::IniFile;
+
 constexpr char File[] = "C:\\data\\test.ini";
-// The common fixture; rows that give no text of their own read it with CRLF and with CR line ends.
-constexpr char Common[] = "[section1]\nname1=val1\nname2=\"val2\"\nname3\nname4=a\n[section2]\n";
-constexpr char NoFile[] = "";  // the row's file is missing
 
-struct StringCase : TableRow {
-    const char* text;  // null: the common fixture
-    const char* section;
-    const char* key;
-    const char* defaultValue;
-    std::uint32_t size;
-    std::uint32_t expectedLength;
-    const char* expected;
-};
+const char* LineEndName(const char* end) { return end[0] == '\n' ? "LF" : end[1] != '\0' ? "CRLF" : "CR"; }
 
-std::string WithLineEnds(const std::string& text, const std::string& end)
-{
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') result += end;
-        else result += c;
-    }
-    return result;
-}
-
-class ProfileString : public SimTest, public ::testing::WithParamInterface<StringCase> {};
+class ProfileString : public SimTest, public ::testing::WithParamInterface<Conformance::ProfileStringCase> {};
 
 TEST_P(ProfileString, ReadsAsWindowsDoes)
 {
-    const StringCase& c = GetParam();
-    for (const char* end : {"\r\n", "\r", "\n"}) {
-        SCOPED_TRACE(std::string(c.name) + (end[0] == '\n' ? " (LF)" : end[1] != '\0' ? " (CRLF)" : " (CR)"));
-        if (c.text != NoFile) machine.AddFile(File, WithLineEnds(c.text != nullptr ? c.text : Common, end));
+    const Conformance::ProfileStringCase& c = GetParam();
+    for (const char* end : Conformance::LineEnds) {
+        if (c.file != IniFile::EachLineEnd && end != Conformance::LineEnds[0]) break;
+        SCOPED_TRACE(std::string(c.name) + " (" + LineEndName(end) + ")");
+        machine.RemoveFile(File);
+        if (c.file == IniFile::Folder) machine.AddFolder(File);
+        else if (c.file != IniFile::Missing) machine.AddFile(File, Conformance::IniFileBytes(c.file, c.text, end));
         char buffer[300];
         std::memset(buffer, '#', sizeof buffer);
         const std::uint32_t length = Win::GetPrivateProfileStringA(c.section, c.key, c.defaultValue, buffer, c.size, File);
@@ -51,92 +39,26 @@ TEST_P(ProfileString, ReadsAsWindowsDoes)
     }
 }
 
-const StringCase StringCases[] = {
-    {"Value", nullptr, "section1", "name1", "default", 260, 4, "val1"},
-    {"KeyWithoutCase", nullptr, "section1", "NaMe1", "default", 260, 4, "val1"},
-    {"SectionWithoutCase", nullptr, "SECTION1", "name1", "default", 260, 4, "val1"},
-    {"DoubleQuotesRemoved", nullptr, "section1", "name2", "default", 260, 4, "val2"},
-    {"CutToSizeLessOne", nullptr, "section1", "name1", "default", 4, 3, "val"},
-    // 5
-    {"JustFits", nullptr, "section1", "name1", "default", 5, 4, "val1"},
-    {"SizeOne", nullptr, "section1", "name4", "default", 1, 0, ""},
-    {"MissingSection", nullptr, "nosection", "name1", "default", 260, 7, "default"},
-    {"MissingKey", nullptr, "section1", "nokey", "default", 260, 7, "default"},
-    {"LineWithoutEqualsIsNoKey", nullptr, "section1", "name3", "default", 260, 7, "default"},
-    // 10
-    {"KeysBelongToTheirSection", nullptr, "section2", "name1", "default", 260, 7, "default"},
-    {"MissingFile", NoFile, "section1", "name1", "default", 260, 7, "default"},
-    {"DefaultTrailingBlanksRemoved", nullptr, "section1", "nokey", "default  ", 260, 7, "default"},
-    {"DefaultInnerBlanksKept", nullptr, "section1", "nokey", "one two  ", 260, 7, "one two"},
-    {"DefaultOfOneBlankIsEmpty", nullptr, "section1", "nokey", " ", 260, 0, ""},
-    // 15
-    {"DefaultLeadingBlanksKept", nullptr, "section1", "nokey", "  x", 260, 3, "  x"},
-    {"DefaultCut", nullptr, "section1", "nokey", "default", 4, 3, "def"},
-    {"SectionNameTrimmed", "[ section1 ]\nk=v\n", "section1", "k", "d", 260, 1, "v"},
-    {"KeyAndValueTrimmed", "[s]\n \t k \t= \t v \t \n", "s", "k", "d", 260, 1, "v"},
-    {"SingleQuotesRemoved", "[s]\nx='v'\n", "s", "x", "d", 260, 1, "v"},
-    // 20
-    {"UnbalancedQuoteKept", "[s]\nx=\"abc\n", "s", "x", "d", 260, 4, "\"abc"},
-    {"MixedQuotesKept", "[s]\nx=\"abc'\n", "s", "x", "d", 260, 5, "\"abc'"},
-    {"BlanksInsideQuotesKept", "[s]\nx=\" a \"\n", "s", "x", "d", 260, 3, " a "},
-    {"NoCommentAfterAValue", "[s]\nk=v ;c\n", "s", "k", "d", 260, 4, "v ;c"},
-    {"CommentLine", "[s]\n;k=v\n", "s", "k", "d", 260, 1, "d"},
-    // 25
-    {"EqualsInTheValue", "[s]\nk=a=b\n", "s", "k", "d", 260, 3, "a=b"},
-    {"EmptyValueIsNotTheDefault", "[s]\nk=\n", "s", "k", "d", 260, 0, ""},
-    {"FirstOfTwoKeysWins", "[s]\nk=first\nk=second\n", "s", "k", "d", 260, 5, "first"},
-    {"OnlyTheFirstBlockOfASection", "[s]\na=1\n[t]\n[s]\nb=2\n", "s", "b", "d", 260, 1, "d"},
-    {"KeysBeforeAnySectionAreNotFound", "k=v\n[s]\n", "s", "k", "d", 260, 1, "d"},
-    // 30
-    {"ByteOrderMarkHidesTheFirstSection", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "d", 260, 1, "d"},
-    {"SecondSectionAfterAByteOrderMark", "\xEF\xBB\xBF[s]\nk=v\n[t]\nk=w\n", "t", "k", "d", 260, 1, "w"},
-};
-
-INSTANTIATE_TABLE(Ini, ProfileString, StringCases);
+INSTANTIATE_TABLE(Ini, ProfileString, Conformance::ProfileStringCases);
 
 TEST_F(SimTest, ProfileStringOfSizeZeroWritesNothing)
 {
-    machine.AddFile(File, Common);
+    machine.AddFile(File, Conformance::Common);
     char buffer[4] = {'#', '#', '#', '\0'};
     EXPECT_EQ(Win::GetPrivateProfileStringA("section1", "name1", "default", buffer, 0, File), 0u);
     EXPECT_STREQ(buffer, "###");
 }
 
-struct IntCase : TableRow {
-    const char* line;  // null: the key is missing
-    std::int32_t defaultValue;
-    std::int32_t expected;
-};
-
-class ProfileInt : public SimTest, public ::testing::WithParamInterface<IntCase> {};
+class ProfileInt : public SimTest, public ::testing::WithParamInterface<Conformance::ProfileIntCase> {};
 
 TEST_P(ProfileInt, ReadsAsWindowsDoes)
 {
-    const IntCase& c = GetParam();
-    machine.AddFile(File, std::string("[s]\n") + (c.line != nullptr ? c.line : "other=5") + "\n");
+    const Conformance::ProfileIntCase& c = GetParam();
+    machine.AddFile(File, Conformance::IniIntFileBytes(c));
     EXPECT_EQ(Win::GetPrivateProfileIntA("s", "k", c.defaultValue, File), c.expected);
 }
 
-const IntCase IntCases[] = {
-    {"MissingGivesDefaultMinusOne", nullptr, -1, -1},
-    {"MissingGivesDefaultOne", nullptr, 1, 1},
-    {"MinusOne", "k=-1", 1, -1},
-    {"One", "k=1", -1, 1},
-    {"PlusOne", "k=+1", -1, 1},
-    // 5
-    {"TwoToThe32Wraps", "k=4294967296", -1, 0},
-    {"TwoToThe32PlusOneWraps", "k=4294967297", -1, 1},
-    {"TwoToThe31IsNegative", "k=2147483648", 0, INT32_MIN},
-    {"StopsAtTheFirstNonDigit", "k=42A94967297", -1, 42},
-    {"LeadingNonDigitIsZeroNotTheDefault", "k=B4294967297", 1, 0},
-    // 10
-    {"LeadingBlanksSkipped", "k=   17", 1, 17},
-    {"QuotedNumber", "k=\"5\"", 1, 5},
-    {"EmptyValueGivesTheDefault", "k=", 9, 9},
-    {"BlankValueGivesTheDefault", "k=   ", 9, 9},
-};
-
-INSTANTIATE_TABLE(Ini, ProfileInt, IntCases);
+INSTANTIATE_TABLE(Ini, ProfileInt, Conformance::ProfileIntCases);
 
 TEST_F(SimTest, ProfileFilesOnADiscAreReadOnlyWhileTheDriveCanReadIt)
 {
@@ -147,6 +69,45 @@ TEST_F(SimTest, ProfileFilesOnADiscAreReadOnlyWhileTheDriveCanReadIt)
     EXPECT_EQ(Win::GetPrivateProfileIntA("Recovery", "CDCount", 1, "D:\\bin\\Wexmoor.ini"), 3);
     machine.OpenTray('D');
     EXPECT_EQ(Win::GetPrivateProfileIntA("Recovery", "CDCount", 1, "D:\\bin\\Wexmoor.ini"), 1);
+    // Reading a disc that is not there is the program's mistake, which the machine records.
+    EXPECT_EQ(machine.TakeFaults().size(), 1u);
+}
+
+// What a checker shows a person: each line's number as an editor counts it, and what the profile
+// functions make of it.
+std::vector<std::string> Described(const std::string& fileBytes)
+{
+    std::vector<std::string> lines;
+    for (const Sim::Ini::Line& line : Sim::Ini::Scan(fileBytes)) {
+        const char* kind = line.kind == Sim::Ini::LineKind::Section ? "section"
+                           : line.kind == Sim::Ini::LineKind::Key   ? "key"
+                           : line.kind == Sim::Ini::LineKind::Comment ? "comment"
+                           : line.kind == Sim::Ini::LineKind::Blank   ? "blank"
+                                                                      : "other";
+        lines.push_back(std::to_string(line.number) + " " + kind + " [" + line.name + "]" +
+                        (line.kind == Sim::Ini::LineKind::Key ? "=[" + line.value + "]" : std::string()));
+    }
+    return lines;
+}
+
+TEST(IniScan, NumbersLinesAsAnEditorDoesWhateverTheirEnds)
+{
+    const std::string file = "[ Jobs ]\r\n; note\rPath1 = \"C:\\a b\\setup.exe\" \x1A\n\r\n[broken\nNum=2\v\r\n";
+    EXPECT_EQ(Described(file), (std::vector<std::string>{
+                                   "1 section [Jobs]",
+                                   "2 comment [; note]",
+                                   "3 key [Path1]=[\"C:\\a b\\setup.exe\"]",
+                                   "4 blank []",
+                                   "5 other [[broken]",
+                                   "6 key [Num]=[2]",
+                               }));
+}
+
+TEST(IniScan, ReadsUtf16WithItsByteOrderMarkAndCutsNamesAndValuesAtANul)
+{
+    const std::string utf16("\xFF\xFE[\0s\0]\0\n\0k\0=\0\xE9\0\x01\x20\0", 19);
+    EXPECT_EQ(Described(utf16), (std::vector<std::string>{"1 section [s]", "2 key [k]=[\xE9?]"}));
+    EXPECT_EQ(Described(std::string("a\0b=c\0d\n", 8)), (std::vector<std::string>{"1 key [a]=[c]"}));
 }
 
 }  // namespace

@@ -137,6 +137,48 @@ const SearchCase SearchCases[] = {
 
 INSTANTIATE_TABLE(OpticalDrives, Search, SearchCases);
 
+// ---- A tray the program opened ------------------------------------------------------------------
+
+// D:'s tray is open with a disc in it that the drive reads 2 s after the tray closes; E:'s disc is
+// read 1 s from the start. Only the drive named as the program's own tray is waited for.
+struct OwnTrayCase : TableRow {
+    const char* ownTray;
+    bool found;
+    const char* root;
+    std::size_t sleeps;  // of 500 ms each
+};
+
+class OwnTray : public SimTest, public ::testing::WithParamInterface<OwnTrayCase> {};
+
+TEST_P(OwnTray, IsGivenUpToTwentySecondsAfterItClosesAndNoOtherDriveIs)
+{
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    machine.AddDrive('E', Win::DRIVE_CDROM);
+    machine.OpenTray('D');
+    machine.InsertMedium('D', Holding(Wanted).ReadyAfter(2000));
+    machine.InsertMedium('E', Holding(Wanted).ReadyAfter(1000));
+    bool found = false;
+    std::string root;
+    {
+        AnsiString foundRoot;
+        found = FindOnOpticalDrives(Wanted, foundRoot, GetParam().ownTray);
+        root = foundRoot.c_str();
+    }
+
+    EXPECT_EQ(found, GetParam().found);
+    EXPECT_EQ(root, GetParam().root);
+    EXPECT_EQ(machine.Trace(Event::Sleep), std::vector<std::string>(GetParam().sleeps, "Sleep 500"));
+    EXPECT_EQ(machine.Now(), 500u * GetParam().sleeps);
+}
+
+const OwnTrayCase OwnTrayCases[] = {
+    {"FirstDriveIsReadOnceItsDiscIsReady", "D:", true, "D:\\", 4},
+    {"FirstDriveIsReadAtOnceAndTheSecondWaitedFor", "E:", true, "E:\\", 2},
+    {"WithoutOneEveryDriveIsReadAtOnce", "", false, "D:\\", 0},
+};
+
+INSTANTIATE_TABLE(OpticalDrives, OwnTray, OwnTrayCases);
+
 // ---- ControlMedia -------------------------------------------------------------------------------
 
 struct TrayCase : TableRow {

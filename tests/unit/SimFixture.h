@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Machine.h"
+#include "TableRow.h"
 
 class SimTest : public ::testing::Test {
 protected:
@@ -29,13 +30,6 @@ protected:
     // C:\sysprep\path.ini, which is also the Path.ini beside the default executable.
     void WriteJobList(const std::string& text) { machine.AddFile("C:\\sysprep\\path.ini", text); }
 };
-
-// A row of a table of cases: the row's struct derives from TableRow and names the row first, as
-// in {"MissingKey", ...}. The name is the test's name, and what a failure prints for the row.
-struct TableRow {
-    const char* name;
-};
-inline std::ostream& operator<<(std::ostream& out, const TableRow& row) { return out << row.name; }
 
 // One test per row of the array `rows`, each named after its row.
 #define INSTANTIATE_TABLE(prefix, fixture, rows)                        \

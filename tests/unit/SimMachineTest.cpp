@@ -66,6 +66,8 @@ TEST_F(MachineTest, DiscIsReadableOnlyWithTheTrayClosedAndOnceTheDriveIsReady)
     EXPECT_FALSE(machine.TrayOpen('D'));
     EXPECT_FALSE(Readable('D'));
     EXPECT_EQ(Win::GetFileAttributesA("D:\\bin\\Plinder.exe"), Win::INVALID_FILE_ATTRIBUTES);
+    // Looking for a file before the drive is ready is a mistake of the program's, and is recorded.
+    EXPECT_EQ(machine.TakeFaults(), std::vector<std::string>{"GetFileAttributesA on [D:\\bin\\Plinder.exe], whose drive D: cannot read a disc now"});
     machine.Advance(2999);
     EXPECT_FALSE(Readable('D'));
     // A load request on a closed tray does not start the wait again.

@@ -8,77 +8,102 @@ namespace Sim {
 
 namespace {
 
+constexpr long ERROR_ACCESS_DENIED = 5;
+constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_BAD_EXE_FORMAT = 193;
+constexpr long ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr std::size_t MaxPath = 260;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string WithDefaultExtension(const std::string& name)
+bool HasExtension(const std::string& name)
 {
     const std::size_t slash = name.find_last_of("\\/");
-    const std::size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
-    return dot == std::string::npos ? name + ".exe" : name;
+    return name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
 }
 
-bool IsFullPath(const std::string& name)
+// Names that SearchPath takes as they are rather than looking them up in its folders.
+bool IsExplicitPath(const std::string& name)
 {
-    return (name.size() >= 2 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+    if (name.size() >= 2 && name[1] == ':') return true;
+    if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return true;
+    return name.compare(0, 2, ".\\") == 0 || name.compare(0, 3, "..\\") == 0;
 }
 
-// Where one candidate name leads: the first existing file of that name along the search order.
-std::string Locate(const std::string& candidate, const std::string& exeFolder,
-                   const std::function<FileKind(const std::string&)>& kindOf)
+struct Found {
+    bool any = false;  // something of that name exists
+    std::string path;
+    FileKind kind = FileKind::Missing;
+};
+
+Found Probe(const std::string& path, const std::function<FileKind(const std::string&)>& kindOf)
 {
-    const std::string name = WithDefaultExtension(candidate);
-    if (IsFullPath(name)) {
-        const FileKind kind = kindOf(name);
-        return kind == FileKind::File || kind == FileKind::Program ? name : std::string();
+    Found found;
+    found.kind = kindOf(path);
+    found.any = found.kind != FileKind::Missing;
+    found.path = found.any ? WithoutTrailingDots(path) : std::string();
+    return found;
+}
+
+// The first file or folder of this name along SearchPath's order, with ".exe" as its extension.
+Found Search(const std::string& name, const SearchContext& context,
+             const std::function<FileKind(const std::string&)>& kindOf)
+{
+    const bool addExe = !HasExtension(name);
+    if (IsExplicitPath(name)) {
+        Found found = Probe(name, kindOf);
+        if (!found.any && addExe) found = Probe(name + ".exe", kindOf);
+        return found;
     }
-    for (const std::string& folder : {exeFolder, std::string("C:\\Windows\\System32"), std::string("C:\\Windows")}) {
-        const std::string path = JoinPath(folder, name);
-        const FileKind kind = kindOf(path);
-        if (kind == FileKind::File || kind == FileKind::Program) return path;
+    std::vector<std::string> folders = {context.applicationFolder, context.currentFolder, context.systemFolder,
+                                        context.system16Folder, context.windowsFolder};
+    folders.insert(folders.end(), context.path.begin(), context.path.end());
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        Found found = Probe(JoinPath(folder, addExe ? name + ".exe" : name), kindOf);
+        if (found.any) return found;
     }
-    return std::string();
-}
-
-ProgramLookup Chosen(const std::string& path, const std::function<FileKind(const std::string&)>& kindOf)
-{
-    ProgramLookup result;
-    result.path = path;
-    result.error = kindOf(path) == FileKind::Program ? 0 : ERROR_BAD_EXE_FORMAT;
-    return result;
+    return Found();
 }
 
 }  // namespace
 
-ProgramLookup FindProgram(const std::string& commandLine, const std::string& exeFolder,
+ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& context,
                           const std::function<FileKind(const std::string& path)>& kindOf)
 {
-    ProgramLookup missing;
-    missing.error = Win::ERROR_FILE_NOT_FOUND;
+    ProgramLookup result;
+    result.error = Win::ERROR_FILE_NOT_FOUND;
 
-    std::size_t start = 0;
-    while (start < commandLine.size() && IsBlank(commandLine[start])) ++start;
-    if (start == commandLine.size()) return missing;
-
-    if (commandLine[start] == '"') {
-        const std::size_t close = commandLine.find('"', start + 1);
-        const std::string name = commandLine.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
-        if (name.empty()) return missing;
-        const std::string path = Locate(name, exeFolder, kindOf);
-        return path.empty() ? missing : Chosen(path, kindOf);
+    std::vector<std::string> candidates;
+    const std::size_t close = !commandLine.empty() && commandLine[0] == '"' ? commandLine.find('"', 1) : std::string::npos;
+    if (close != std::string::npos) {
+        candidates.push_back(commandLine.substr(1, close - 1));
+    } else {
+        for (std::size_t end = 0; end <= commandLine.size(); ++end) {
+            if (end == commandLine.size() || IsBlank(commandLine[end])) candidates.push_back(commandLine.substr(0, end));
+        }
     }
 
-    for (std::size_t end = start + 1; end <= commandLine.size(); ++end) {
-        const bool atEnd = end == commandLine.size();
-        if (!atEnd && !(IsBlank(commandLine[end]) && !IsBlank(commandLine[end - 1]))) continue;
-        std::string candidate = commandLine.substr(start, end - start);
-        while (!candidate.empty() && IsBlank(candidate.back())) candidate.pop_back();
-        if (candidate.empty()) continue;
-        const std::string path = Locate(candidate, exeFolder, kindOf);
-        if (!path.empty()) return Chosen(path, kindOf);
+    for (const std::string& name : candidates) {
+        if (name.empty()) {
+            // SearchPath refuses an empty name; only the quoted form leaves its error standing.
+            if (close != std::string::npos) result.error = ERROR_INVALID_PARAMETER;
+            continue;
+        }
+        if (name.size() >= MaxPath) {
+            result.error = ERROR_FILENAME_EXCED_RANGE;
+            return result;
+        }
+        const Found found = Search(name, context, kindOf);
+        // A quoted name is the only candidate, and the error of its search stands: a folder cannot
+        // be opened as a program. Unquoted candidates that fail all end in ERROR_FILE_NOT_FOUND.
+        if (found.kind == FileKind::Folder && close != std::string::npos) result.error = ERROR_ACCESS_DENIED;
+        if (!found.any || found.kind == FileKind::Folder) continue;
+        result.path = found.path;
+        result.error = found.kind == FileKind::Program ? 0 : ERROR_BAD_EXE_FORMAT;
+        return result;
     }
-    return missing;
+    return result;
 }
 
 }  // namespace Sim

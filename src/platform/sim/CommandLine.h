@@ -1,25 +1,47 @@
 // How CreateProcessA, given no application name, finds the program that a command line names.
+//
+// A free function outside any machine, so that a tool can tell what a command line would start
+// from a folder on the host, with the very rules the unit tests trust.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Sim {
 
 enum class FileKind { Missing, Folder, File, Program };
 
-struct ProgramLookup {
-    long error = 0;    // 0 when found, else ERROR_FILE_NOT_FOUND or ERROR_BAD_EXE_FORMAT
-    std::string path;  // the file that was chosen (as it was tried), when error is 0 or 193
+// Where a bare name is looked for, in this order (Microsoft's documentation of CreateProcess).
+struct SearchContext {
+    std::string applicationFolder;  // the folder of the program that calls CreateProcessA
+    std::string currentFolder;      // its current folder
+    std::string systemFolder = "C:\\Windows\\System32";
+    std::string system16Folder = "C:\\Windows\\System";
+    std::string windowsFolder = "C:\\Windows";
+    std::vector<std::string> path;  // the folders of its PATH, in order
 };
 
-// A quoted first token names the program up to the closing quote (or the end of the line). An
-// unquoted line is tried at every blank or tab in turn, shortest prefix first, and then whole, so
-// "C:\my setup\run.exe" finds C:\my.exe before C:\my setup\run.exe; the first candidate that is an
-// existing file (not a folder) is chosen, program or not. A name without an extension in its last
-// component gets ".exe"; a name without a drive or leading backslash is looked up in exeFolder,
-// then in C:\Windows\System32, then in C:\Windows. Leading blanks of the line are skipped.
-ProgramLookup FindProgram(const std::string& commandLine, const std::string& exeFolder,
+struct ProgramLookup {
+    // 0 when found, else ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (a quoted folder),
+    // ERROR_INVALID_PARAMETER (empty quotes), ERROR_BAD_EXE_FORMAT or ERROR_FILENAME_EXCED_RANGE
+    long error = 0;
+    std::string path;  // the file that was chosen (trailing dots and blanks dropped), when error is 0 or 193
+};
+
+// `kindOf` tells the kind of a full Windows path; it is asked about every candidate.
+//
+// A first token in quotes, with its closing quote, names the program. Otherwise the line is tried
+// at every blank or tab in turn, shortest prefix first, then whole, leading blanks and a lone
+// quote included (they make names that match nothing): "C:\my setup\run.exe" finds C:\my.exe
+// before C:\my setup\run.exe. A name is looked up as Windows' SearchPath does: one that starts
+// with a drive, a backslash or ".\" is taken as it is, then with ".exe" when its last part has
+// no extension; any other name (a relative path too) with ".exe" when it has no extension, in the
+// folders of `context` in order. The first thing found of that name ends the name's search: a
+// folder makes the candidate fail (a quoted one with ERROR_ACCESS_DENIED), a file that is no
+// program gives ERROR_BAD_EXE_FORMAT. A name of
+// MAX_PATH (260) characters or more gives ERROR_FILENAME_EXCED_RANGE.
+ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& context,
                           const std::function<FileKind(const std::string& path)>& kindOf);
 
 }  // namespace Sim

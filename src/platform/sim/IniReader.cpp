@@ -1,91 +1,45 @@
-// The lines of an INI file, and GetPrivateProfileStringA and GetPrivateProfileIntA over them.
+// GetPrivateProfileStringA and GetPrivateProfileIntA over the bytes of an INI file.
 #include "IniReader.h"
 
 #include <cstring>
-#include <string_view>
+
+#include "Paths.h"
 
 namespace Sim::Ini {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The characters the profile functions trim around names and values: the C blanks and ^Z, which
+// old editors and CD-ROM mastering tools leave at the end of a file.
+bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
 
-std::string_view Trimmed(std::string_view text)
+std::string Trimmed(const std::string& text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    while (begin < end && IsProfileBlank(text[begin])) ++begin;
+    while (end > begin && IsProfileBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
 
-bool SameFolded(std::string_view left, const std::string& right)
-{
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char a = left[i];
-        char b = right[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
+// Names and values are kept as C strings, so a NUL byte ends them.
+std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-// One line classified without copying: views into the file's text.
-struct LineView {
-    LineKind kind;
-    std::string_view name;
-    std::string_view value;
-};
-
-LineView Classify(std::string_view rawLine)
-{
-    const std::string_view line = Trimmed(rawLine);
-    if (line.empty()) return {LineKind::Blank, {}, line};
-    if (line[0] == ';') return {LineKind::Comment, {}, line};
-    // A header runs to the last ']' of its line; a '[' line without one is read as a key line.
-    const std::size_t close = line[0] == '[' ? line.rfind(']') : std::string_view::npos;
-    if (close != std::string_view::npos) return {LineKind::Section, Trimmed(line.substr(1, close - 1)), {}};
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return {LineKind::Other, {}, line};
-    return {LineKind::Key, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))};
-}
-
-// The first `c` at or after `from`, or size when there is none.
-std::size_t NextOf(std::string_view text, char c, std::size_t from)
-{
-    if (from >= text.size()) return text.size();
-    const void* found = std::memchr(text.data() + from, c, text.size() - from);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-}
-
-// CRLF, CR alone and LF alone all end a line. visit(line) returns false to stop. The next CR and
-// LF are each searched for once and kept, so that a large file costs one pass.
+// CRLF, CR alone and LF alone each end a line.
 template <class Visit>
 void ForEachLine(const std::string& text, Visit visit)
 {
-    const std::string_view all(text);
-    std::size_t nextCr = NextOf(all, '\r', 0);
-    std::size_t nextLf = NextOf(all, '\n', 0);
     std::size_t start = 0;
-    while (start <= all.size()) {
-        if (nextCr < start) nextCr = NextOf(all, '\r', start);
-        if (nextLf < start) nextLf = NextOf(all, '\n', start);
-        const std::size_t end = nextCr < nextLf ? nextCr : nextLf;
-        if (!visit(all.substr(start, end - start))) return;
-        if (end == all.size()) return;
-        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+    int number = 1;
+    for (;;) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        visit(number, text.substr(start, end - start));
+        if (end == text.size()) return;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        if (start == text.size()) return;  // the last line end closes the last line
+        ++number;
     }
-}
-
-// One pair of matching quotes, double or single, around the whole value is removed.
-std::string WithoutQuotes(const std::string& value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
 }
 
 std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size)
@@ -96,75 +50,116 @@ std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size)
     return static_cast<std::uint32_t>(length);
 }
 
+// Copies a value or default into the buffer with one pair of matching quotes, double or single,
+// around the whole text removed. The opening quote is skipped before the text is cut to the
+// buffer and the last character dropped after, when the buffer held the rest of the text: so a
+// quoted text whose inner part just fits loses its last character ("val2" in 5 bytes is "val").
+std::uint32_t CopyWithoutQuotes(const std::string& text, char* buffer, std::uint32_t size)
+{
+    const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+    if (!quoted) return CopyOut(text, buffer, size);
+    const std::string rest = text.substr(1);
+    std::uint32_t length = CopyOut(rest, buffer, size);
+    if (size >= rest.size() && length > 0) buffer[--length] = '\0';
+    return length;
+}
+
+char AnsiOf(unsigned codeUnit) { return codeUnit <= 0xFF ? static_cast<char>(codeUnit) : '?'; }
+
 }  // namespace
+
+std::string Decode(const std::string& fileBytes)
+{
+    if (fileBytes.size() < 2 || fileBytes[0] != '\xFF' || fileBytes[1] != '\xFE') return fileBytes;
+    std::string text;
+    text.reserve(fileBytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < fileBytes.size(); i += 2) {
+        const unsigned low = static_cast<unsigned char>(fileBytes[i]);
+        const unsigned high = static_cast<unsigned char>(fileBytes[i + 1]);
+        text += AnsiOf(low | high << 8);
+    }
+    return text;
+}
 
 std::vector<Line> Scan(const std::string& fileBytes)
 {
     std::vector<Line> lines;
-    int number = 0;
-    ForEachLine(fileBytes, [&](std::string_view rawLine) {
-        const LineView view = Classify(rawLine);
+    ForEachLine(Decode(fileBytes), [&lines](int number, const std::string& rawLine) {
         Line line;
-        line.number = ++number;
-        line.kind = view.kind;
-        line.name = std::string(view.name);
-        line.value = std::string(view.value);
+        line.number = number;
+        const std::string text = Trimmed(rawLine);
+        const std::size_t close = !text.empty() && text[0] == '[' ? text.rfind(']') : std::string::npos;
+        const std::size_t equals = text.find('=');
+        if (text.empty()) {
+            line.kind = LineKind::Blank;
+        } else if (close != std::string::npos && close > 0) {
+            line.kind = LineKind::Section;
+            line.name = UpToNul(Trimmed(text.substr(1, close - 1)));
+        } else if (text[0] == ';') {
+            line.kind = LineKind::Comment;
+            line.name = UpToNul(text);
+        } else if (equals != std::string::npos) {
+            line.kind = LineKind::Key;
+            line.name = UpToNul(Trimmed(text.substr(0, equals)));
+            line.value = UpToNul(Trimmed(text.substr(equals + 1)));
+        } else {
+            line.kind = LineKind::Other;
+            line.name = UpToNul(text);
+        }
         lines.push_back(std::move(line));
-        return true;
     });
     return lines;
 }
 
-std::optional<std::string> FindValue(const std::string& text, const std::string& section, const std::string& key)
+std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key)
 {
     enum class Where { Before, Inside, After } where = Where::Before;
-    std::optional<std::string> found;
-    ForEachLine(text, [&](std::string_view rawLine) {
-        // Outside the section only headers matter; this keeps a search of a large file cheap.
-        if (where != Where::Inside) {
-            const std::string_view trimmed = Trimmed(rawLine);
-            if (trimmed.empty() || trimmed[0] != '[') return true;
-        }
-        const LineView line = Classify(rawLine);
+    for (const Line& line : Scan(fileBytes)) {
         if (line.kind == LineKind::Section) {
-            const bool match = SameFolded(line.name, section);
-            if (where == Where::Inside) where = Where::After;
-            else if (where == Where::Before && match) where = Where::Inside;
-            // Only the first block of the section counts: nothing after it is searched.
-            return where != Where::After;
+            if (where == Where::Inside) return std::nullopt;  // only the first block of the section counts
+            if (SameName(line.name, section)) where = Where::Inside;
+        } else if (line.kind == LineKind::Key && where == Where::Inside && SameName(line.name, key)) {
+            return line.value;
         }
-        if (where != Where::Inside || line.kind != LineKind::Key) return true;
-        if (!SameFolded(line.name, key)) return true;
-        found = std::string(line.value);
-        return false;
-    });
-    return found;
+    }
+    return std::nullopt;
 }
 
-std::uint32_t GetString(const std::string* text, const char* section, const char* key, const char* defaultValue,
+std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size)
 {
     if (size == 0) return 0;
-    if (text != nullptr) {
-        if (const auto value = FindValue(*text, section, key)) return CopyOut(WithoutQuotes(*value), buffer, size);
-    }
     std::string fallback = defaultValue != nullptr ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-    return CopyOut(fallback, buffer, size);
+    const auto value = fileBytes != nullptr ? FindValue(*fileBytes, section, key) : std::nullopt;
+    return CopyWithoutQuotes(value ? *value : fallback, buffer, size);
 }
 
-std::int32_t GetInt(const std::string* text, const char* section, const char* key, std::int32_t defaultValue)
+std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue)
 {
     // Windows reads the number through a string of at most 29 characters.
     char digits[30];
-    if (GetString(text, section, key, "", digits, sizeof digits) == 0) return defaultValue;
+    if (GetString(fileBytes, section, key, "", digits, sizeof digits) == 0) return defaultValue;
 
     const char* p = digits;
     while (*p != '\0' && static_cast<unsigned char>(*p) <= ' ') ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
+    std::uint32_t base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'o' || p[1] == 'b')) {
+        base = p[1] == 'x' ? 16 : p[1] == 'o' ? 8 : 2;
+        p += 2;
+    }
     std::uint32_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+    for (;; ++p) {
+        const char c = *p;
+        const std::uint32_t digit = c >= '0' && c <= '9'   ? static_cast<std::uint32_t>(c - '0')
+                                    : c >= 'a' && c <= 'z' ? static_cast<std::uint32_t>(c - 'a' + 10)
+                                    : c >= 'A' && c <= 'Z' ? static_cast<std::uint32_t>(c - 'A' + 10)
+                                                           : 99u;
+        if (digit >= base) break;
+        value = value * base + digit;
+    }
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
 }

@@ -1,5 +1,8 @@
-// GetPrivateProfileStringA and GetPrivateProfileIntA over the text of an INI file, by the rules
-// Windows reads them with: line ends, blanks, quotes, case and first-one-wins.
+// GetPrivateProfileStringA and GetPrivateProfileIntA over the bytes of an INI file, by the rules
+// Windows reads them with: encodings, line ends, blanks, quotes, case and first-one-wins.
+//
+// Free functions outside any machine, so that a tool can read a file with the very reader the
+// unit tests trust.
 #pragma once
 
 #include <cstdint>
@@ -9,38 +12,47 @@
 
 namespace Sim::Ini {
 
-enum class LineKind { Section, Key, Comment, Blank, Other };
-
-// One line of an INI file as the profile functions read it. Lines are numbered from 1; CRLF, CR
-// alone and LF alone each end one. Section: `name` is the header's name, blanks trimmed. Key:
-// `name` and `value` with the blanks around them trimmed, the value as read, quotes still on.
-// Comment (';' first), Blank, and Other (neither header nor "key=value"): `value` holds the line
-// with its blanks trimmed.
-struct Line {
-    int number = 0;
-    LineKind kind = LineKind::Blank;
-    std::string name;
-    std::string value;
+enum class LineKind {
+    Section,  // "[name]": runs to the last ']' of its line
+    Key,      // "name=value"; a key before the first section belongs to no section
+    Comment,  // starts with ';'
+    Blank,    // nothing but blanks
+    Other,    // anything else, "[section" without its bracket and lines without '=' among them
 };
 
-// Every line of the file, in order.
+struct Line {
+    int number = 0;  // 1-based, as an editor counts lines (CRLF, CR and LF each end one)
+    LineKind kind = LineKind::Blank;
+    std::string name;   // section or key name, trimmed; the trimmed text for Comment and Other
+    std::string value;  // the key's value as Windows reads it before quotes are removed
+};
+
+// The file's text as the profile functions see it: a UTF-16LE file (byte-order mark FF FE) is
+// converted to ANSI (characters past U+00FF become '?'); any other file is taken byte for byte,
+// a UTF-8 byte-order mark included (Windows does not recognise one).
+std::string Decode(const std::string& fileBytes);
+
+// The file's lines. Blanks around names and values are the ones Windows trims: space, tab, CR,
+// LF, \v, \f and ^Z (0x1A, the old end-of-file mark). A NUL byte ends the name or value it is in.
 std::vector<Line> Scan(const std::string& fileBytes);
 
-// The raw value of key in section, blanks around it trimmed and quotes still on; none when the
-// section or key is missing. Only the first block of a section is searched and the first key of a
-// name wins; a line without "=" is no key; ';' at the start of a line makes it a comment.
-std::optional<std::string> FindValue(const std::string& text, const std::string& section, const std::string& key);
+// The raw value of key in section (trimmed, quotes still on); none when the section or key is
+// missing or the key's line has no '='. Only the first block of a section is searched and the
+// first key of a name wins; names compare without case.
+std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key);
 
-// GetPrivateProfileStringA. `text` is null when the file is missing. The value, with one pair of
-// surrounding quotes removed, or else the default with its trailing blanks removed, is cut to
-// size - 1 characters and terminated; returns the number of characters written. Size 0 writes
-// nothing.
-std::uint32_t GetString(const std::string* text, const char* section, const char* key, const char* defaultValue,
+// GetPrivateProfileStringA. `fileBytes` is null when the file is missing (or is a folder). The
+// value, or else the default with its trailing blanks removed, is cut to size - 1 characters
+// with one pair of surrounding quotes removed (the closing one after the cut, so that "val2" in
+// a buffer of 5 gives "val"), and terminated; returns the number of characters written. Size 0
+// writes nothing.
+std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size);
 
-// GetPrivateProfileIntA: the value read through a 30-character buffer as a decimal number
-// (leading blanks skipped, one sign, digits up to the first other character, wrapping modulo
-// 2^32); the default when the file, section or key is missing or the value is empty.
-std::int32_t GetInt(const std::string* text, const char* section, const char* key, std::int32_t defaultValue);
+// GetPrivateProfileIntA: the value read through a 30-character buffer as RtlUnicodeStringToInteger
+// reads it with base 0 (leading blanks and control characters skipped, one sign, a "0x", "0o" or "0b"
+// prefix choosing the base, digits up to the first other character, wrapping modulo 2^32); the
+// default when the file, section or key is missing or the value is empty.
+std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue);
 
 }  // namespace Sim::Ini

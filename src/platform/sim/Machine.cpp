@@ -85,6 +85,9 @@ bool Machine::RemoveFile(const std::string& path)
     return tree->Remove(below);
 }
 
+void Machine::SetCurrentFolder(const std::string& path) { state_->currentFolder = path; }
+void Machine::SetPathFolders(std::vector<std::string> folders) { state_->pathFolders = std::move(folders); }
+
 void Machine::AddDrive(char letter, unsigned type)
 {
     letter = DriveLetter(letter);
@@ -197,7 +200,10 @@ void Machine::OnWindowVisit(std::function<void(Machine&, Win::WindowHandle)> hoo
     state_->onWindowVisit = std::move(hook);
 }
 
-Win::WindowHandle Machine::FormWindow() const { return state_->formWindow; }
+Win::WindowHandle Machine::FormWindow() const
+{
+    return state_->LiveWindow(state_->formWindow) != nullptr ? state_->formWindow : 0;
+}
 bool Machine::FormWindowWasCreated() const { return state_->formWindowCreated; }
 void Machine::FailFormWindowCreation() { state_->formWindowFails = true; }
 

@@ -40,6 +40,7 @@ enum class Event : unsigned {
     Form = 1u << 10,        // CreateFormWindow [<caption>] | DestroyFormWindow
     Loop = 1u << 11,        // PostQuitMessage | RunMessageLoop
     Fault = 1u << 12,       // FAULT <what went wrong>
+    Message = 1u << 13,     // Message <name> [sent] to form|thread|all -> <what the program did>
 };
 
 class Events {
@@ -90,6 +91,10 @@ constexpr std::uint32_t REG_DWORD = 4;
 // The class of the main form's window, as the VCL registers it.
 constexpr char FormWindowClass[] = "TFormQuenmar";
 
+// Where another program's message goes: the main form's window (PostMessage or SendMessage to
+// it), the program's thread (PostThreadMessage), or every top-level window (HWND_BROADCAST).
+enum class MessageTarget { FormWindow, Thread, Broadcast };
+
 struct State;
 
 class Machine {
@@ -117,6 +122,11 @@ public:
     void AddFile(const std::string& path, std::string content = {});
     void AddProgram(const std::string& path, Program program);
     bool RemoveFile(const std::string& path);
+    // The program's current folder (relative paths count from it; by default the executable's
+    // folder) and the folders of its PATH (none by default), which CreateProcessA searches for a
+    // bare name after the executable's folder, the current folder and the system folders.
+    void SetCurrentFolder(const std::string& path);
+    void SetPathFolders(std::vector<std::string> folders);
 
     // A drive of any DRIVE_* type; an optical one (DRIVE_CDROM) starts empty with its tray closed.
     // GetLogicalDriveStringsA lists drives by letter, as Windows does.
@@ -162,6 +172,24 @@ public:
     Win::WindowHandle FormWindow() const;
     bool FormWindowWasCreated() const;
     void FailFormWindowCreation();
+
+    // ---- Messages from other programs ---------------------------------------------------------
+    // Another program posts or sends a message to the program at the time given. The program
+    // takes it while it serves its thread's queue: in its waits (WaitForSingleObject, Sleep) and
+    // in its message loop; one that falls due at another time is taken at the next of them (the
+    // modal loop of a message box, which serves the queue on Windows, is not simulated). A
+    // message for the form's window reaches the form window's procedure (ReactToFormMessage, with
+    // DefWindowProc's handling of WM_CLOSE and SC_CLOSE), one for the thread reaches no window,
+    // a broadcast reaches the form's window if it exists; one for a form window that does not
+    // exist when the message falls due is lost. A WM_QUIT is taken off the queue by the wait and
+    // posted again when the wait ends. Each delivery is a trace line of kind Message.
+    void PostMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam = 0);
+    // The same, sent (SendMessage): the sender waits until the program has taken it.
+    void SendMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam = 0);
+    // Messages posted or sent that the program has not taken yet.
+    std::size_t PendingMessages() const;
+    // How often the program called the seam's function of this name ("GetPrivateProfileStringA").
+    std::size_t CallCount(const std::string& function) const;
 
     // ---- Registry (HKEY_USERS) ----------------------------------------------------------------
     // Keys are paths below HKEY_USERS (".Default\Control Panel\International"); names and keys

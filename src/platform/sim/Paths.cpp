@@ -15,7 +15,42 @@ bool HasDrive(const std::string& path)
     return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':';
 }
 
+// Windows' normalisation of a path's names: a folder name ending in one dot loses it, and the
+// last name loses all its trailing dots and blanks unless a separator follows it.
+void DropTrailingDots(std::vector<std::string>& parts, bool endsWithSeparator)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string& part = parts[i];
+        if (part == "." || part == "..") continue;
+        if (i + 1 == parts.size() && !endsWithSeparator) {
+            while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+        } else if (!part.empty() && part.back() == '.') {
+            part.pop_back();
+        }
+    }
+}
+
 }  // namespace
+
+std::string WithoutTrailingDots(const std::string& path)
+{
+    std::vector<std::string> parts(1);
+    for (char c : path) {
+        if (IsSeparator(c)) parts.emplace_back();
+        else parts.back() += c;
+    }
+    const bool endsWithSeparator = parts.size() > 1 && parts.back().empty();
+    if (endsWithSeparator) parts.pop_back();
+    // The drive ("C:") is no name.
+    std::vector<std::string> names(parts.begin() + (HasDrive(path) ? 1 : 0), parts.end());
+    DropTrailingDots(names, endsWithSeparator);
+    std::string result = HasDrive(path) ? parts[0] : std::string();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i != 0 || HasDrive(path)) result += '\\';
+        result += names[i];
+    }
+    return endsWithSeparator ? result + '\\' : result;
+}
 
 std::string Folded(const std::string& text)
 {
@@ -57,11 +92,22 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
         }
         part.clear();
     };
+    std::vector<std::string> names;
     for (std::size_t i = 2; i < full.size(); ++i) {
-        if (IsSeparator(full[i])) flush();
-        else part += full[i];
+        if (IsSeparator(full[i])) {
+            names.push_back(part);
+            part.clear();
+        } else {
+            part += full[i];
+        }
     }
-    flush();
+    names.push_back(part);
+    part.clear();
+    DropTrailingDots(names, IsSeparator(full.back()));
+    for (const std::string& name : names) {
+        part = name;
+        flush();
+    }
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i != 0) result.below += '\\';
         result.below += parts[i];

@@ -21,6 +21,10 @@ struct DrivePath {
 // an empty text, device paths (\\.\D:) and network paths.
 std::optional<DrivePath> SplitPath(const std::string& path, const std::string& currentFolder);
 
+// The path with the trailing dots and blanks dropped that Windows drops ("C:\\tools.\\setup.exe. "
+// is C:\\tools\\setup.exe); case and separators stay as they are. SplitPath drops them too.
+std::string WithoutTrailingDots(const std::string& path);
+
 // The ASCII lower-case form of a name; paths, INI and registry names compare this way.
 std::string Folded(const std::string& text);
 bool SameName(const std::string& left, const std::string& right);

@@ -85,7 +85,14 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
 
     std::string ownerName = owner == 0 ? "none" : Sim::Hex(owner);
     if (owner != 0 && owner == state.formWindow) ownerName = "form";
-    if (owner != 0 && state.LiveWindow(owner) == nullptr) state.Fault("MessageBoxA owned by " + ownerName + ", which is no window");
+    if (owner != 0 && state.LiveWindow(owner) == nullptr) {
+        // Windows shows nothing and returns 0, which the program counts as Cancel.
+        state.Fault("MessageBoxA owned by " + ownerName + ", which is no window");
+        state.Record(Event::MessageBox, "MessageBox owner=" + ownerName + " flags=" + Sim::Hex(flags) + " caption=[" +
+                                            (caption != nullptr ? caption : "") + "] text=[" +
+                                            (text != nullptr ? Sim::Escaped(text) : "") + "] -> 0, not shown");
+        return 0;
+    }
 
     const bool onlyOk = (flags & 0xFu) == MB_OK;
     Sim::Answer answer;
@@ -123,7 +130,7 @@ WindowHandle CreateFormWindow(const char* caption)
         state.Record(Event::Form, "CreateFormWindow [" + title + "] -> failed");
         return 0;
     }
-    if (state.formWindow != 0) state.Fault("a second form window is created");
+    if (state.LiveWindow(state.formWindow) != nullptr) state.Fault("a second form window is created");
     state.formWindow = state.AddWindow(Sim::FormWindowClass, title, state.selfPid, state.now, std::nullopt);
     state.formWindowCreated = true;
     state.Record(Event::Form, "CreateFormWindow [" + title + "]");
@@ -143,6 +150,12 @@ void DestroyFormWindow(WindowHandle window)
     state.Record(Event::Form, "DestroyFormWindow");
 }
 
+bool IsWindow(WindowHandle window)
+{
+    State& state = Bound("IsWindow");
+    return window != 0 && state.LiveWindow(window) != nullptr;
+}
+
 void PostQuitMessage()
 {
     State& state = Bound("PostQuitMessage");
@@ -154,6 +167,8 @@ void RunMessageLoop()
 {
     State& state = Bound("RunMessageLoop");
     state.Record(Event::Loop, "RunMessageLoop");
+    // GetMessage hands out the messages waiting already before it finds the quit request.
+    state.ServeMessagesUntil(state.now);
     if (!state.quitPosted) {
         // On Windows the loop would wait for messages for ever; here it returns so the test ends.
         state.Fault("the message loop was entered with no quit request: it would never return");

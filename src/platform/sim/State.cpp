@@ -63,9 +63,22 @@ const FileTree* State::ReadableVolume(char letter) const
     return &drive->medium->files;
 }
 
+std::string State::CurrentFolder() const { return currentFolder.empty() ? FolderOf(modulePath) : currentFolder; }
+
+SearchContext State::ProgramSearch() const
+{
+    SearchContext context;
+    context.applicationFolder = FolderOf(modulePath);
+    context.currentFolder = CurrentFolder();
+    context.path = pathFolders;
+    return context;
+}
+
 const FileTree::Entry* State::Lookup(const std::string& path) const
 {
-    const auto split = SplitPath(path, FolderOf(modulePath));
+    // The ANSI file functions take paths shorter than MAX_PATH only.
+    if (path.size() >= 260) return nullptr;
+    const auto split = SplitPath(path, CurrentFolder());
     if (!split) return nullptr;
     const FileTree* volume = ReadableVolume(split->drive);
     return volume != nullptr ? volume->Find(split->below) : nullptr;
@@ -81,7 +94,7 @@ FileKind State::KindOf(const std::string& path) const
 
 std::pair<FileTree*, std::string> State::WritableTree(const std::string& path)
 {
-    const auto split = SplitPath(path, FolderOf(modulePath));
+    const auto split = SplitPath(path, CurrentFolder());
     if (!split) throw std::invalid_argument("not a path on a drive: '" + path + "'");
     DriveState& drive = DriveOrThrow(split->drive);
     if (drive.Optical()) throw std::invalid_argument("'" + path + "' is on an optical drive: give a Medium its files");

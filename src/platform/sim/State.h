@@ -1,5 +1,5 @@
-// The simulated machine's inner state, shared by its builders (Machine.cpp) and the seam
-// (SimPlatform.cpp); tests use Machine.h instead.
+// The simulated machine's inner state, shared by its builders (Machine.cpp) and the files that
+// implement the seam on it (SeamSupport.cpp and the Sim*.cpp files); tests use Machine.h instead.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,16 @@ struct Answer {
     std::function<void(Machine&)> whileShown;
 };
 
+// ---- Messages from other programs ----------------------------------------------------------
+struct QueuedMessage {
+    Ms dueMs = 0;
+    MessageTarget target = MessageTarget::FormWindow;
+    unsigned message = 0;
+    std::uintptr_t wParam = 0;
+    bool sent = false;
+};
+// ---------------------------------------------------------------------------------------------
+
 struct State {
     explicit State(Machine& owner) : machine(owner) {}
 
@@ -69,6 +79,8 @@ struct State {
 
     std::string modulePath;
     std::map<char, DriveState> drives;
+    std::string currentFolder;  // empty: the folder of modulePath
+    std::vector<std::string> pathFolders;
 
     std::map<Win::ProcessId, ProcessRecord> processes;
     std::vector<Win::ProcessId> startedByProgram;
@@ -98,6 +110,15 @@ struct State {
     std::vector<TraceEntry> trace;
     std::vector<std::string> faults;
 
+    // ---- Messages from other programs, and the calls of the seam (SimMessages.cpp) ----------
+    std::vector<QueuedMessage> messages;  // in the order they fall due
+    std::map<std::string, std::size_t, std::less<>> calls;  // by the seam's function name
+    // What the waits do while they wait: delivers each message that falls due until `until`, in
+    // order, the clock moving to its time. A WM_QUIT among them is taken off the queue and posted
+    // again once they are delivered. The clock stays at the last message's time.
+    void ServeMessagesUntil(Ms until);
+    // -----------------------------------------------------------------------------------------
+
     void Record(Event kind, std::string text);
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
@@ -116,6 +137,9 @@ struct State {
     // is missing or its drive cannot be read now.
     const FileTree::Entry* Lookup(const std::string& path) const;
     FileKind KindOf(const std::string& path) const;
+    std::string CurrentFolder() const;
+    // Where CreateProcessA looks for the program of a command line.
+    SearchContext ProgramSearch() const;
     // The fixed-drive tree and path below its root that a builder writes to; throws for paths on
     // missing or optical drives.
     std::pair<FileTree*, std::string> WritableTree(const std::string& path);

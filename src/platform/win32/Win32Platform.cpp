@@ -6,6 +6,7 @@
 // the seam's function of the same name.
 #include "WindowsHeader.h"
 
+#include "FormWindowMessages.h"
 #include "Platform.h"
 
 #include <cstdlib>
@@ -51,8 +52,9 @@ HKEY RootKey(Win::RegistryRoot root)
 }
 
 // Puts the terminator after what a text call reports as written, within the buffer, and returns
-// that count. Windows terminates these texts itself except in corner cases (a path cut to the
-// buffer on older systems, a window that vanished mid-call); this makes "always terminated" hold.
+// that count, at most size - 1. Windows terminates these texts itself, but a call may report more
+// than the buffer kept (GetModuleFileNameA gives size for a path cut to the buffer) or nothing for
+// a window that vanished mid-call; this makes the seam's "characters written, always terminated" hold.
 std::uint32_t TerminateText(char* buffer, std::uint32_t size, std::uint32_t written)
 {
     if (written > size - 1) written = size - 1;
@@ -129,8 +131,19 @@ DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
 
 constexpr char FormWindowClass[] = "TFormQuenmar";
 
-// Registers the form's window class unless this module has it already. The window only owns the
-// prompts and answers broadcasts, so the default window procedure is all it needs.
+static_assert(Win::FormMessage::Close == WM_CLOSE && Win::FormMessage::Quit == WM_QUIT &&
+                  Win::FormMessage::SettingChange == WM_SETTINGCHANGE &&
+                  Win::FormMessage::SysCommand == WM_SYSCOMMAND && Win::FormMessage::ScClose == SC_CLOSE,
+              "the form's messages are Windows' own");
+
+// The form window's procedure: the shared rule says what it ignores, DefWindowProc does the rest.
+LRESULT CALLBACK FormWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (Win::ReactToFormMessage(message, wParam) == Win::FormReaction::Ignore) return 0;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Registers the form's window class unless this module has it already.
 bool EnsureFormWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA existing;
@@ -141,7 +154,7 @@ bool EnsureFormWindowClass(HINSTANCE instance)
     WNDCLASSEXA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = ::DefWindowProcA;
+    windowClass.lpfnWndProc = FormWindowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = FormWindowClass;
@@ -214,7 +227,8 @@ void Sleep(std::uint32_t milliseconds)
 std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
 {
     if (size == 0) return 0;
-    // Cut paths are terminated only from Vista on; TerminateText covers the older behaviour.
+    // A path cut to the buffer comes back terminated, with the buffer's size as its length: the
+    // seam promises the characters written.
     return TerminateText(buffer, size, ::GetModuleFileNameA(nullptr, buffer, size));
 }
 
@@ -319,6 +333,11 @@ WindowHandle CreateFormWindow(const char* caption)
 void DestroyFormWindow(WindowHandle window)
 {
     ::DestroyWindow(AsWindow(window));
+}
+
+bool IsWindow(WindowHandle window)
+{
+    return ::IsWindow(AsWindow(window)) != FALSE;
 }
 
 void PostQuitMessage()

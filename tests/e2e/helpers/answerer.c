@@ -98,12 +98,9 @@ static int FollowLine(char* line, const char* discFolder)
     return id;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
+    (void)self;
     if (__argc != 3) {
         LogEvent("answerer: usage: answerer.exe <script file> <disc folder>");
         return 2;

@@ -7,16 +7,9 @@
  */
 #include "eventlog.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
     SendMessageA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, (LPARAM) "Environment");
     LogEvent("%s: ends", self);
     return 0;

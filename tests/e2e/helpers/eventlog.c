@@ -1,4 +1,4 @@
-/* The shared event log of the end-to-end helper programs. */
+/* The entry, the start of a program and the event log that the helper programs share. */
 #include "eventlog.h"
 
 #include <stdarg.h>
@@ -58,4 +58,32 @@ void LogEvent(const char* format, ...)
         }
         Sleep(20);
     }
+}
+
+BOOL StartProgram(char* commandLine, PROCESS_INFORMATION* started)
+{
+    STARTUPINFOA startup = {0};
+    startup.cb = sizeof startup;
+    ZeroMemory(started, sizeof *started);
+    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, started);
+}
+
+void LogStarted(const char* self)
+{
+    LogEvent("%s: started as %s", self, GetCommandLineA());
+}
+
+/* The same opening for every helper: no use for WinMain's arguments (the C run-time's __argc and
+   __argv are easier to read), and the program's own path, which names it in the log and finds
+   the files beside it. */
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    (void)instance;
+    (void)previous;
+    (void)commandLine;
+    (void)show;
+
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, self, sizeof self);
+    return HelperMain(self);
 }

@@ -1,4 +1,5 @@
-/* The event log that the end-to-end helper programs share: one line per event, appended. */
+/* What the helper programs of the end-to-end tests and the benchmark share: their entry, how they
+   start programs, and the event log they append to, one line per event. */
 #pragma once
 
 #include <windows.h>
@@ -13,3 +14,14 @@ void EscapeText(const char* text, char* out, size_t size);
 /* Appends "<tick> <formatted text>\n" to the log: %E2E_LOG% (which Quenmar.exe passes on to what
    it starts), else C:\e2e\events.log. */
 void LogEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/* Starts the command line as Quenmar.exe starts its programs: CreateProcessA with no application
+   name and default settings. On failure started is all zeros and GetLastError says why. */
+BOOL StartProgram(char* commandLine, PROCESS_INFORMATION* started);
+
+/* Logs "<self>: started as <command line>", the first line of every program that Quenmar.exe starts. */
+void LogStarted(const char* self);
+
+/* The helper program's own body, which each helper defines. The one WinMain of eventlog.c calls
+   it with the full path of the helper's own file; the arguments are in __argc and __argv. */
+int HelperMain(const char* self);

@@ -70,10 +70,8 @@ static int RunJob(const char* self, const char* title, const char* holdMs, const
     char commandLine[1024];
     snprintf(commandLine, sizeof commandLine, "\"%s\" --window \"%s\" %s %s %s", self, title, holdMs, lingerMs,
              readyEvent);
-    STARTUPINFOA startup = {0};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {0};
-    if (CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
+    PROCESS_INFORMATION started;
+    if (StartProgram(commandLine, &started)) {
         CloseHandle(started.hThread);
         // The job ends only once its window exists, so the watch that follows cannot miss it.
         HANDLE waits[2] = {ready, started.hProcess};
@@ -87,20 +85,12 @@ static int RunJob(const char* self, const char* title, const char* holdMs, const
     return 0;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-
     if (__argc == 6 && strcmp(__argv[1], "--window") == 0) {
         return RunInstallerWindow(__argv[2], strtoul(__argv[3], NULL, 10), strtoul(__argv[4], NULL, 10), __argv[5]);
     }
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
     if (__argc != 4 && __argc != 5) {
         LogEvent("%s: usage: installer.exe \"<window title>\" <hold ms> <linger ms> [<delay ms>]", self);
         return 2;

@@ -12,16 +12,9 @@
  */
 #include "eventlog.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+int HelperMain(const char* self)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
-
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, self, sizeof self);
-    LogEvent("%s: started as %s", self, GetCommandLineA());
+    LogStarted(self);
 
     char config[MAX_PATH + 8];
     snprintf(config, sizeof config, "%s.cfg", self);
@@ -30,10 +23,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         snprintf(key, sizeof key, "start%d", i);
         char started[1024] = "";
         if (GetPrivateProfileStringA("recorder", key, "", started, sizeof started, config) == 0) break;
-        STARTUPINFOA startup = {0};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {0};
-        if (!CreateProcessA(NULL, started, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        PROCESS_INFORMATION process;
+        if (!StartProgram(started, &process)) {
             LogEvent("%s: could not start %s, error %lu", self, started, GetLastError());
             continue;
         }

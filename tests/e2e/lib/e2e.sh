@@ -23,17 +23,15 @@ E2E_WINE64=/usr/lib/wine/wine64
 
 e2e_say() { printf 'e2e: %s\n' "$*" >&2; }
 
-# Installs Wine (both loaders) with apt-get when any part is missing, as on a fresh CI machine.
+# Succeeds when Wine's both loaders are there; else says what to run and fails. Nothing here
+# installs anything: scripts/ensure-deps.sh is the one place that does.
 e2e_require_wine() {
-    if command -v wine >/dev/null && [ -x "$E2E_WINE64" ] && dpkg -s wine32:i386 >/dev/null 2>&1; then
+    if command -v wine >/dev/null && command -v wineserver >/dev/null && [ -x "$E2E_WINE64" ] &&
+        dpkg -s wine32:i386 >/dev/null 2>&1; then
         return 0
     fi
-    e2e_say "installing wine, wine64 and wine32:i386"
-    local sudo=
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo dpkg --add-architecture i386 &&
-        $sudo apt-get update -q &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q wine wine64 wine32:i386
+    e2e_say "Wine (wine, wine64, wine32:i386) is missing: run scripts/ensure-deps.sh wine"
+    return 1
 }
 
 # Points every function and every wine command of this shell at the prefix DIR.
@@ -46,6 +44,32 @@ e2e_use_prefix() {
     E2E_C=$WINEPREFIX/drive_c
 }
 
+# Ends every program of the prefix in use and its wineserver; nothing when none runs.
+e2e_stop_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
+    wineserver -k 2>/dev/null
+    e2e_wait_for timeout 30 wineserver -w 2>/dev/null
+    return 0
+}
+
+# Stops the prefix's wineserver (e2e_stop_prefix) whenever this shell ends: at its normal end, in
+# a failed check that exits, on Ctrl-C and on TERM (a time-out). COMMANDS, if given, run after it
+# (removing the prefix, say). Bash runs a signal's trap only once the command in the foreground
+# has ended, so the long waits of this file run through e2e_wait_for.
+e2e_stop_prefix_on_exit() {
+    trap "e2e_stop_prefix${1:+; $1}" EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+# Runs the command given in the background and waits for it: a trapped signal interrupts the wait
+# at once, where a command in the foreground (a run of Quenmar.exe waiting a minute for a hung job)
+# would hold the trap back until it ended. Returns the command's status.
+e2e_wait_for() {
+    "$@" &
+    wait $!
+}
+
 # Makes a new prefix in DIR (removing an old one): windows exist but are never drawn, and the
 # drive letters d: to h: are CD-ROM drives as soon as e2e_mount_cdrom links them to a folder.
 e2e_create_prefix() {
@@ -55,10 +79,10 @@ e2e_create_prefix() {
         e2e_say "$WINEPREFIX is neither empty nor a Wine prefix; not replacing it"
         return 1
     fi
-    wineserver -k 2>/dev/null || true
+    e2e_stop_prefix
     rm -rf "$WINEPREFIX"
     mkdir -p "$(dirname "$WINEPREFIX")"
-    wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
+    e2e_wait_for wineboot -i >/dev/null 2>&1 || { e2e_say "wineboot failed for $WINEPREFIX"; return 1; }
     wineserver -w
     local settings=$WINEPREFIX/e2e-settings.reg
     cat >"$settings" <<'EOF'
@@ -93,9 +117,11 @@ e2e_unix_path() {
     printf '%s%s\n' "$E2E_C" "${path//\\//}"
 }
 
-# Empties what the previous run left: C:\sysprep, C:\quenmar, the event log, the answers and the
-# CD-ROM drives. The helper programs are copied anew from E2E_BIN.
+# Empties what the previous run left: its programs and wineserver if any still run (a run that
+# was killed), C:\sysprep, C:\quenmar, the event log, the answers and the CD-ROM drives. The helper
+# programs are copied anew from E2E_BIN.
 e2e_reset() {
+    e2e_stop_prefix
     rm -rf "$E2E_C/sysprep" "$E2E_C/quenmar" "$E2E_C/e2e"
     mkdir -p "$E2E_C/sysprep" "$E2E_C/e2e/bin"
     local letter
@@ -197,11 +223,8 @@ e2e_default_chain() {
 # run gets the same bytes and a case that fails once fails again.
 e2e_garbage() {
     if ! command -v openssl >/dev/null; then
-        e2e_say "installing openssl"
-        local sudo=
-        [ "$(id -u)" -eq 0 ] || sudo=sudo
-        { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q openssl; } >&2 ||
-            return 1
+        e2e_say "openssl is missing: run scripts/ensure-deps.sh wine"
+        return 1
     fi
     local key=5175656e6d6172206761726261676521 iv=00000000000000000000000000000000
     head -c "$2" /dev/zero | openssl enc -aes-128-ctr -K "$key" -iv "$iv" >"$1"
@@ -242,7 +265,7 @@ e2e_run_quenmar() {
         answerer_pid=$!
     fi
     E2E_EXIT=0
-    (cd "$E2E_C" && timeout "${E2E_TIMEOUT:-120}" wine "$exe") || E2E_EXIT=$?
+    e2e_wait_for env -C "$E2E_C" timeout "${E2E_TIMEOUT:-120}" wine "$exe" || E2E_EXIT=$?
     [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after ${E2E_TIMEOUT:-120} s; stopping the prefix"
     : >"$answers.done"
     local name
@@ -251,9 +274,8 @@ e2e_run_quenmar() {
         "$E2E_WINE64" taskkill /f /im "$name" >/dev/null || e2e_say "could not end $name"
     done
     if [ -n "$answerer_pid" ]; then wait "$answerer_pid" || true; fi
-    if [ "$E2E_EXIT" -eq 124 ] || ! timeout 60 wineserver -w; then
-        wineserver -k || true
-        wineserver -w || true
+    if [ "$E2E_EXIT" -eq 124 ] || ! e2e_wait_for timeout 60 wineserver -w; then
+        e2e_stop_prefix
     fi
     rm -f "$answers" "$answers.done"
     return 0

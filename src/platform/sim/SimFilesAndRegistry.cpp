@@ -13,12 +13,27 @@ namespace {
 
 constexpr long ERROR_INVALID_HANDLE = 6;
 
-const std::string* IniText(State& state, const char* file)
+// A file read on an optical drive that cannot read its disc now (no disc, the tray open, the
+// disc still spinning up) fails on Windows, after a "no disk" prompt unless critical errors are
+// turned off; the program is meant to ask the drive's size first. Recorded as its mistake.
+const FileTree::Entry* ReadLookup(State& state, const std::string& path, const char* function)
+{
+    const auto split = SplitPath(path, state.CurrentFolder());
+    const DriveState* drive = split ? state.Drive(split->drive) : nullptr;
+    if (drive != nullptr && drive->Optical() && state.ReadableVolume(split->drive) == nullptr) {
+        state.Fault(std::string(function) + " on [" + path + "], whose drive " + split->drive +
+                    ": cannot read a disc now");
+        return nullptr;
+    }
+    return state.Lookup(path);
+}
+
+const std::string* IniText(State& state, const char* file, const char* function)
 {
     if (file == nullptr) return nullptr;
     // A bare file name means one in the Windows folder.
     const std::string path = std::strpbrk(file, "\\/:") != nullptr ? std::string(file) : JoinPath("C:\\Windows", file);
-    const FileTree::Entry* entry = state.Lookup(path);
+    const FileTree::Entry* entry = ReadLookup(state, path, function);
     return entry != nullptr && !entry->folder ? &entry->content : nullptr;
 }
 
@@ -49,9 +64,12 @@ std::uint32_t SearchPathA(const char* folder, const char* fileName, char* buffer
     }
     const std::string name = fileName;
     const bool full = name.size() >= 2 && (name[1] == ':' || name[0] == '\\');
-    const std::string path = full ? name : Sim::JoinPath(folder, name);
+    const std::string tried = full ? name : Sim::JoinPath(folder, name);
     // Like Windows' search, it finds folders as well as files.
-    if (state.Lookup(path) == nullptr) return 0;
+    if (state.Lookup(tried) == nullptr) return 0;
+    // What it gives is the full path, normalised as GetFullPathName does.
+    const auto split = Sim::SplitPath(tried, state.CurrentFolder());
+    const std::string path = std::string(1, split->drive) + ":\\" + split->below;
     if (path.size() < size) return static_cast<std::uint32_t>(Sim::CopyBounded(path, buffer, size));
     // Too small: the size it needs, and an empty buffer.
     Sim::CopyBounded(std::string(), buffer, size);
@@ -62,12 +80,12 @@ std::uint32_t GetFileAttributesA(const char* path)
 {
     State& state = Bound("GetFileAttributesA");
     if (path == nullptr) return INVALID_FILE_ATTRIBUTES;
-    const Sim::FileTree::Entry* entry = state.Lookup(path);
+    const Sim::FileTree::Entry* entry = Sim::ReadLookup(state, path, "GetFileAttributesA");
     if (entry == nullptr) return INVALID_FILE_ATTRIBUTES;
     constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
     constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
     std::uint32_t attributes = entry->folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    const auto split = Sim::SplitPath(path, Sim::FolderOf(state.modulePath));
+    const auto split = Sim::SplitPath(path, state.CurrentFolder());
     if (split && state.Drive(split->drive)->Optical()) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
 }
@@ -80,7 +98,7 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
         state.Fault("GetPrivateProfileStringA without a section or key (listing them is not simulated)");
         return Sim::CopyBounded(std::string(), buffer, size);
     }
-    return Sim::Ini::GetString(Sim::IniText(state, file), section, key, defaultValue, buffer, size);
+    return Sim::Ini::GetString(Sim::IniText(state, file, "GetPrivateProfileStringA"), section, key, defaultValue, buffer, size);
 }
 
 std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue, const char* file)
@@ -90,7 +108,7 @@ std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::in
         state.Fault("GetPrivateProfileIntA without a section or key");
         return defaultValue;
     }
-    return Sim::Ini::GetInt(Sim::IniText(state, file), section, key, defaultValue);
+    return Sim::Ini::GetInt(Sim::IniText(state, file, "GetPrivateProfileIntA"), section, key, defaultValue);
 }
 
 // ---- Registry ---------------------------------------------------------------------------------

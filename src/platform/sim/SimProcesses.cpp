@@ -1,8 +1,7 @@
-// The seam (Platform.h) on the simulated machine bound by Sim::ActiveMachine: the binding, and
-// processes, waits and the heap. Files, windows and drives are in the Sim*.cpp files beside it.
-#include <cstdio>
+// The seam's processes, waits and heap on the simulated machine. The waits serve the thread's
+// messages (SimMessages.cpp) while the clock moves, as the Win32 waits do.
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "CommandLine.h"
 #include "Paths.h"
@@ -13,19 +12,6 @@
 namespace Sim {
 
 namespace {
-
-Machine* bound = nullptr;
-
-// A program that calls Windows this often without the clock moving is spinning: on Windows it
-// would burn the processor for ever.
-constexpr std::uint64_t MaxCallsWithoutTime = 100000;
-
-[[noreturn]] void Unbound(const char* function)
-{
-    std::fprintf(stderr, "Win::%s called with no simulated machine bound: bind one with Sim::ActiveMachine\n",
-                 function);
-    std::abort();
-}
 
 const char* WaitResultName(std::uint32_t result)
 {
@@ -38,51 +24,6 @@ const char* WaitResultName(std::uint32_t result)
 
 }  // namespace
 
-State& Bound(const char* function)
-{
-    if (bound == nullptr) Unbound(function);
-    State& state = StateOf(*bound);
-    // Destructors call the seam while Runaway unwinds the program: they must not throw again.
-    if (++state.callsSinceTimeMoved > MaxCallsWithoutTime && !state.hung) {
-        state.Hang(std::to_string(MaxCallsWithoutTime) + " calls of Windows while no time passed (last: " +
-                   function + ")");
-    }
-    return state;
-}
-
-State& BoundHeap(const char* function) noexcept
-{
-    if (bound == nullptr) Unbound(function);
-    return StateOf(*bound);
-}
-
-int CopyBounded(const std::string& text, char* buffer, long long size)
-{
-    if (buffer == nullptr || size <= 0) return 0;
-    const std::size_t length = text.size() < static_cast<std::size_t>(size - 1) ? text.size() : static_cast<std::size_t>(size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return static_cast<int>(length);
-}
-
-std::string Hex(unsigned long long value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", value);
-    return text;
-}
-
-ActiveMachine::ActiveMachine(Machine& machine)
-{
-    if (bound != nullptr) {
-        std::fprintf(stderr, "Sim::ActiveMachine: a machine is bound already; use one machine per test\n");
-        std::abort();
-    }
-    bound = &machine;
-}
-
-ActiveMachine::~ActiveMachine() { bound = nullptr; }
-
 }  // namespace Sim
 
 namespace Win {
@@ -90,6 +31,7 @@ namespace Win {
 using Sim::Bound;
 using Sim::Event;
 using Sim::HandleRecord;
+using Sim::Ms;
 using Sim::State;
 
 void CloseHandle(RawHandle handle)
@@ -115,7 +57,7 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
         return false;
     }
     const std::string line = commandLine;
-    const Sim::ProgramLookup found = Sim::FindProgram(line, Sim::FolderOf(state.modulePath),
+    const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
                                                       [&state](const std::string& path) { return state.KindOf(path); });
     if (found.error != 0) {
         state.Record(Event::Process, "CreateProcess [" + line + "] -> error " + std::to_string(found.error));
@@ -145,27 +87,30 @@ std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t ti
     const Sim::ProcessRecord& target = state.processes.at(handle->pid);
     const std::string what = "Wait " + target.image + " " + limit + " -> ";
 
+    // Whatever the result, the wait first serves the messages waiting already.
     if (target.waitsFail) {
         state.Record(Event::Wait, what + Sim::WaitResultName(WAIT_FAILED));
+        state.ServeMessagesUntil(state.now);
         return WAIT_FAILED;
     }
     const bool ends = target.endMs.has_value();
     if (ends && *target.endMs <= state.now) {
         state.Record(Event::Wait, what + Sim::WaitResultName(WAIT_OBJECT_0));
+        state.ServeMessagesUntil(state.now);
         return WAIT_OBJECT_0;
     }
     if (timeoutMs == INFINITE && !ends) {
         state.Record(Event::Wait, what + "never returns");
+        state.ServeMessagesUntil(state.timeLimitMs);
         state.Hang("it waits with no limit for " + target.image + ", which never ends");
     }
-    if (ends && (timeoutMs == INFINITE || *target.endMs - state.now <= timeoutMs)) {
-        state.Record(Event::Wait, what + Sim::WaitResultName(WAIT_OBJECT_0));
-        state.AdvanceTo(*target.endMs);
-        return WAIT_OBJECT_0;
-    }
-    state.Record(Event::Wait, what + Sim::WaitResultName(WAIT_TIMEOUT));
-    state.Advance(timeoutMs);
-    return WAIT_TIMEOUT;
+    const Ms start = state.now;
+    const bool endsFirst = ends && (timeoutMs == INFINITE || *target.endMs - start <= timeoutMs);
+    const Ms end = endsFirst ? *target.endMs : start + timeoutMs;
+    state.Record(Event::Wait, what + Sim::WaitResultName(endsFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT));
+    state.ServeMessagesUntil(end);
+    state.AdvanceTo(end);
+    return endsFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 bool OpenProcess(ProcessId processId, ProcessHandle& process)
@@ -198,7 +143,9 @@ void Sleep(std::uint32_t milliseconds)
 {
     State& state = Bound("Sleep");
     state.Record(Event::Sleep, "Sleep " + std::to_string(milliseconds));
-    state.Advance(milliseconds);
+    const Ms end = state.now + milliseconds;
+    state.ServeMessagesUntil(end);
+    state.AdvanceTo(end);
 }
 
 // ---- Memory -----------------------------------------------------------------------------------

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Checks what a Quenmar executable tells Windows about itself: its manifest, its version block,
-and that no build time is stamped into it.
+"""Checks what a Quenmar executable tells Windows about itself: the machine it is for, its
+subsystem and the DLLs it imports, its manifest, its version block, and that no build time is
+stamped into it.
 
-Usage: check-pe.py [--version X.Y.Z] [--no-stamps] EXE...
+Usage: check-pe.py [--machine x86_64|i686] [--version X.Y.Z] [--no-stamps] EXE...
 
+--machine: a PE32+ file for x86-64 (machine 0x8664) or a PE32 file for i386 (0x14c), for the
+Windows GUI subsystem, that imports only KERNEL32, USER32, ADVAPI32 and msvcrt, the DLLs every
+Windows has (a stray one fails on a system that lacks it), and loads no DLL late (delay imports).
 --version: the application manifest (resource 1 of type RT_MANIFEST) asks for no elevation, names
 Windows 7 to 11, binds version 6 of the common controls and declares per-monitor DPI awareness;
 the version block (RT_VERSION) names the product and carries X.Y.Z as FileVersion and
@@ -20,6 +24,16 @@ import xml.etree.ElementTree as ET
 
 RT_VERSION = 16
 RT_MANIFEST = 24
+
+IMAGE_DIRECTORY_ENTRY_IMPORT = 1
+IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT = 13
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+# Machine field of the COFF header and magic of the optional header for each target.
+MACHINES = {
+    "x86_64": (0x8664, 0x20B, "PE32+"),
+    "i686": (0x14C, 0x10B, "PE32"),
+}
+ALLOWED_DLLS = ("kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll")
 
 
 class PeError(Exception):
@@ -39,18 +53,21 @@ class Pe:
         if d[self.pe:self.pe + 4] != b"PE\0\0":
             raise PeError("no PE signature")
         coff = self.pe + 4
+        self.machine = self.u16(coff)
         self.sections_count = self.u16(coff + 2)
         self.timestamp = self.u32(coff + 4)
         optional_size = self.u16(coff + 16)
         self.optional = coff + 20
-        magic = self.u16(self.optional)
-        if magic == 0x10B:
+        self.magic = self.u16(self.optional)
+        if self.magic == 0x10B:
             directories = self.optional + 96
-        elif magic == 0x20B:
+        elif self.magic == 0x20B:
             directories = self.optional + 112
         else:
-            raise PeError("unknown optional header magic 0x%x" % magic)
+            raise PeError("unknown optional header magic 0x%x" % self.magic)
         self.checksum_offset = self.optional + 64
+        # The same place in PE32 and PE32+: the wider ImageBase of PE32+ takes BaseOfData's room.
+        self.subsystem = self.u16(self.optional + 68)
         self.checksum = self.u32(self.checksum_offset)
         count = self.u32(directories - 4)
         self.directories = [struct.unpack_from("<II", d, directories + 8 * i) for i in range(count)]
@@ -74,6 +91,28 @@ class Pe:
 
     def directory(self, index):
         return self.directories[index] if index < len(self.directories) else (0, 0)
+
+    def text_at(self, rva):
+        """The NUL-terminated ANSI text at an address."""
+        at = self.offset_of(rva)
+        end = self.data.find(b"\0", at)
+        if end < 0:
+            raise PeError("text at 0x%x runs to the end of the file" % rva)
+        return self.data[at:end].decode("latin-1")
+
+    def imported_dlls(self):
+        """The DLL names of the import directory, in its order: 20-byte descriptors whose fourth
+        field is the name's address, up to the descriptor of zeros."""
+        rva, size = self.directory(IMAGE_DIRECTORY_ENTRY_IMPORT)
+        if size == 0:
+            return []
+        at = self.offset_of(rva)
+        names = []
+        while True:
+            descriptor = struct.unpack_from("<IIIII", self.data, at + 20 * len(names))
+            if not any(descriptor):
+                return names
+            names.append(self.text_at(descriptor[3]))
 
     def computed_checksum(self):
         """The PE checksum: 16-bit one's-complement-style sum of the file without its checksum
@@ -277,6 +316,25 @@ def check_resources(pe, version, fail):
         check_version_block(versions[0][1], version, fail)
 
 
+def check_machine_and_imports(pe, machine, fail):
+    want_machine, want_magic, format_name = MACHINES[machine]
+    if pe.machine != want_machine:
+        fail("machine 0x%x, expected 0x%x (%s)" % (pe.machine, want_machine, machine))
+    if pe.magic != want_magic:
+        fail("optional header magic 0x%x, expected 0x%x (%s)" % (pe.magic, want_magic, format_name))
+    if pe.subsystem != IMAGE_SUBSYSTEM_WINDOWS_GUI:
+        fail("subsystem %d, expected %d (Windows GUI)" % (pe.subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI))
+    dlls = pe.imported_dlls()
+    if not dlls:
+        fail("imports no DLL at all")
+    for dll in dlls:
+        if dll.lower() not in ALLOWED_DLLS:
+            fail("imports %s" % dll)
+    if pe.directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT)[1] != 0:
+        fail("has delay-loaded imports")
+    return dlls
+
+
 def check_stamps(pe, fail):
     if pe.timestamp != 0:
         fail("COFF header TimeDateStamp 0x%08x, expected 0" % pe.timestamp)
@@ -291,12 +349,14 @@ def check_stamps(pe, fail):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--machine", choices=sorted(MACHINES),
+                        help="the target the header and the import table must be for")
     parser.add_argument("--version", help="the version the version block must carry")
     parser.add_argument("--no-stamps", action="store_true", help="check that no build time is stamped in")
     parser.add_argument("exe", nargs="+")
     args = parser.parse_args()
-    if not args.version and not args.no_stamps:
-        parser.error("nothing to check: give --version, --no-stamps or both")
+    if not args.machine and not args.version and not args.no_stamps:
+        parser.error("nothing to check: give --machine, --version, --no-stamps or several")
     if args.version:
         try:
             version_numbers(args.version)
@@ -306,8 +366,11 @@ def main():
     failed = False
     for path in args.exe:
         problems = []
+        dlls = []
         try:
             pe = Pe(path)
+            if args.machine:
+                dlls = check_machine_and_imports(pe, args.machine, problems.append)
             if args.version:
                 check_resources(pe, args.version, problems.append)
             if args.no_stamps:
@@ -319,7 +382,8 @@ def main():
         if problems:
             failed = True
         else:
-            checked = [c for c, on in (("manifest and version %s" % args.version, args.version),
+            checked = [c for c, on in (("%s, GUI, imports %s" % (args.machine, " ".join(dlls)), args.machine),
+                                       ("manifest and version %s" % args.version, args.version),
                                        ("no time stamps", args.no_stamps)) if on]
             print("ok: %s: %s" % (path, ", ".join(checked)))
     return 1 if failed else 0

@@ -2,7 +2,7 @@
 # One timed run of Quenmar.exe under Wine: the stopwatch starts it, and the CPU time of the wineserver
 # (and of Quenmar.exe while it waits) is read from the scheduler at set moments of the run.
 #
-#   run-once.sh STOPWATCH CPU_FILE
+#   timed-run.sh STOPWATCH CPU_FILE
 # STOPWATCH is the C:\ path of stopwatch.exe, which stands beside the Quenmar.exe to run. CPU_FILE
 # gets key=value lines, in microseconds:
 #     server_cpu_us         the wineserver, from the moment Quenmar.exe starts to its end
@@ -13,11 +13,13 @@
 #     windowN_server_cpu_us  the wineserver within the window
 # A value is empty when its process was not found. Runs in a prefix set up with
 # tests/e2e/lib/e2e.sh, whose path BENCH_E2E_LIB gives; WINEPREFIX and E2E_DISCS come from the
-# caller. scripts/bench.sh runs it under proctimes, which needs the whole Wine session to start
+# caller. bench/run-benchmarks.sh runs it under proctimes, which needs the whole Wine session to start
 # below it: no Wine program of the prefix may be running when it is called.
 set -u
 . "$BENCH_E2E_LIB"
 e2e_use_prefix "$WINEPREFIX"
+# The caller waits for the session to end after each run; on Ctrl-C or a TERM this stops it.
+e2e_stop_prefix_on_exit
 
 stopwatch=$(e2e_unix_path "$1")
 cpu_file=$2

@@ -1,0 +1,77 @@
+// The binding of one simulated machine to the seam, and the helpers that the files implementing
+// the seam share.
+#include "SeamSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Sim {
+
+namespace {
+
+Machine* bound = nullptr;
+
+// A program that calls Windows this often without the clock moving is spinning: on Windows it
+// would burn the processor for ever.
+constexpr std::uint64_t MaxCallsWithoutTime = 100000;
+
+[[noreturn]] void Unbound(const char* function)
+{
+    std::fprintf(stderr, "Win::%s called with no simulated machine bound: bind one with Sim::ActiveMachine\n",
+                 function);
+    std::abort();
+}
+
+}  // namespace
+
+State& Bound(const char* function)
+{
+    if (bound == nullptr) Unbound(function);
+    State& state = StateOf(*bound);
+    const auto counted = state.calls.find(function);
+    if (counted != state.calls.end()) ++counted->second;
+    else state.calls.emplace(function, 1);
+    // Destructors call the seam while Runaway unwinds the program: they must not throw again.
+    if (++state.callsSinceTimeMoved > MaxCallsWithoutTime && !state.hung) {
+        state.Hang(std::to_string(MaxCallsWithoutTime) + " calls of Windows while no time passed (last: " +
+                   function + ")");
+    }
+    return state;
+}
+
+State& BoundHeap(const char* function) noexcept
+{
+    if (bound == nullptr) Unbound(function);
+    return StateOf(*bound);
+}
+
+int CopyBounded(const std::string& text, char* buffer, long long size)
+{
+    if (buffer == nullptr || size <= 0) return 0;
+    const std::size_t length = text.size() < static_cast<std::size_t>(size - 1) ? text.size() : static_cast<std::size_t>(size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+std::string Hex(unsigned long long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", value);
+    return text;
+}
+
+ActiveMachine::ActiveMachine(Machine& machine)
+{
+    if (bound != nullptr) {
+        std::fprintf(stderr, "Sim::ActiveMachine: a machine is bound already; use one machine per test\n");
+        std::abort();
+    }
+    bound = &machine;
+}
+
+ActiveMachine::~ActiveMachine() { bound = nullptr; }
+
+}  // namespace Sim
+

@@ -1,0 +1,71 @@
+/* A setup program that asks the window of the program that started it to close, as some setups do.
+ *
+ * Logs how it was started, finds the top-level window captioned "FormQuenmar" that belongs to the
+ * process that started it, posts WM_CLOSE to it and sends it WM_SYSCOMMAND with SC_CLOSE (what
+ * taskkill without /f and the system menu's Close do), waits a second so that the posted message
+ * is handled while its starter still waits for it, logs whether the window is still there, and
+ * exits.
+ */
+#include "eventlog.h"
+
+#include <tlhelp32.h>
+
+typedef struct {
+    DWORD processId;
+    HWND found;
+} FormSearch;
+
+static BOOL CALLBACK VisitWindow(HWND window, LPARAM context)
+{
+    FormSearch* search = (FormSearch*)context;
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (strcmp(caption, "FormQuenmar") != 0 || owner != search->processId) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+/* The identifier of the process that started this one, 0 when it cannot be told. */
+static DWORD ParentProcessId(void)
+{
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return parent;
+}
+
+int HelperMain(const char* self)
+{
+    LogStarted(self);
+
+    FormSearch search = {ParentProcessId(), NULL};
+    EnumWindows(VisitWindow, (LPARAM)&search);
+    if (search.found == NULL) {
+        LogEvent("closer: no window \"FormQuenmar\" of the process that started it");
+    } else {
+        if (PostMessageA(search.found, WM_CLOSE, 0, 0)) LogEvent("closer: posted WM_CLOSE to \"FormQuenmar\"");
+        else LogEvent("closer: posting WM_CLOSE failed with error %lu", GetLastError());
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(search.found, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 10000, &result)) {
+            LogEvent("closer: sent WM_SYSCOMMAND SC_CLOSE to \"FormQuenmar\"");
+        } else {
+            LogEvent("closer: sending WM_SYSCOMMAND SC_CLOSE failed with error %lu", GetLastError());
+        }
+        Sleep(1000);
+        LogEvent(IsWindow(search.found) ? "closer: \"FormQuenmar\" is still there" : "closer: \"FormQuenmar\" is gone");
+    }
+    LogEvent("%s: ends", self);
+    return 0;
+}

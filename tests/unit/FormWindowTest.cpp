@@ -1,0 +1,247 @@
+// The form's hidden window and the messages other programs post or send to it: what its window
+// procedure does with each, when the program's waits take them, and the disc mode run while a
+// setup that closes running programs asks the form's window to close.
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DiscFixture.h"
+#include "FormWindowMessages.h"
+#include "Forms.h"
+#include "Platform.h"
+#include "TraceMatch.h"
+#include "WinConstants.h"
+
+namespace {
+
+using namespace Disc;
+using Sim::Event;
+using Sim::MessageTarget;
+namespace Message = Win::FormMessage;
+
+constexpr int OK = Win::IDOK;
+constexpr std::uintptr_t ScMinimize = 0xF020;
+
+// ---- One message, taken by a wait ---------------------------------------------------------------
+
+struct DeliveryCase : TableRow {
+    MessageTarget target;
+    unsigned message;
+    std::uintptr_t wParam;
+    bool sent;
+    std::vector<std::string> expected;  // the trace lines of kind Message
+};
+
+class Delivery : public SimTest, public ::testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(Delivery, ReachesTheFormWindowsProcedureWhichOutlivesRequestsToClose)
+{
+    const DeliveryCase& c = GetParam();
+    TForm form(nullptr, "FormQuenmar");
+    const Win::WindowHandle window = form.Handle();
+    if (c.sent) machine.SendMessageAt(300, c.target, c.message, c.wParam);
+    else machine.PostMessageAt(300, c.target, c.message, c.wParam);
+
+    Win::Sleep(1000);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message), c.expected));
+    EXPECT_EQ(machine.PendingMessages(), 0u);
+    EXPECT_EQ(machine.FormWindow(), window);
+    EXPECT_TRUE(Win::IsWindow(window));
+    EXPECT_EQ(form.Handle(), window);
+    // A WM_QUIT taken by the wait is posted again, so the loop still finds it and ends.
+    if (c.message == Message::Quit) Win::RunMessageLoop();
+}
+
+const DeliveryCase DeliveryCases[] = {
+    {"CloseIsIgnored", MessageTarget::FormWindow, Message::Close, 0, false, {"Message WM_CLOSE to form -> ignored"}},
+    {"SentCloseIsIgnored", MessageTarget::FormWindow, Message::Close, 0, true,
+     {"Message WM_CLOSE sent to form -> ignored"}},
+    {"SystemMenuCloseIsIgnored", MessageTarget::FormWindow, Message::SysCommand, Message::ScClose, true,
+     {"Message WM_SYSCOMMAND SC_CLOSE sent to form -> ignored"}},
+    // The low four bits of the command are the system's own; it is still Close.
+    {"SystemMenuCloseWithTheSystemsBitsIsIgnored", MessageTarget::FormWindow, Message::SysCommand,
+     Message::ScClose | 0x2, false, {"Message WM_SYSCOMMAND SC_CLOSE to form -> ignored"}},
+    {"OtherSystemCommandGoesToDefWindowProc", MessageTarget::FormWindow, Message::SysCommand, ScMinimize, false,
+     {"Message WM_SYSCOMMAND 0xf020 to form -> DefWindowProc"}},
+    {"BroadcastIsAnsweredByDefWindowProc", MessageTarget::Broadcast, Message::SettingChange, 0, true,
+     {"Message WM_SETTINGCHANGE sent to all -> DefWindowProc"}},
+    {"CloseBroadcastIsIgnored", MessageTarget::Broadcast, Message::Close, 0, false,
+     {"Message WM_CLOSE to all -> ignored"}},
+    {"CloseForTheThreadReachesNoWindow", MessageTarget::Thread, Message::Close, 0, false,
+     {"Message WM_CLOSE to thread -> no window"}},
+    {"QuitForTheThreadIsTakenAndPostedAgain", MessageTarget::Thread, Message::Quit, 0, false,
+     {"Message WM_QUIT to thread -> taken off the queue", "WM_QUIT posted again"}},
+    {"QuitForTheWindowIsTakenAndPostedAgain", MessageTarget::FormWindow, Message::Quit, 0, false,
+     {"Message WM_QUIT to form -> taken off the queue", "WM_QUIT posted again"}},
+};
+
+INSTANTIATE_TABLE(FormWindow, Delivery, DeliveryCases);
+
+// ---- When the waits take messages ---------------------------------------------------------------
+
+using FormWindowTest = SimTest;
+
+// A message waits in the queue until the program serves it; each wait serves what falls due
+// while it waits, at its time, and leaves the rest for the next.
+TEST_F(FormWindowTest, MessagesAreTakenByTheWaitDuringWhichTheyFallDue)
+{
+    TForm form(nullptr, "FormQuenmar");
+    form.Handle();
+    machine.Advance(1000);
+    machine.PostMessageAt(400, MessageTarget::FormWindow, Message::Close);  // came while nothing waited
+    machine.PostMessageAt(1500, MessageTarget::FormWindow, Message::SettingChange);
+    machine.PostMessageAt(9000, MessageTarget::FormWindow, Message::Close);
+    const Win::ProcessId job = machine.AddProcess("job.exe", 2000);
+    Win::ProcessHandle process;
+    ASSERT_TRUE(Win::OpenProcess(job, process));
+
+    EXPECT_EQ(Win::WaitForSingleObject(process, Win::INFINITE), Win::WAIT_OBJECT_0);
+    EXPECT_EQ(machine.Now(), 3000u);
+    EXPECT_EQ(machine.PendingMessages(), 1u);
+    Win::Sleep(10000);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message | Event::Wait | Event::Sleep, true),
+                        {"@1000 Wait job.exe INFINITE -> WAIT_OBJECT_0", "@1000 Message WM_CLOSE to form -> ignored",
+                         "@1500 Message WM_SETTINGCHANGE to form -> DefWindowProc", "@3000 Sleep 10000",
+                         "@9000 Message WM_CLOSE to form -> ignored"}));
+    EXPECT_EQ(machine.Now(), 13000u);
+}
+
+// Of the messages waiting already, the sent ones are handed out first, as PeekMessage does.
+TEST_F(FormWindowTest, SentMessagesComeBeforePostedOnesThatWaitAlready)
+{
+    TForm form(nullptr, "FormQuenmar");
+    form.Handle();
+    machine.PostMessageAt(0, MessageTarget::FormWindow, Message::Close);
+    machine.SendMessageAt(0, MessageTarget::Broadcast, Message::SettingChange);
+
+    Win::Sleep(1);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message), {"Message WM_SETTINGCHANGE sent to all -> DefWindowProc",
+                                                         "Message WM_CLOSE to form -> ignored"}));
+}
+
+// A message for the form's window that falls due before the window exists is lost: PostMessage to
+// a window that is not there fails.
+TEST_F(FormWindowTest, MessageBeforeTheWindowExistsIsLost)
+{
+    machine.PostMessageAt(100, MessageTarget::FormWindow, Message::Close);
+    machine.SendMessageAt(200, MessageTarget::Broadcast, Message::SettingChange);
+    machine.Advance(500);
+    TForm form(nullptr, "FormQuenmar");
+    form.Handle();
+
+    Win::Sleep(1000);
+
+    // Both wait already when the Sleep begins: the sent one first.
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message),
+                        {"Message WM_SETTINGCHANGE sent to all -> no window of the program",
+                         "Message WM_CLOSE to form -> no window of the program"}));
+}
+
+// A wait that fails at once still serves what is waiting, as the Win32 wait empties the queue
+// before it waits.
+TEST_F(FormWindowTest, FailingWaitServesTheMessagesWaitingAlready)
+{
+    TForm form(nullptr, "FormQuenmar");
+    form.Handle();
+    const Win::ProcessId job = machine.AddProcess("job.exe", 2000);
+    machine.FailWaits(job);
+    machine.PostMessageAt(0, MessageTarget::Thread, Message::Quit);
+    machine.PostMessageAt(50, MessageTarget::FormWindow, Message::Close);
+    Win::ProcessHandle process;
+    ASSERT_TRUE(Win::OpenProcess(job, process));
+
+    EXPECT_EQ(Win::WaitForSingleObject(process, 1000), Win::WAIT_FAILED);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message),
+                        {"Message WM_QUIT to thread -> taken off the queue", "WM_QUIT posted again"}));
+    EXPECT_EQ(machine.PendingMessages(), 1u);
+    machine.Advance(50);
+    // The loop takes the WM_CLOSE waiting by then, and then finds the quit request.
+    Win::RunMessageLoop();
+    EXPECT_EQ(machine.PendingMessages(), 0u);
+    EXPECT_EQ(CountOf(machine.Trace(Event::Message), "Message WM_CLOSE to form -> ignored"), 1u);
+}
+
+// ---- Handle() -----------------------------------------------------------------------------------
+
+// However the window went, the form makes a new one rather than hand out one that is gone: a
+// prompt owned by a window that no longer exists is never shown.
+TEST_F(FormWindowTest, HandleMakesANewWindowWhenTheOldOneIsGone)
+{
+    TForm form(nullptr, "FormQuenmar");
+    const Win::WindowHandle first = form.Handle();
+    machine.RemoveWindow(first);
+    EXPECT_FALSE(Win::IsWindow(first));
+
+    const Win::WindowHandle second = form.Handle();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(Win::IsWindow(second));
+    EXPECT_EQ(machine.FormWindow(), second);
+    EXPECT_EQ(form.Handle(), second);
+    EXPECT_TRUE(
+        TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "CreateFormWindow [FormQuenmar]"}));
+}
+
+// What the form's Handle() guards against: on Windows a box whose owner is gone is not shown, and
+// MessageBoxA returns 0, which the program counts as Cancel.
+TEST_F(FormWindowTest, BoxOwnedByAWindowThatIsGoneIsNotShownAndGivesZero)
+{
+    TForm form(nullptr, "FormQuenmar");
+    const Win::WindowHandle window = form.Handle();
+    machine.RemoveWindow(window);
+
+    EXPECT_EQ(Win::MessageBoxA(window, "Please insert disc 2.", "", Win::MB_OKCANCEL | Win::MB_ICONWARNING), 0);
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::MessageBox),
+                        {"MessageBox owner=form flags=0x31 caption=[] text=[Please insert disc 2.] -> 0, not shown"}));
+    EXPECT_EQ(machine.TakeFaults(), std::vector<std::string>{"MessageBoxA owned by form, which is no window"});
+}
+
+// ---- The whole disc mode ------------------------------------------------------------------------
+
+// Disc 1 is missing at first, so its prompt makes the form's window. While the default chain runs,
+// its setup program asks that window to close, the two ways a setup that closes running programs
+// or taskkill without /f does. Disc 2 then needs its prompt: it is shown, owned by the same window,
+// and disc 2 installs.
+TEST_F(DiscTest, FormWindowAskedToCloseDuringTheChainStillOwnsTheNextPrompt)
+{
+    AddOpticalDrives("D");
+    Sim::Medium disc1 = SetFileDisc("CDCount=2\r\nSetup2=apps\\setup.exe\r\nMessage2=Please insert disc 2.\r\n");
+    disc1.AddProgram("bin\\Plinder.exe", Sim::Program::EndsAfter(1000).WhileRunning([](Sim::Machine& m) {
+        m.PostMessageAt(m.Now() + 100, MessageTarget::FormWindow, Message::Close);
+        m.SendMessageAt(m.Now() + 200, MessageTarget::FormWindow, Message::SysCommand, Message::ScClose);
+    }));
+    disc1.AddProgram("bin\\OrvaneBrimvale\\Brimvale.exe", Sim::Program::EndsAfter(1000));
+    machine.AnswerNextPrompt(OK, SwapIn('D', disc1));
+    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc2("apps\\setup.exe")));
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Tray | Event::MessageBox | Event::Process | Event::Wait | Event::Message),
+                        Flat({
+                            Load('D'),
+                            Eject('D'),
+                            SetFilePrompt('D', OK),
+                            Load('D'),
+                            Load('D'),
+                            Load('D'),
+                            RunsAndEnds("\"D:\\bin\\Plinder.exe\" -RECOVER", "D:\\bin\\Plinder.exe"),
+                            "Message WM_CLOSE to form -> ignored",
+                            "Message WM_SYSCOMMAND SC_CLOSE sent to form -> ignored",
+                            RunsAndEnds("\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER",
+                                        "D:\\bin\\OrvaneBrimvale\\Brimvale.exe"),
+                            RunsAndEnds("\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER",
+                                        "D:\\bin\\OrvaneBrimvale\\Brimvale.exe"),
+                            Load('D'),
+                            Eject('D'),
+                            Prompt("Recovery", "Please insert disc 2.", OK),
+                            Load('D'),
+                            Load('D'),
+                            RunsSetup('D', "apps\\setup.exe"),
+                        })));
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "DestroyFormWindow"}));
+}
+
+}  // namespace
