@@ -2,6 +2,7 @@
 #include "IniReader.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Paths.h"
 
@@ -25,21 +26,43 @@ std::string Trimmed(const std::string& text)
 // Names and values are kept as C strings, so a NUL byte ends them.
 std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-// CRLF, CR alone and LF alone each end a line.
+// The first `c` at or after `from`, or the text's size when there is none.
+std::size_t NextOf(std::string_view text, char c, std::size_t from)
+{
+    if (from >= text.size()) return text.size();
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
+// CRLF, CR alone and LF alone each end a line; visit(number, line) returns false to stop. The next
+// CR and the next LF are each searched for once and kept, so a large file costs one pass.
 template <class Visit>
 void ForEachLine(const std::string& text, Visit visit)
 {
+    const std::string_view all(text);
+    std::size_t nextCr = NextOf(all, '\r', 0);
+    std::size_t nextLf = NextOf(all, '\n', 0);
     std::size_t start = 0;
     int number = 1;
     for (;;) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        visit(number, text.substr(start, end - start));
-        if (end == text.size()) return;
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-        if (start == text.size()) return;  // the last line end closes the last line
+        if (nextCr < start) nextCr = NextOf(all, '\r', start);
+        if (nextLf < start) nextLf = NextOf(all, '\n', start);
+        const std::size_t end = nextCr < nextLf ? nextCr : nextLf;
+        if (!visit(number, all.substr(start, end - start))) return;
+        if (end == all.size()) return;
+        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+        if (start == all.size()) return;  // the last line end closes the last line
         ++number;
     }
+}
+
+// Whether a line can be a section header: its first character that is not a blank is '['.
+bool MayBeHeader(std::string_view rawLine)
+{
+    for (char c : rawLine) {
+        if (!IsProfileBlank(c)) return c == '[';
+    }
+    return false;
 }
 
 std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size)
@@ -81,48 +104,69 @@ std::string Decode(const std::string& fileBytes)
     return text;
 }
 
+namespace {
+
+Line ReadLine(int number, std::string_view rawLine)
+{
+    Line line;
+    line.number = number;
+    const std::string text = Trimmed(std::string(rawLine));
+    const std::size_t close = !text.empty() && text[0] == '[' ? text.rfind(']') : std::string::npos;
+    const std::size_t equals = text.find('=');
+    if (text.empty()) {
+        line.kind = LineKind::Blank;
+    } else if (close != std::string::npos && close > 0) {
+        line.kind = LineKind::Section;
+        line.name = UpToNul(Trimmed(text.substr(1, close - 1)));
+    } else if (text[0] == ';') {
+        line.kind = LineKind::Comment;
+        line.name = UpToNul(text);
+    } else if (equals != std::string::npos) {
+        line.kind = LineKind::Key;
+        line.name = UpToNul(Trimmed(text.substr(0, equals)));
+        line.value = UpToNul(Trimmed(text.substr(equals + 1)));
+    } else {
+        line.kind = LineKind::Other;
+        line.name = UpToNul(text);
+    }
+    return line;
+}
+
+bool IsUtf16(const std::string& fileBytes) { return fileBytes.size() >= 2 && fileBytes[0] == '\xFF' && fileBytes[1] == '\xFE'; }
+
+}  // namespace
+
 std::vector<Line> Scan(const std::string& fileBytes)
 {
     std::vector<Line> lines;
-    ForEachLine(Decode(fileBytes), [&lines](int number, const std::string& rawLine) {
-        Line line;
-        line.number = number;
-        const std::string text = Trimmed(rawLine);
-        const std::size_t close = !text.empty() && text[0] == '[' ? text.rfind(']') : std::string::npos;
-        const std::size_t equals = text.find('=');
-        if (text.empty()) {
-            line.kind = LineKind::Blank;
-        } else if (close != std::string::npos && close > 0) {
-            line.kind = LineKind::Section;
-            line.name = UpToNul(Trimmed(text.substr(1, close - 1)));
-        } else if (text[0] == ';') {
-            line.kind = LineKind::Comment;
-            line.name = UpToNul(text);
-        } else if (equals != std::string::npos) {
-            line.kind = LineKind::Key;
-            line.name = UpToNul(Trimmed(text.substr(0, equals)));
-            line.value = UpToNul(Trimmed(text.substr(equals + 1)));
-        } else {
-            line.kind = LineKind::Other;
-            line.name = UpToNul(text);
-        }
-        lines.push_back(std::move(line));
+    ForEachLine(Decode(fileBytes), [&lines](int number, std::string_view rawLine) {
+        lines.push_back(ReadLine(number, rawLine));
+        return true;
     });
     return lines;
 }
 
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key)
 {
-    enum class Where { Before, Inside, After } where = Where::Before;
-    for (const Line& line : Scan(fileBytes)) {
+    // The lines of Scan, read one at a time and only as far as needed: outside the section only
+    // its header matters, so other lines are passed over unread. No copy of an ANSI file.
+    std::string converted;
+    const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
+    enum class Where { Before, Inside } where = Where::Before;
+    std::optional<std::string> found;
+    ForEachLine(text, [&](int number, std::string_view rawLine) {
+        if (where == Where::Before && !MayBeHeader(rawLine)) return true;
+        const Line line = ReadLine(number, rawLine);
         if (line.kind == LineKind::Section) {
-            if (where == Where::Inside) return std::nullopt;  // only the first block of the section counts
+            if (where == Where::Inside) return false;  // only the first block of the section counts
             if (SameName(line.name, section)) where = Where::Inside;
         } else if (line.kind == LineKind::Key && where == Where::Inside && SameName(line.name, key)) {
-            return line.value;
+            found = line.value;
+            return false;
         }
-    }
-    return std::nullopt;
+        return true;
+    });
+    return found;
 }
 
 std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
