@@ -178,13 +178,16 @@ private:
         }
         const int jobs = count > MaxJobs ? MaxJobs : count;
         for (int i = 1; i <= jobs; ++i) {
-            CheckCommand(section, i);
+            // A job without a command line is skipped before its wait and watch: its title and
+            // time say nothing.
+            if (!CheckCommand(section, i)) continue;
             CheckTitle(section, i);
             CheckTime(section, i);
         }
     }
 
-    void CheckCommand(const IniIndex::Section& section, int i)
+    // False when the job has no command line at all.
+    bool CheckCommand(const IniIndex::Section& section, int i)
     {
         const std::string& name = section.header->name;
         const std::string key = Job("Path", i);
@@ -195,7 +198,7 @@ private:
                 "job " + std::to_string(i) + " of [" + name + "] has " + (line == nullptr ? "no " + key : "an empty " + key) +
                     ": Quenmar cannot start it and skips it",
                 "give " + key + " the job's command line, or lower Num");
-            return;
+            return false;
         }
         const std::string whole = ReadWholeValue(file_, name, key);
         if (whole.size() > CommandBuffer - 1) {
@@ -208,6 +211,7 @@ private:
         }
         CheckQuotes(*line, key);
         CheckProgram(*line, key, command);
+        return true;
     }
 
     void CheckQuotes(const Line& line, const std::string& key)

@@ -55,6 +55,10 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
     if (plan.steps.empty()) out << "  no job runs\n";
     for (const JobStep& step : plan.steps) {
         out << "  " << step.job << ". " << step.command << "\n";
+        if (step.command.find_first_not_of(" \t") == std::string::npos) {
+            out << "     no command line: the job is skipped\n";
+            continue;
+        }
         if (!step.found.has_value()) {
             out << "     program " << step.program << ": not looked up (outside the folders given)\n";
         } else if (!*step.found) {

@@ -2,6 +2,7 @@
 #include "Tool.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -84,6 +85,13 @@ std::vector<std::string> PlanLocales(const CheckedFile& jobList, const std::vect
 void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::vector<Sim::Ini::Line>* lines)
 {
     const std::optional<Suppressions> silenced = lines != nullptr ? std::optional<Suppressions>(*lines) : std::nullopt;
+    // In the order of the file's lines, as a reader goes through it; findings about the whole
+    // file come last. Findings of one line keep the order of the checks.
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        const long long left = a.line > 0 ? a.line : LLONG_MAX;
+        const long long right = b.line > 0 ? b.line : LLONG_MAX;
+        return left < right;
+    });
     for (Finding& finding : findings) {
         if (silenced && silenced->Silences(finding)) continue;
         into.push_back(std::move(finding));

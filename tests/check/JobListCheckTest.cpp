@@ -48,6 +48,8 @@ const std::vector<JobListCase>& JobListCases()
         {{"NumWithLetters"}, "[Path]\nNum=1x\nPath1=setup.exe\nTitle1=setup\nTime1=5\n", {"QC124:2"}},
         {{"PathMissing"}, "[Path]\nNum=2\nPath1=setup.exe\nTitle1=a\nTime1=5\nTitle2=b\nTime2=5\n", {"QC104:1"}},
         {{"PathEmpty"}, "[Path]\nNum=1\nPath1=\nTitle1=a\nTime1=5\n", {"QC104:3"}},
+        // A job that cannot start has no wait and no watch: its missing title and time go unsaid.
+        {{"NoPathNoTitleNoTime"}, "[Path]\nNum=1\n", {"QC104:1"}},
         {{"CommandOver255"}, "[Path]\nNum=1\nPath1=setup.exe " + Long300 + "\nTitle1=a\nTime1=5\n", {"QC105:3"}},
         // 11
         {{"TitleOver31"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=" + std::string(40, 'a') + "\nTime1=5\n",

@@ -70,6 +70,24 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
     }
 }
 
+TEST_F(Tool, TextFindingsFollowTheLinesOfTheFile)
+{
+    // The checks run by kind (the whole file's lines, then each section's keys): the report still
+    // goes down the file, with what concerns the whole file last.
+    WriteSysprep("[OS_Language_Tag]\r\n0407=GER\r\n[GERPath]\r\nNum=1\r\nTitle1=Setup\r\nTime1=5\r\n"
+                 "Path1=setup.exe ; x\r\n");
+    const ToolRun run = RunWith({"--format", "msbuild", "jobs", folder.At("sysprep")});
+    std::vector<int> lines;
+    std::istringstream report(run.out);
+    for (std::string row; std::getline(report, row);) {
+        const std::size_t open = row.find("path.ini(");
+        if (open == std::string::npos) continue;
+        lines.push_back(std::stoi(row.substr(open + 9)));
+    }
+    EXPECT_EQ(lines, (std::vector<int>{5, 7})) << run.out;
+    EXPECT_NE(run.out.find("path.ini: warning QC114"), std::string::npos) << run.out;
+}
+
 TEST_F(Tool, HelpAndVersionExitZero)
 {
     const ToolRun help = RunWith({"--help"});
