@@ -127,8 +127,13 @@ run_check() {
     sed -i '0,/^Title2=audio/s//Title2=Audio/' "$folder/path.ini"
     echo
     echo "== QuenmarCheck.exe jobs on the demo's sysprep folder, with Title2=Audio in [ENGPath]"
-    wine "$build/src/check/QuenmarCheck.exe" --locale 0409 jobs "Z:$folder" 2>/dev/null | tr -d '\r' | sed 's/^/  /'
-    echo "  exit code ${PIPESTATUS[0]} (1: an error was found)"
+    local report status
+    report=$(set -o pipefail; wine "$build/src/check/QuenmarCheck.exe" --locale 0409 jobs "Z:$folder" 2>/dev/null | tr -d '\r')
+    status=$?
+    printf '%s\n' "$report" | sed 's/^/  /'
+    echo "  exit code $status (1: an error was found)"
+    [ "$status" -eq 1 ] || demo_fail "QuenmarCheck.exe exited with $status, not 1"
+    grep -q 'path.ini:[0-9]*: error QC101: Title2=Audio' <<<"$report" || demo_fail "the capital in Title2 was not reported"
 }
 
 case "$what" in
