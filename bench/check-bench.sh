@@ -18,16 +18,9 @@ rm -rf "$work" && mkdir -p "$work/demo/sysprep/demo" "$work/huge/sysprep"
 cp demo/sysprep/path.ini "$work/demo/sysprep/"
 : >"$work/demo/sysprep/demo/installer.exe"
 
-# The filler of the Wine fault cases: 100 lines a section, each key of its own name.
-awk -v size=$((32 << 20)) 'BEGIN {
-    value = "filler that no one reads, long enough to make the file large quickly 0123456789"
-    for (line = 0; written < size; ++line) {
-        if (line % 100 == 0) text = sprintf("[Filler %d]", line / 100)
-        else text = sprintf("Key%d=%s", line % 100, value)
-        printf "%s\r\n", text
-        written += length(text) + 2
-    }
-}' >"$work/huge/sysprep/path.ini"
+# The filler of the Wine fault cases, then the demo's job list at its very end.
+. tests/e2e/lib/e2e.sh
+e2e_filler "$work/huge/sysprep/path.ini" $((32 << 20))
 sed 's/$/\r/' demo/sysprep/path.ini >>"$work/huge/sysprep/path.ini"
 mkdir -p "$work/huge/sysprep/demo" && : >"$work/huge/sysprep/demo/installer.exe"
 
