@@ -101,7 +101,9 @@ case_check_dry_run_discs_match_quenmar() {
 }
 
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
-# missing) for the same folders, given by the same relative paths: findings, lines, plans.
+# missing) for the same folders, given by the same relative paths: findings, lines, plans. One job
+# list holds bytes that are no UTF-8 (a Windows-1252 title, a stray 0xFF), which the JSON and SARIF
+# writers of the Windows build must replace as the native one does, not stop on.
 case_check_json_same_as_native() {
     local native=$E2E_SOURCE/build/native/src/check/quenmar-check
     if [ ! -x "$native" ]; then
@@ -117,18 +119,22 @@ case_check_json_same_as_native() {
     printf '%s\r\n' '[Recovery]' 'CDCount=3' 'Setup2=setup.exe /s' 'Message02=x' >"$work/disc1/bin/Wexmoor.ini"
     : >"$work/disc1/bin/Plinder.exe"
     : >"$work/disc2/setup.exe"
-    local args
-    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2"; do
-        local windows linux
-        # shellcheck disable=SC2086
-        windows=$(cd "$work" && wine "$E2E_CHECK" --format json $args 2>/dev/null | tr -d '\r')
-        # shellcheck disable=SC2086
-        linux=$(cd "$work" && "$native" --format json $args)
-        [ -n "$linux" ] || fail "$args: the native build wrote nothing"
-        if [ "$windows" != "$linux" ]; then
-            fail "$args: QuenmarCheck.exe and the native build differ (- Windows, + native):"
-            diff -u <(printf '%s\n' "$windows") <(printf '%s\n' "$linux") | tail -n +3 >&2
-        fi
+    mkdir -p "$work/Bytes"
+    printf '[Path]\r\nNum=1\r\nPath1=setup.exe /lang=\351\r\nTitle1=Caf\351 \377\r\nTime1=\376\r\n' >"$work/Bytes/path.ini"
+    local args format
+    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2" "jobs Bytes"; do
+        for format in json sarif; do
+            local windows linux
+            # shellcheck disable=SC2086
+            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r')
+            # shellcheck disable=SC2086
+            linux=$(cd "$work" && "$native" --format $format $args)
+            [ -n "$linux" ] || fail "$args: the native build wrote no $format"
+            if [ "$windows" != "$linux" ]; then
+                fail "$args: QuenmarCheck.exe's $format and the native build's differ (- Windows, + native):"
+                diff -u <(printf '%s\n' "$windows") <(printf '%s\n' "$linux") | tail -n +3 >&2
+            fi
+        done
     done
     # Every case runs Quenmar.exe once (the runner checks its registry scripts): a job list
     # without jobs, which the plan shows as such.
