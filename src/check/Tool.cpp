@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -201,6 +202,11 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         report = jobs->parsed() ? CheckJobs(options) : CheckDiscs(options);
     } catch (const Unreadable& unreadable) {
         err << "quenmar-check: " << unreadable.why << "\n";
+        return 2;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // A name the host cannot take, a folder that may not be read: nothing could be checked.
+        err << "quenmar-check: cannot read " << error.path1().generic_u8string() << ": " << error.code().message()
+            << "\n";
         return 2;
     }
     const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());

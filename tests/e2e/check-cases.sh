@@ -103,7 +103,8 @@ case_check_dry_run_discs_match_quenmar() {
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
 # missing) for the same folders, given by the same relative paths: findings, lines, plans. One job
 # list holds bytes that are no UTF-8 (a Windows-1252 title, a stray 0xFF), which the JSON and SARIF
-# writers of the Windows build must replace as the native one does, not stop on.
+# writers of the Windows build must replace as the native one does, not stop on. One folder has a
+# name beyond ASCII, which QuenmarCheck.exe takes as Windows spells it, whatever the code page.
 case_check_json_same_as_native() {
     local native=$E2E_SOURCE/build/native/src/check/quenmar-check
     if [ ! -x "$native" ]; then
@@ -121,8 +122,11 @@ case_check_json_same_as_native() {
     : >"$work/disc2/setup.exe"
     mkdir -p "$work/Bytes"
     printf '[Path]\r\nNum=1\r\nPath1=setup.exe /lang=\351\r\nTitle1=Caf\351 \377\r\nTime1=\376\r\n' >"$work/Bytes/path.ini"
+    mkdir -p "$work/Café"
+    printf '[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\setup.exe /s\r\nTitle1=setup\r\nTime1=5\r\n' >"$work/Café/path.ini"
+    : >"$work/Café/setup.exe"
     local args format
-    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2" "jobs Bytes"; do
+    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2" "jobs Bytes" "jobs Café"; do
         for format in json sarif; do
             local windows linux
             # shellcheck disable=SC2086
