@@ -16,7 +16,7 @@ struct HostEntry {
     std::string hostPath;  // the file or folder found; empty when missing
 };
 
-// The entry that `relativePath` ("bin\Plinder.exe"; backslashes or slashes) names below the host
+// The entry that `relativePath` ("bin\setup.exe"; backslashes or slashes) names below the host
 // folder `root`. "" is root itself. Missing when any part is missing or a file stands for a folder.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
 
@@ -39,8 +39,10 @@ public:
     // The entry for a full Windows path; none when the path lies outside what was given (another
     // drive, or C: outside C:\sysprep for a sysprep folder), so it cannot be looked up.
     std::optional<HostEntry> Look(const std::string& windowsPath) const;
-    // The host folder that stands for C:\sysprep.
+    // The host folder that stands for C:\sysprep, the job list's folder.
     std::string SysprepHostPath() const;
+    // That folder's path below the root of C: ("sysprep").
+    static std::string SysprepBelowRoot();
     bool WholeImage() const { return wholeImage_; }
 
 private:
