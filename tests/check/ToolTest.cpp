@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +70,48 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
         EXPECT_EQ(run.code, 2) << shown;
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_NE(run.err, "") << shown;
+    }
+}
+
+// A FIFO is never opened (reading one blocks until a writer comes); a folder that may not be read
+// stops the run with its name rather than turning into a missing program (QC107).
+TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
+{
+    folder.MakeFolder("fifo");
+    ASSERT_EQ(mkfifo(folder.At("fifo\\path.ini").c_str(), 0600), 0);
+    folder.Write("disc\\bin\\Plinder.exe");
+    folder.MakeFolder("disc\\bin\\OrvaneBrimvale");
+    ASSERT_EQ(mkfifo(folder.At("disc\\bin\\Wexmoor.ini").c_str(), 0600), 0);
+    folder.Write("job\\path.ini", "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\tools\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
+    ASSERT_EQ(mkfifo(folder.At("job\\tools").c_str(), 0600), 0);
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    std::vector<Row> rows = {
+        {{"jobs", folder.At("fifo")}, "fifo/path.ini: a FIFO"},
+        {{"discs", folder.At("disc")}, "bin/Wexmoor.ini: a FIFO"},
+        {{"jobs", folder.At("job")}, "job/tools: a FIFO"},
+    };
+    const bool root = geteuid() == 0;
+    if (!root) {
+        folder.Write("image\\sysprep\\path.ini", "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
+        folder.Write("image\\Windows\\System32\\setup.exe");
+        folder.Write("closed\\path.ini", CleanList);
+        ASSERT_EQ(chmod(folder.At("image\\Windows").c_str(), 0), 0);
+        ASSERT_EQ(chmod(folder.At("closed").c_str(), 0), 0);
+        rows.push_back({{"jobs", "--image", folder.At("image")}, "image/Windows: the folder cannot be read"});
+        rows.push_back({{"jobs", folder.At("closed")}, "closed: the folder cannot be read"});
+    }
+    for (const Row& row : rows) {
+        const ToolRun run = RunWith(row.arguments);
+        EXPECT_EQ(run.code, 2) << row.named << ": " << run.out;
+        EXPECT_EQ(run.out, "") << row.named;
+        EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
+    }
+    if (!root) {
+        chmod(folder.At("image\\Windows").c_str(), 0755);
+        chmod(folder.At("closed").c_str(), 0755);
     }
 }
 
