@@ -6,15 +6,6 @@ namespace Check {
 
 namespace {
 
-const char* Level(Severity severity)
-{
-    switch (severity) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    default: return "note";
-    }
-}
-
 // A relative or absolute file path as a URI reference: forward slashes, and the characters that
 // may not stand in one percent-encoded.
 std::string Uri(const std::string& path)
@@ -46,14 +37,14 @@ nlohmann::ordered_json ToSarif(const Report& ansiReport)
         rules.push_back({{"id", code.code},
                          {"shortDescription", {{"text", code.title}}},
                          {"helpUri", std::string("docs/checks.md#") + code.code},
-                         {"defaultConfiguration", {{"level", Level(code.severity)}}}});
+                         {"defaultConfiguration", {{"level", SeverityName(code.severity)}}}});
     }
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
         nlohmann::ordered_json location = {{"artifactLocation", {{"uri", Uri(finding.file)}}}};
         if (finding.line != 0) location["region"] = {{"startLine", finding.line}};
         results.push_back({{"ruleId", finding.code},
-                           {"level", Level(finding.severity)},
+                           {"level", SeverityName(finding.severity)},
                            {"message", {{"text", finding.message + ". Fix: " + finding.hint}}},
                            {"locations", nlohmann::ordered_json::array({{{"physicalLocation", location}}})}});
     }

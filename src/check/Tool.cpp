@@ -20,6 +20,7 @@
 #include "Paths.h"
 #include "Report.h"
 #include "Suppressions.h"
+#include "TagChecks.h"
 
 namespace Check {
 
@@ -39,12 +40,11 @@ struct Options {
     unsigned codePage = DefaultCodePage;
 };
 
+// A Locale value as the registry holds it: a locale key, or 8 hex digits whose last four are one.
 bool IsLocaleValue(const std::string& text)
 {
-    if (text.size() != 4 && text.size() != 8) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
+    if (text.size() == 4) return IsLocaleKey(text);
+    return text.size() == 8 && IsLocaleKey(text.substr(0, 4)) && IsLocaleKey(text.substr(4));
 }
 
 std::unique_ptr<CheckedFile> ReadChecked(const std::string& hostPath)
