@@ -29,8 +29,9 @@ std::string Uri(const std::string& path)
 
 }  // namespace
 
-nlohmann::ordered_json ToSarif(const Report& report)
+nlohmann::ordered_json ToSarif(const Report& ansiReport)
 {
+    const Report report = Displayed(ansiReport);
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const CodeInfo& code : AllCodes()) {
         rules.push_back({{"id", code.code},

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "CheckedFile.h"
+#include "CodePages.h"
 #include "Codes.h"
 #include "DiscChecks.h"
 #include "DryRun.h"
@@ -27,9 +28,7 @@ namespace Check {
 namespace {
 
 // An input that cannot be read: exit code 2.
-struct Unreadable {
-    std::string why;
-};
+using Unreadable = UnreadableInput;
 
 struct Options {
     std::vector<std::string> locales;
@@ -39,6 +38,7 @@ struct Options {
     std::string folder = ".";
     std::string image;
     std::vector<std::string> discs;
+    unsigned codePage = DefaultCodePage;
 };
 
 // A Locale value as the registry holds it: a locale key, or 8 hex digits whose last four are one.
@@ -177,6 +177,17 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         ->check([](const std::string& code) {
             return FindCode(code) != nullptr ? std::string() : "no check has the code " + code;
         });
+    app.add_option("--codepage", options.codePage,
+                   "the image's ANSI code page, in which its job list and disc-set file are written; default 1252")
+        ->check([](const std::string& value) {
+            unsigned number = 0;
+            const bool digits = !value.empty() && value.size() <= 5 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (digits) number = static_cast<unsigned>(std::stoul(value));
+            return digits && IsKnownCodePage(number)
+                       ? std::string()
+                       : "no ANSI code page " + value + " is known; known: " + KnownCodePages();
+        });
     app.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
 
     CLI::App* jobs = app.add_subcommand("jobs", "check a sysprep folder's " + JobListName() + " (" + JobListFolder() + ")");
@@ -202,16 +213,20 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     Report report;
     try {
+        // Every folder is listed at most once while the checks and the dry runs look up files.
+        const HostRun run(options.codePage);
         report = jobs->parsed() ? CheckJobs(options) : CheckDiscs(options);
     } catch (const Unreadable& unreadable) {
-        err << "quenmar-check: " << unreadable.why << "\n";
+        err << "quenmar-check: " << Displayed(unreadable.what(), Utf8CodePage) << "\n";
         return 2;
     } catch (const std::filesystem::filesystem_error& error) {
         // A name the host cannot take, a folder that may not be read: nothing could be checked.
-        err << "quenmar-check: cannot read " << error.path1().generic_u8string() << ": " << error.code().message()
+        err << "quenmar-check: cannot read " << Displayed(error.path1().generic_u8string(), Utf8CodePage) << ": "
+            << error.code().message()
             << "\n";
         return 2;
     }
+    report.codePage = options.codePage;
     const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),

@@ -16,6 +16,23 @@ namespace {
 
 using Facts::JobListFile;
 
+// Shows a message box and returns the person's answer (0 when the box could not be shown).
+// Another program may post WM_QUIT to this thread or to the form window while the program runs:
+// a setup that ends the programs left running does, and so does a posted broadcast. A box's own
+// modal loop ends at such a quit before anyone answered and posts it again, so a quit waiting
+// already is removed first, and a box that a quit ended is shown again, once for each quit.
+int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    while (Win::RemoveQuitMessage()) {
+    }
+    for (;;) {
+        const int answer = Win::MessageBoxA(owner, text, caption, flags);
+        if (!Win::RemoveQuitMessage()) return answer;
+        while (Win::RemoveQuitMessage()) {
+        }
+    }
+}
+
 }  // namespace
 
 TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")
@@ -143,7 +160,7 @@ bool TFormQuenmar::FindDisc(const AnsiString& file, const DiscPrompt& prompt, An
                 ? prompt.request
                 : (prompt.missingFile == DiscPrompt::MissingFile::AfterTheRoot ? root : AnsiString()) + file +
                       Facts::NotFoundText + prompt.request;
-        if (Win::MessageBoxA(Handle(), text.c_str(), prompt.caption, Facts::PromptFlags) != Win::IDOK) {
+        if (AskThePerson(Handle(), text.c_str(), prompt.caption, Facts::PromptFlags) != Win::IDOK) {
             return false;
         }
         ControlMedia(false, designator);
@@ -155,7 +172,7 @@ void TFormQuenmar::RecoverFromDiscs()
 {
     AnsiString root;
     if (!FindDisc(Facts::DiscSetFile, DiscPrompt(Facts::SupportCdPrompt), root)) {
-        if (root.IsEmpty()) Win::MessageBoxA(Handle(), Facts::NoDriveText, Facts::NoDriveCaption, Facts::ErrorFlags);
+        if (root.IsEmpty()) AskThePerson(Handle(), Facts::NoDriveText, Facts::NoDriveCaption, Facts::ErrorFlags);
         return;
     }
 
@@ -207,7 +224,7 @@ void TFormQuenmar::InstallDefaultDisc(int i)
         FormatText(commandLine, sizeof commandLine, "\"%s%s\" %s", root.c_str(), step.program, step.arguments);
         if (!RunAndWait(commandLine)) {
             // The programs after it are not started.
-            Win::MessageBoxA(0, step.failure, Facts::ChainFailureCaption, Facts::ErrorFlags);
+            AskThePerson(0, step.failure, Facts::ChainFailureCaption, Facts::ErrorFlags);
             return;
         }
     }
@@ -225,6 +242,6 @@ void TFormQuenmar::InstallCustomDisc(int i)
     FormatText(commandLine, sizeof commandLine, "\"%s%s\"", root.c_str(), setup.c_str());
     if (!RunAndWait(commandLine)) {
         const AnsiString failure = Facts::OwnSetupFailurePrefix + setup + Facts::OwnSetupFailureSuffix;
-        Win::MessageBoxA(0, failure.c_str(), Facts::OwnSetupFailureCaption, Facts::ErrorFlags);
+        AskThePerson(0, failure.c_str(), Facts::OwnSetupFailureCaption, Facts::ErrorFlags);
     }
 }
