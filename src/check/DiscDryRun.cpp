@@ -7,7 +7,6 @@
 #include "Machine.h"
 #include "Paths.h"
 #include "Quenmar.h"
-#include "TraceReading.h"
 #include "WinConstants.h"
 
 namespace Check {
@@ -170,19 +169,19 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     for (std::size_t i = 0; i <= entries.size(); ++i) {
         while (nextBox < boxes.size() && boxes[nextBox].traceIndex <= i) takeBox(boxes[nextBox++]);
         if (i == entries.size()) break;
-        const std::optional<ProcessLine> process = ReadProcessLine(entries[i]);
-        if (!process) continue;
+        const Sim::ProcessStart* process = entries[i].As<Sim::ProcessStart>();
+        if (process == nullptr) continue;
         DiscStep step;
         step.kind = DiscStep::Kind::Command;
         step.disc = disc;
-        step.command = process->command;
+        step.command = process->commandLine;
         step.found = process->started;
         // Every command line of this mode starts with its program's quoted path.
-        const std::size_t close = process->command.find('"', 1);
+        const std::size_t close = process->commandLine.find('"', 1);
         step.program = process->started ? process->image
-                       : process->command.rfind('"', 0) == 0 && close != std::string::npos
-                           ? process->command.substr(1, close - 1)
-                           : process->command;
+                       : process->commandLine.rfind('"', 0) == 0 && close != std::string::npos
+                           ? process->commandLine.substr(1, close - 1)
+                           : process->commandLine;
         plan.steps.push_back(step);
         ++commandsOfDisc;
         const bool custom = disc >= 1 && disc <= set.count && !set.setups[disc - 1].empty();
