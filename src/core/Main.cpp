@@ -20,6 +20,23 @@ constexpr int InstallerProbes = 120;
 constexpr char DiscSetFile[] = "bin\\Wexmoor.ini";
 constexpr char DefaultDiscPrompt[] = "Please insert the correct CD/DVD.";
 
+// Shows a message box and returns the person's answer (0 when the box could not be shown).
+// Another program may post WM_QUIT to this thread or to the form window while the program runs:
+// a setup that ends the programs left running does, and so does a posted broadcast. A box's own
+// modal loop ends at such a quit before anyone answered and posts it again, so a quit waiting
+// already is removed first, and a box that a quit ended is shown again, once for each quit.
+int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    while (Win::RemoveQuitMessage()) {
+    }
+    for (;;) {
+        const int answer = Win::MessageBoxA(owner, text, caption, flags);
+        if (!Win::RemoveQuitMessage()) return answer;
+        while (Win::RemoveQuitMessage()) {
+        }
+    }
+}
+
 }  // namespace
 
 TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")
@@ -146,8 +163,7 @@ bool TFormQuenmar::FindDisc(const AnsiString& file, const DiscPrompt& prompt, An
                 ? prompt.request
                 : (prompt.missingFile == DiscPrompt::MissingFile::AfterTheRoot ? root : AnsiString()) + file +
                       " not found.\n" + prompt.request;
-        if (Win::MessageBoxA(Handle(), text.c_str(), prompt.caption, Win::MB_OKCANCEL | Win::MB_ICONWARNING) !=
-            Win::IDOK) {
+        if (AskThePerson(Handle(), text.c_str(), prompt.caption, Win::MB_OKCANCEL | Win::MB_ICONWARNING) != Win::IDOK) {
             return false;
         }
         ControlMedia(false, designator);
@@ -161,7 +177,7 @@ void TFormQuenmar::RecoverFromDiscs()
     const DiscPrompt supportCd{"Recovery", "Please insert the correct Support CD.",
                                DiscPrompt::FirstPrompt::NotFoundText, DiscPrompt::MissingFile::AfterTheRoot};
     if (!FindDisc(DiscSetFile, supportCd, root)) {
-        if (root.IsEmpty()) Win::MessageBoxA(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
+        if (root.IsEmpty()) AskThePerson(Handle(), "No CD-ROM Found.", "Recovery-Quenmar", Win::MB_ICONERROR);
         return;
     }
 
@@ -227,7 +243,7 @@ void TFormQuenmar::InstallDefaultDisc(int i)
         FormatText(commandLine, sizeof commandLine, step.commandLine, root.c_str());
         if (!RunAndWait(commandLine)) {
             // The programs after it are not started.
-            Win::MessageBoxA(0, step.failure, "Recovering", Win::MB_ICONERROR);
+            AskThePerson(0, step.failure, "Recovering", Win::MB_ICONERROR);
             return;
         }
     }
@@ -247,6 +263,6 @@ void TFormQuenmar::InstallCustomDisc(int i)
     FormatText(commandLine, sizeof commandLine, "\"%s%s\"", root.c_str(), setup.c_str());
     if (!RunAndWait(commandLine)) {
         const AnsiString failure = "Launching " + setup + " failed.";
-        Win::MessageBoxA(0, failure.c_str(), "", Win::MB_ICONERROR);
+        AskThePerson(0, failure.c_str(), "", Win::MB_ICONERROR);
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the release packages are reproducible: scripts/release.sh run on two copies of the
-# sources in two different folders must give byte-identical zips and executables, with no trace
-# of either folder inside, and zips that hold what the guide says.
+# sources in two different folders must give byte-identical zips, .deb and executables, with no
+# trace of either folder inside, zips that hold what the guide says, and a .deb that
+# tests/release/check-deb.sh accepts.
 #
 # Usage: tests/release/reproducible.sh   (run from CTest as release.reproducible)
 # The two copies differ in the length of their paths, and the second builds outside its source
@@ -39,12 +40,13 @@ echo "=== release in $b (build and out folders beside the sources)"
 a_out=$a/src/out
 b_out=$b/out
 zips=$(cd "$a_out" && ls Quenmar-*-x86_64.zip Quenmar-*-i686.zip)
+debs=$(cd "$a_out" && ls quenmar-check_*.deb)
 [ "$(cd "$b_out" && ls)" = "$(cd "$a_out" && ls)" ] || fail "the two runs wrote different files: $(ls "$a_out") / $(ls "$b_out")"
 
 # Byte for byte: the zips, and every executable of both builds (the shipped stripped copy and
 # the one with symbols).
-for zip in $zips; do
-  cmp "$a_out/$zip" "$b_out/$zip" || fail "$zip differs between the two runs"
+for package in $zips $debs; do
+  cmp "$a_out/$package" "$b_out/$package" || fail "$package differs between the two runs"
 done
 for machine in x86_64 i686; do
   for exe in Quenmar.exe Quenmar.stripped.exe; do
@@ -70,11 +72,24 @@ for machine in x86_64 i686; do
   done
 done
 
-# What the zips hold: the stripped executable as built, the guide and the examples, in this
-# order, with Windows line ends in the text files.
+# The native tool of the .deb, with its symbols and as packaged, free of either run's paths.
+for tool in "$a/src/build/release-native/src/check/quenmar-check" "$b/build/release-native/src/check/quenmar-check"; do
+  if strings -a "$tool" | grep -F -e "$work" -e "$root" >&2; then
+    fail "$tool holds the paths above"
+  fi
+done
+version=$(sed -n 's/^project(Quenmar VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ "$debs" = "$(cd "$a_out" && ls quenmar-check_"$version"_*.deb)" ] || fail "no single quenmar-check_${version}_*.deb: $debs"
+for deb in $debs; do
+  bash "$root/tests/release/check-deb.sh" "$a_out/$deb" "$a/src/build/release-native" "$version" || failed=1
+done
+
+# What the zips hold: the stripped executable as built, the guide, the checks and the examples,
+# in this order, with Windows line ends in the text files.
 expected="Quenmar.exe
 QuenmarCheck.exe
 GUIDE.txt
+checks.md
 examples/path.ini
 examples/Wexmoor.ini
 examples/halvine.reg
@@ -86,7 +101,7 @@ for machine in x86_64 i686; do
   unzip -p "$a_out/$zip" Quenmar.exe |
     cmp - "$a/src/build/release-$machine/src/platform/win32/Quenmar.stripped.exe" ||
     fail "$zip: Quenmar.exe is not the stripped build"
-  for entry in GUIDE.txt examples/path.ini examples/halvine.reg; do
+  for entry in GUIDE.txt checks.md examples/path.ini examples/halvine.reg; do
     if unzip -p "$a_out/$zip" "$entry" | grep -q -v $'\r$'; then
       fail "$zip: $entry has a line without CR LF"
     fi
