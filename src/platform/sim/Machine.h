@@ -23,6 +23,8 @@
 #include "FileTree.h"
 #include "Platform.h"
 #include "Program.h"
+#include "RegScript.h"
+#include "Registry.h"
 
 namespace Sim {
 
@@ -158,11 +160,6 @@ struct ProcessRecord {
     bool RunningAt(Ms now) const { return startMs <= now && (!endMs || now < *endMs); }
 };
 
-// Registry value types (winnt.h).
-constexpr std::uint32_t REG_SZ = 1;
-constexpr std::uint32_t REG_BINARY = 3;
-constexpr std::uint32_t REG_DWORD = 4;
-
 // The class of the main form's window, as the VCL registers it.
 constexpr char FormWindowClass[] = "TFormQuenmar";
 
@@ -174,8 +171,8 @@ struct State;
 
 class Machine {
 public:
-    // Drive C: fixed, holding C:\sysprep, C:\Windows and C:\Windows\System32; the program runs as
-    // C:\sysprep\Quenmar.exe.
+    // Drive C: fixed, holding C:\sysprep, C:\Windows with the registry editor regedit.exe, and
+    // C:\Windows\System32; the program runs as C:\sysprep\Quenmar.exe.
     Machine();
     ~Machine();
     Machine(const Machine&) = delete;
@@ -267,9 +264,9 @@ public:
     // How often the program called the seam's function of this name ("GetPrivateProfileStringA").
     std::size_t CallCount(const std::string& function) const;
 
-    // ---- Registry (HKEY_USERS) ----------------------------------------------------------------
+    // ---- Registry -----------------------------------------------------------------------------
     // Keys are paths below HKEY_USERS (".Default\Control Panel\International"); names and keys
-    // compare without case. Setting a value adds its key.
+    // compare without case. Setting a value adds its key and the keys above it.
     void AddRegistryKey(const std::string& key);
     void SetRegistryValue(const std::string& key, const std::string& name, std::uint32_t type,
                           std::vector<std::uint8_t> data);
@@ -277,6 +274,18 @@ public:
     void SetRegistryString(const std::string& key, const std::string& name, const std::string& text,
                            bool terminated = true);
     void SetRegistryDword(const std::string& key, const std::string& name, std::uint32_t value);
+    // Every root: what the program and the registry editor (C:\Windows\regedit.exe, which WinExec
+    // of "regedit /s FILE" runs) have left there.
+    const Sim::Registry& Registry() const;
+    // The scripts the registry editor was started on, in order: "regedit /s FILE" imports FILE at
+    // once (on Windows the editor runs on its own and may finish after the program has gone on).
+    struct RegistryImport {
+        std::string file;  // as the command line names it
+        bool found = false;  // false: missing or a folder, and nothing was imported
+        RegScript::Summary summary;
+        RegScript::Format format = RegScript::Format::NotAScript;
+    };
+    const std::vector<RegistryImport>& RegistryImports() const;
 
     // ---- The person at the machine ------------------------------------------------------------
     // Answers the next message box. whileShown runs while the box is up, before the answer

@@ -44,12 +44,8 @@ struct HandleRecord {
     enum class Kind { Process, Device, Key } kind = Kind::Process;
     Win::ProcessId pid = 0;
     char drive = 0;
+    RegistryRootKey root = RegistryRootKey::Users;
     std::string key;
-};
-
-struct RegistryValue {
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
 };
 
 struct Answer {
@@ -100,7 +96,8 @@ struct State {
     std::map<Win::RawHandle, HandleRecord> handles;
     Win::RawHandle nextHandle = 0x100;
 
-    std::map<std::string, std::map<std::string, RegistryValue>> registry;  // folded key -> folded name
+    Registry registry;
+    std::vector<Machine::RegistryImport> registryImports;
 
     std::deque<Answer> answers;
     Machine::Person person;
@@ -159,6 +156,9 @@ struct State {
     // missing or optical drives.
     std::pair<FileTree*, std::string> WritableTree(const std::string& path);
     void SetTray(DriveState& drive, bool open);
+
+    // WinExec of the registry editor: "regedit /s FILE..." imports each FILE (SimRegedit.cpp).
+    void RunRegistryEditor(const std::string& commandLine);
 
     Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
                                 Ms startAt, bool byProgram);
