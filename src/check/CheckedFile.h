@@ -13,11 +13,20 @@ namespace Check {
 
 struct CheckedFile {
     CheckedFile(std::string shownName, std::string fileBytes)
-        : name(std::move(shownName)), bytes(std::move(fileBytes)), lines(Sim::Ini::Scan(bytes)), index(lines)
+        : name(std::move(shownName)), bytes(std::move(fileBytes)), lines(Sim::Ini::Scan(bytes, Checked)), index(lines)
     {
     }
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
+
+    // The lines that a check or a disable comment may concern: every line but blank ones and
+    // comments other than disable comments, which no check reads (a file of a million blank
+    // lines is held as the few others).
+    static bool Checked(const Sim::Ini::Line& line)
+    {
+        if (line.kind == Sim::Ini::LineKind::Blank) return false;
+        return line.kind != Sim::Ini::LineKind::Comment || line.name.find("quenmar-check") != std::string::npos;
+    }
 
     const std::string name;
     const std::string bytes;
