@@ -22,6 +22,8 @@
 #include "FileTree.h"
 #include "Platform.h"
 #include "Program.h"
+#include "RegScript.h"
+#include "Registry.h"
 
 namespace Sim {
 
@@ -34,7 +36,7 @@ enum class Event : unsigned {
     Enum = 1u << 4,         // EnumWindows
     OpenProcess = 1u << 5,  // OpenProcess <process> -> ok|failed
     CloseHandle = 1u << 6,  // CloseHandle <process>|device <D:>
-    MessageBox = 1u << 7,   // MessageBox owner=form|none|0x.. flags=0x.. caption=[..] text=[..] -> IDOK|IDCANCEL
+    MessageBox = 1u << 7,   // MessageBox owner=form|none|0x.. flags=0x.. caption=[..] text=[..] -> IDOK|IDCANCEL[, ended by WM_QUIT ...]
     Device = 1u << 8,       // OpenDevice <path> -> ok|failed
     Tray = 1u << 9,         // Tray <D:> eject|load -> ok|refused
     Form = 1u << 10,        // CreateFormWindow [<caption>] | DestroyFormWindow
@@ -83,11 +85,6 @@ struct ProcessRecord {
     bool RunningAt(Ms now) const { return startMs <= now && (!endMs || now < *endMs); }
 };
 
-// Registry value types (winnt.h).
-constexpr std::uint32_t REG_SZ = 1;
-constexpr std::uint32_t REG_BINARY = 3;
-constexpr std::uint32_t REG_DWORD = 4;
-
 // The class of the main form's window, as the VCL registers it.
 constexpr char FormWindowClass[] = "TFormQuenmar";
 
@@ -99,8 +96,8 @@ struct State;
 
 class Machine {
 public:
-    // Drive C: fixed, holding C:\sysprep, C:\Windows and C:\Windows\System32; the program runs as
-    // C:\sysprep\Quenmar.exe.
+    // Drive C: fixed, holding C:\sysprep, C:\Windows with the registry editor regedit.exe, and
+    // C:\Windows\System32; the program runs as C:\sysprep\Quenmar.exe.
     Machine();
     ~Machine();
     Machine(const Machine&) = delete;
@@ -175,14 +172,15 @@ public:
 
     // ---- Messages from other programs ---------------------------------------------------------
     // Another program posts or sends a message to the program at the time given. The program
-    // takes it while it serves its thread's queue: in its waits (WaitForSingleObject, Sleep) and
-    // in its message loop; one that falls due at another time is taken at the next of them (the
-    // modal loop of a message box, which serves the queue on Windows, is not simulated). A
-    // message for the form's window reaches the form window's procedure (ReactToFormMessage, with
-    // DefWindowProc's handling of WM_CLOSE and SC_CLOSE), one for the thread reaches no window,
-    // a broadcast reaches the form's window if it exists; one for a form window that does not
-    // exist when the message falls due is lost. A WM_QUIT is taken off the queue by the wait and
-    // posted again when the wait ends. Each delivery is a trace line of kind Message.
+    // takes it while it serves its thread's queue: in its waits (WaitForSingleObject, Sleep), in
+    // the modal loop of a message box while the box is up, and in its message loop; one that falls
+    // due at another time is taken at the next of them. A message for the form's window reaches
+    // the form window's procedure (ReactToFormMessage, with DefWindowProc's handling of WM_CLOSE
+    // and SC_CLOSE), one for the thread reaches no window, a broadcast reaches the form's window
+    // if it exists; one for a form window that does not exist when the message falls due is lost.
+    // A WM_QUIT, to whatever target, reaches no window: a wait drops it; a box's modal loop ends
+    // on it, the box returning IDOK before anyone answered, and posts it again (PostQuitMessage);
+    // the message loop ends on it. Each delivery is a trace line of kind Message.
     void PostMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam = 0);
     // The same, sent (SendMessage): the sender waits until the program has taken it.
     void SendMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam = 0);
@@ -191,9 +189,9 @@ public:
     // How often the program called the seam's function of this name ("GetPrivateProfileStringA").
     std::size_t CallCount(const std::string& function) const;
 
-    // ---- Registry (HKEY_USERS) ----------------------------------------------------------------
+    // ---- Registry -----------------------------------------------------------------------------
     // Keys are paths below HKEY_USERS (".Default\Control Panel\International"); names and keys
-    // compare without case. Setting a value adds its key.
+    // compare without case. Setting a value adds its key and the keys above it.
     void AddRegistryKey(const std::string& key);
     void SetRegistryValue(const std::string& key, const std::string& name, std::uint32_t type,
                           std::vector<std::uint8_t> data);
@@ -201,10 +199,24 @@ public:
     void SetRegistryString(const std::string& key, const std::string& name, const std::string& text,
                            bool terminated = true);
     void SetRegistryDword(const std::string& key, const std::string& name, std::uint32_t value);
+    // Every root: what the program and the registry editor (C:\Windows\regedit.exe, which WinExec
+    // of "regedit /s FILE" runs) have left there.
+    const Sim::Registry& Registry() const;
+    // The scripts the registry editor was started on, in order: "regedit /s FILE" imports FILE at
+    // once (on Windows the editor runs on its own and may finish after the program has gone on).
+    struct RegistryImport {
+        std::string file;  // as the command line names it
+        bool found = false;  // false: missing or a folder, and nothing was imported
+        RegScript::Summary summary;
+        RegScript::Format format = RegScript::Format::NotAScript;
+    };
+    const std::vector<RegistryImport>& RegistryImports() const;
 
     // ---- The person at the machine ------------------------------------------------------------
     // Answers the next message box. whileShown runs while the box is up, before the answer
-    // returns: it may change the machine (insert, remove or move a disc, let time pass). A box
+    // returns: it may change the machine (insert, remove or move a disc, let time pass, post a
+    // message). A WM_QUIT that falls due meanwhile ends the box first and the answer is lost; a
+    // box that a WM_QUIT ends before it is shown takes no answer. A box
     // with only OK that finds no scripted answer is answered IDOK; any other box without an
     // answer is a fault and gets IDCANCEL.
     void AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown = {});

@@ -137,6 +137,12 @@ void WinExec(const char* commandLine)
         return;
     }
     state.Record(Event::WinExec, std::string("WinExec ") + commandLine);
+    // The registry editor is the one program the program starts this way.
+    const std::string line = commandLine;
+    const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
+                                                      [&state](const std::string& path) { return state.KindOf(path); });
+    const std::string image = found.path.substr(found.path.find_last_of('\\') + 1);
+    if (found.error == 0 && Sim::SameName(image, "regedit.exe")) state.RunRegistryEditor(line);
 }
 
 void Sleep(std::uint32_t milliseconds)

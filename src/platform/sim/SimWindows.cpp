@@ -94,6 +94,25 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
         return 0;
     }
 
+    // The line is written now and its outcome once the box has ended, so that the messages its
+    // modal loop delivers meanwhile follow it.
+    const std::string shown = "MessageBox owner=" + ownerName + " flags=" + Sim::Hex(flags) + " caption=[" +
+                              (caption != nullptr ? caption : "") + "] text=[" +
+                              (text != nullptr ? Sim::Escaped(text) : "") + "] -> ";
+    state.Record(Event::MessageBox, shown);
+    const std::size_t line = state.trace.size() - 1;
+
+    // A box's modal loop serves the thread's queue: it takes what waits already before it first
+    // shows the box (when the queue is empty), and whatever comes while it shows. A WM_QUIT ends
+    // the loop there, the box goes before anyone answered, and the loop posts the quit again
+    // (Microsoft: "a WM_QUIT message always breaks the modal loop", and a modal loop re-posts it).
+    // What MessageBoxA returns then is not documented; Wine returns IDOK, the box's initial
+    // result, and so does this machine: a caller that reads it as the answer takes it for OK.
+    if (state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox)) {
+        state.trace[line].text = shown + "IDOK, ended by WM_QUIT before it was shown";
+        return IDOK;
+    }
+
     const bool onlyOk = (flags & 0xFu) == MB_OK;
     Sim::Answer answer;
     if (!state.answers.empty()) {
@@ -115,10 +134,14 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
     }
 
     const std::string answerName = answer.answer == IDOK ? "IDOK" : answer.answer == IDCANCEL ? "IDCANCEL" : std::to_string(answer.answer);
-    state.Record(Event::MessageBox, "MessageBox owner=" + ownerName + " flags=" + Sim::Hex(flags) + " caption=[" +
-                                        (caption != nullptr ? caption : "") + "] text=[" +
-                                        (text != nullptr ? Sim::Escaped(text) : "") + "] -> " + answerName);
+    state.trace[line].text = shown + answerName;
     if (answer.whileShown) answer.whileShown(state.machine);
+    // What fell due while the person looked at the box: a WM_QUIT among it ended the box at its
+    // time, before the answer, which is lost.
+    if (state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox)) {
+        state.trace[line].text = shown + "IDOK, ended by WM_QUIT before the answer " + answerName;
+        return IDOK;
+    }
     return answer.answer;
 }
 
@@ -168,12 +191,10 @@ void RunMessageLoop()
     State& state = Bound("RunMessageLoop");
     state.Record(Event::Loop, "RunMessageLoop");
     // GetMessage hands out the messages waiting already before it finds the quit request.
-    state.ServeMessagesUntil(state.now);
-    if (!state.quitPosted) {
+    if (!state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageLoop)) {
         // On Windows the loop would wait for messages for ever; here it returns so the test ends.
         state.Fault("the message loop was entered with no quit request: it would never return");
     }
-    state.quitPosted = false;
 }
 
 }  // namespace Win
