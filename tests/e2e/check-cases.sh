@@ -100,6 +100,20 @@ case_check_dry_run_discs_match_quenmar() {
     compare_commands "discs" "$planned" "$(started_commands)"
 }
 
+# A report without the URI of the folder it was made in, which SARIF names (file:///Z:/... under
+# Wine, file:///... on Linux for the same folder); JSON passes as it is.
+without_current_folder() {
+    python3 -c '
+import json, sys
+text = sys.stdin.read()
+log = json.loads(text) if text.strip() else None
+if isinstance(log, dict) and "runs" in log:
+    for run in log["runs"]:
+        run.pop("originalUriBaseIds", None)
+    text = json.dumps(log, indent=2, ensure_ascii=False) + "\n"
+sys.stdout.write(text)'
+}
+
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
 # missing) for the same folders, given by the same relative paths: findings, lines, plans. One job
 # list holds bytes that are no UTF-8 (a Windows-1252 title, a stray 0xFF), which the JSON and SARIF
@@ -130,9 +144,9 @@ case_check_json_same_as_native() {
         for format in json sarif; do
             local windows linux
             # shellcheck disable=SC2086
-            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r')
+            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r' | without_current_folder)
             # shellcheck disable=SC2086
-            linux=$(cd "$work" && "$native" --format $format $args)
+            linux=$(cd "$work" && "$native" --format $format $args | without_current_folder)
             [ -n "$linux" ] || fail "$args: the native build wrote no $format"
             if [ "$windows" != "$linux" ]; then
                 fail "$args: QuenmarCheck.exe's $format and the native build's differ (- Windows, + native):"
