@@ -5,15 +5,6 @@
 
 namespace Check {
 
-const char* SeverityName(Severity severity)
-{
-    switch (severity) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    default: return "note";
-    }
-}
-
 const std::vector<CodeInfo>& AllCodes()
 {
     static const std::vector<CodeInfo> codes = {

@@ -32,7 +32,7 @@ struct DiscSet {
 // file: disc 1's bin\Wexmoor.ini, or null when it is missing (the set then has no disc).
 DiscSet ReadDiscSet(const CheckedFile* file);
 
-// shownDisc1Name is the name of the disc-set file as shown in findings about it when missing.
+// shownSetFileName is the name of disc 1's disc-set file as shown in the finding that it is missing.
 std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
                                   const std::vector<std::string>& discs);
 

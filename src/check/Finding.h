@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace Check {
+#include "Severity.h"
 
-enum class Severity { Error, Warning, Note };
+namespace Check {
 
 struct Finding {
     std::string code;  // "QC101"
@@ -16,7 +16,5 @@ struct Finding {
     std::string message;
     std::string hint;
 };
-
-const char* SeverityName(Severity severity);  // "error", "warning", "note"
 
 }  // namespace Check

@@ -1,11 +1,14 @@
 // Windows names looked up on the host's file system without regard to case.
 #include "HostFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
+#include "CodePages.h"
 #include "Paths.h"
 
 namespace fs = std::filesystem;
@@ -33,51 +36,136 @@ std::vector<std::string> Parts(const std::string& relativePath)
     return parts;
 }
 
+std::string Shown(const fs::path& path) { return path.generic_u8string(); }
+
+// What stands at a host path; throws for what the tool must not open, and for a path that cannot
+// be looked at (a folder before it that may not be searched).
 HostKind KindAt(const fs::path& path)
 {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error) return HostKind::Missing;
-    if (fs::is_directory(status)) return HostKind::Folder;
-    if (fs::exists(status)) return HostKind::File;
-    return HostKind::Missing;
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+            return HostKind::Missing;
+        }
+        throw UnreadableInput(Shown(path.parent_path()) + ": the folder cannot be read (" + error.message() + ")");
+    }
+    switch (status.type()) {
+    case fs::file_type::directory: return HostKind::Folder;
+    case fs::file_type::regular: return HostKind::File;
+    case fs::file_type::not_found: return HostKind::Missing;
+    case fs::file_type::fifo:
+        throw UnreadableInput(Shown(path) + ": a FIFO, not a file: it is not opened, as reading it can block");
+    case fs::file_type::socket: throw UnreadableInput(Shown(path) + ": a socket, not a file: it is not opened");
+    case fs::file_type::block:
+    case fs::file_type::character: throw UnreadableInput(Shown(path) + ": a device, not a file: it is not opened");
+    default: throw UnreadableInput(Shown(path) + ": neither a file nor a folder: it is not opened");
+    }
 }
 
-// The entry in `folder` whose name equals `name` without regard to case, spelt as the folder
-// spells it (so that a report names it the same on every host); the exact spelling first.
-std::optional<fs::path> MatchIn(const fs::path& folder, const std::string& name)
+// The names of one folder, grouped by their folded form, each group in the order listed.
+struct Listing {
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+};
+
+}  // namespace
+
+struct HostRun::State {
+    unsigned codePage = DefaultCodePage;
+    std::unordered_map<std::string, Listing> listings;  // host folder -> its names
+    std::vector<CaseTwins> twins;
+    std::size_t listed = 0;
+};
+
+namespace {
+
+thread_local HostRun* activeRun = nullptr;
+
+Listing ListFolder(const fs::path& folder)
 {
+    Listing listing;
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) return std::nullopt;
-    const std::string wanted = Sim::Folded(name);
-    std::optional<fs::path> folded;
-    for (const fs::directory_entry& entry : it) {
-        const std::string entryName = entry.path().filename().u8string();
-        if (entryName == name) return entry.path();
-        if (!folded && Sim::Folded(entryName) == wanted) folded = entry.path();
+    const auto unreadable = [&]() {
+        return UnreadableInput(Shown(folder) + ": the folder cannot be read (" + error.message() + ")");
+    };
+    if (error) throw unreadable();
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().u8string();
+        listing.byFolded[Sim::Folded(name)].push_back(name);
     }
-    return folded;
+    if (error) throw unreadable();
+    return listing;
+}
+
+}  // namespace
+
+HostRun::HostRun(unsigned codePage) : state_(std::make_unique<State>()), outer_(activeRun)
+{
+    state_->codePage = codePage;
+    activeRun = this;
+}
+
+HostRun::~HostRun() { activeRun = outer_; }
+
+const std::vector<CaseTwins>& HostRun::Twins() const { return state_->twins; }
+std::size_t HostRun::Listings() const { return state_->listed; }
+
+namespace {
+
+// The entries of `folder` whose names equal `name` without regard to case, as the folder spells
+// them: the exact spelling first, then the others in the order listed. Each folder is listed once
+// per run.
+std::vector<std::string> MatchesIn(HostRun::State& run, const fs::path& folder, const std::string& name)
+{
+    const std::string key = Shown(folder);
+    auto found = run.listings.find(key);
+    if (found == run.listings.end()) {
+        found = run.listings.emplace(key, ListFolder(folder)).first;
+        ++run.listed;
+    }
+    const auto group = found->second.byFolded.find(Sim::Folded(name));
+    if (group == found->second.byFolded.end()) return {};
+    std::vector<std::string> names = group->second;
+    if (names.size() > 1) {
+        const bool known = std::any_of(run.twins.begin(), run.twins.end(), [&](const CaseTwins& twins) {
+            return twins.folder == key && Sim::SameName(twins.names.front(), names.front());
+        });
+        if (!known) run.twins.push_back(CaseTwins{key, names});
+    }
+    std::stable_partition(names.begin(), names.end(), [&](const std::string& entry) { return entry == name; });
+    return names;
+}
+
+// The entry that parts[at...] name below `current`, trying every name that matches a part.
+HostEntry Resolve(HostRun::State& run, const fs::path& current, const std::vector<std::string>& parts, std::size_t at)
+{
+    const HostKind kind = KindAt(current);
+    if (at == parts.size()) {
+        HostEntry entry;
+        entry.kind = kind;
+        // Forward slashes on every host, so that reports read the same on Windows and Linux.
+        if (kind != HostKind::Missing) entry.hostPath = Shown(current);
+        return entry;
+    }
+    if (kind != HostKind::Folder) return HostEntry();
+    for (const std::string& name : MatchesIn(run, current, parts[at])) {
+        HostEntry entry = Resolve(run, current / fs::u8path(name), parts, at + 1);
+        if (entry.kind != HostKind::Missing) return entry;
+    }
+    return HostEntry();
 }
 
 }  // namespace
 
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
 {
-    HostEntry missing;
-    fs::path current = fs::u8path(root);
-    if (KindAt(current) != HostKind::Folder) return missing;
-    for (const std::string& part : Parts(relativePath)) {
-        if (KindAt(current) != HostKind::Folder) return missing;
-        const std::optional<fs::path> next = MatchIn(current, part);
-        if (!next) return missing;
-        current = *next;
-    }
-    HostEntry entry;
-    entry.kind = KindAt(current);
-    // Forward slashes on every host, so that reports read the same on Windows and Linux.
-    if (entry.kind != HostKind::Missing) entry.hostPath = current.generic_u8string();
-    return entry;
+    std::optional<HostRun> own;
+    if (activeRun == nullptr) own.emplace();
+    HostRun::State& run = *(activeRun->state_);
+    std::vector<std::string> parts;
+    for (const std::string& part : Parts(relativePath)) parts.push_back(AnsiToUtf8(part, run.codePage));
+    return Resolve(run, fs::u8path(root), parts, 0);
 }
 
 FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
@@ -106,6 +194,7 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
         return result;
     }
     std::string bytes;
+    if (!error) bytes.reserve(static_cast<std::size_t>(size));
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));

@@ -4,10 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Check {
+
+// An input that cannot be checked, which ends the run with exit code 2: a FIFO, socket or device
+// where a file or folder is looked for (never opened, as opening one can block), a folder that may
+// not be read, a file too large. The text names the path.
+struct UnreadableInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 enum class HostKind { Missing, Folder, File };
 
@@ -16,8 +26,41 @@ struct HostEntry {
     std::string hostPath;  // the file or folder found; empty when missing
 };
 
-// The entry that `relativePath` ("bin\Plinder.exe"; backslashes or slashes) names below the host
-// folder `root`. "" is root itself. Missing when any part is missing or a file stands for a folder.
+// Names in one host folder that differ only in case (BIN and bin), which a Windows file system
+// cannot hold side by side; a lookup searches them all, the exact spelling first.
+struct CaseTwins {
+    std::string folder;              // host path
+    std::vector<std::string> names;  // as the folder spells them, in the order listed
+};
+
+// One run of the tool: while a HostRun lives, every host folder is listed at most once (a
+// System32 of 100,000 files is read once, however many command lines search it), and the folders
+// met that hold case twins are noted. The Windows names looked up are ANSI text in `codePage`,
+// matched against the host's UTF-8 names. Without a HostRun each lookup lists afresh, code page 1252.
+class HostRun {
+public:
+    explicit HostRun(unsigned codePage = 1252);
+    ~HostRun();
+    HostRun(const HostRun&) = delete;
+    HostRun& operator=(const HostRun&) = delete;
+
+    // The case twins met so far, each folder once, in the order met.
+    const std::vector<CaseTwins>& Twins() const;
+    // How many times a folder was listed (each at most once).
+    std::size_t Listings() const;
+
+    struct State;
+
+private:
+    friend HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+    std::unique_ptr<State> state_;
+    HostRun* outer_;
+};
+
+// The entry that `relativePath` ("bin\Plinder.exe"; backslashes or slashes; ANSI text) names below
+// the host folder `root`. "" is root itself. Missing when any part is missing or a file stands for
+// a folder. Throws UnreadableInput for a FIFO, socket or device on the way or at the end, and for a
+// folder on the way that cannot be listed or looked into.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
 
 struct FileBytes {
@@ -26,7 +69,8 @@ struct FileBytes {
     std::string error;  // why it could not be read, when not ok
 };
 
-// A whole file, at most maxBytes long (a longer one is an error, not cut).
+// A whole file, at most maxBytes long (a longer one is an error, not cut). Something that is not
+// a regular file is an error too, and is never opened.
 FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes);
 
 // Where Windows paths on drive C: lie on this machine: either only C:\sysprep (a sysprep folder)

@@ -3,11 +3,11 @@
 #include <set>
 
 #include "DryRun.h"
-#include "JobChecks.h"
 #include "Machine.h"
 #include "Paths.h"
 #include "ProgramLookup.h"
 #include "Quenmar.h"
+#include "TagChecks.h"
 #include "TraceReading.h"
 
 namespace Check {

@@ -25,6 +25,8 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
     context.currentFolder = "C:\\sysprep";
     const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, context, kindOf);
     result.found = lookup.error == 0;
+    result.candidates = lookup.candidates;
+    result.quoted = lookup.quoted;
     if (result.found) {
         result.program = lookup.path;
         result.checked = true;

@@ -20,6 +20,10 @@ struct ProgramOnHost {
     bool checked = true;
     // Every Windows path that was asked about, in order, and what it is.
     std::vector<std::pair<std::string, Sim::FileKind>> tried;
+    // The names the command line may be tried as, in order, and whether its first token is quoted
+    // (FindProgram's own split).
+    std::vector<std::string> candidates;
+    bool quoted = false;
 };
 
 // Quenmar.exe runs from C:\sysprep, so names without a folder are looked for there first.

@@ -17,9 +17,16 @@ struct Report {
     std::vector<Finding> findings;
     std::vector<JobPlan> jobPlans;
     std::optional<DiscPlan> discPlan;
+    // The code page of the files' text: messages, hints and plans are ANSI text in it, and the
+    // formats write them in UTF-8. File names are the host's, already UTF-8.
+    unsigned codePage = 1252;
 };
 
 const char* ToolVersion();
+
+// The report with its texts as the formats write them: UTF-8, decoded from the code page, and
+// every control character escaped (CodePages.h); file names checked as UTF-8 the same way.
+Report Displayed(const Report& report);
 
 // Findings as "file:line: severity CODE: message" with the hint under each, then one plan per
 // locale (or the disc plan), then the counts.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "CodePages.h"
 #include "Report.h"
 
 #ifndef QUENMAR_VERSION
@@ -107,8 +108,37 @@ nlohmann::ordered_json LimitJson(const std::optional<double>& seconds)
 
 }  // namespace
 
-void WriteText(const Report& report, std::ostream& out)
+Report Displayed(const Report& report)
 {
+    Report shown = report;
+    const auto text = [&](std::string& ansi) { ansi = Displayed(ansi, report.codePage); };
+    for (Finding& finding : shown.findings) {
+        finding.file = Displayed(finding.file, Utf8CodePage);
+        text(finding.message);
+        text(finding.hint);
+    }
+    for (JobPlan& plan : shown.jobPlans) {
+        text(plan.section);
+        text(plan.problem);
+        for (JobStep& step : plan.steps) {
+            text(step.command);
+            text(step.program);
+            text(step.title);
+        }
+    }
+    if (shown.discPlan) {
+        text(shown.discPlan->problem);
+        for (DiscStep& step : shown.discPlan->steps) {
+            for (std::string* field : {&step.command, &step.program, &step.caption, &step.text, &step.answer}) text(*field);
+        }
+    }
+    shown.codePage = Utf8CodePage;
+    return shown;
+}
+
+void WriteText(const Report& ansiReport, std::ostream& out)
+{
+    const Report report = Displayed(ansiReport);
     int counts[3] = {0, 0, 0};
     for (const Finding& finding : report.findings) {
         ++counts[static_cast<int>(finding.severity)];
@@ -121,8 +151,9 @@ void WriteText(const Report& report, std::ostream& out)
         << (counts[1] == 1 ? "" : "s") << ", " << counts[2] << " note" << (counts[2] == 1 ? "" : "s") << "\n";
 }
 
-void WriteMsbuild(const Report& report, std::ostream& out)
+void WriteMsbuild(const Report& ansiReport, std::ostream& out)
 {
+    const Report report = Displayed(ansiReport);
     for (const Finding& finding : report.findings) {
         // MSBuild knows errors and warnings; a note is written as a message it shows as is.
         const char* severity = finding.severity == Severity::Note ? "info" : SeverityName(finding.severity);
@@ -131,8 +162,9 @@ void WriteMsbuild(const Report& report, std::ostream& out)
     }
 }
 
-nlohmann::ordered_json ToJson(const Report& report)
+nlohmann::ordered_json ToJson(const Report& ansiReport)
 {
+    const Report report = Displayed(ansiReport);
     nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
         diagnostics.push_back({{"code", finding.code},

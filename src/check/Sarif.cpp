@@ -6,15 +6,6 @@ namespace Check {
 
 namespace {
 
-const char* Level(Severity severity)
-{
-    switch (severity) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    default: return "note";
-    }
-}
-
 // A relative or absolute file path as a URI reference: forward slashes, and the characters that
 // may not stand in one percent-encoded.
 std::string Uri(const std::string& path)
@@ -38,21 +29,22 @@ std::string Uri(const std::string& path)
 
 }  // namespace
 
-nlohmann::ordered_json ToSarif(const Report& report)
+nlohmann::ordered_json ToSarif(const Report& ansiReport)
 {
+    const Report report = Displayed(ansiReport);
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const CodeInfo& code : AllCodes()) {
         rules.push_back({{"id", code.code},
                          {"shortDescription", {{"text", code.title}}},
                          {"helpUri", std::string("docs/checks.md#") + code.code},
-                         {"defaultConfiguration", {{"level", Level(code.severity)}}}});
+                         {"defaultConfiguration", {{"level", SeverityName(code.severity)}}}});
     }
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
         nlohmann::ordered_json location = {{"artifactLocation", {{"uri", Uri(finding.file)}}}};
         if (finding.line != 0) location["region"] = {{"startLine", finding.line}};
         results.push_back({{"ruleId", finding.code},
-                           {"level", Level(finding.severity)},
+                           {"level", SeverityName(finding.severity)},
                            {"message", {{"text", finding.message + ". Fix: " + finding.hint}}},
                            {"locations", nlohmann::ordered_json::array({{{"physicalLocation", location}}})}});
     }

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "CheckedFile.h"
+#include "CodePages.h"
 #include "Codes.h"
 #include "DiscChecks.h"
 #include "DryRun.h"
@@ -20,15 +21,14 @@
 #include "Paths.h"
 #include "Report.h"
 #include "Suppressions.h"
+#include "TagChecks.h"
 
 namespace Check {
 
 namespace {
 
 // An input that cannot be read: exit code 2.
-struct Unreadable {
-    std::string why;
-};
+using Unreadable = UnreadableInput;
 
 struct Options {
     std::vector<std::string> locales;
@@ -38,6 +38,7 @@ struct Options {
     std::string folder;  // the current folder when none is given
     std::string image;
     std::vector<std::string> discs;
+    unsigned codePage = DefaultCodePage;
 };
 
 std::string Upper(std::string text)
@@ -65,6 +66,19 @@ void AddReportOptions(CLI::App& command, Options& options)
         ->allow_extra_args(false)
         ->check([](const std::string& code) {
             return FindCode(Upper(code)) != nullptr ? std::string() : "no check has the code " + code;
+        });
+    command.add_option("--codepage", options.codePage,
+                       "the image's ANSI code page, in which its job list and disc-set file are written; default "
+                       "1252")
+        ->type_name("N")
+        ->check([](const std::string& value) {
+            unsigned number = 0;
+            const bool digits = !value.empty() && value.size() <= 5 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (digits) number = static_cast<unsigned>(std::stoul(value));
+            return digits && IsKnownCodePage(number)
+                       ? std::string()
+                       : "no ANSI code page " + value + " is known; known: " + KnownCodePages();
         });
     command.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
 }
@@ -217,12 +231,11 @@ void WriteHelp(const ToolStyle& style, const CLI::App& app, const std::vector<CL
     }
 }
 
+// A Locale value as the registry holds it: a locale key, or 8 hex digits whose last four are one.
 bool IsLocaleValue(const std::string& text)
 {
-    if (text.size() != 4 && text.size() != 8) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
+    if (text.size() == 4) return IsLocaleKey(text);
+    return text.size() == 8 && IsLocaleKey(text.substr(0, 4)) && IsLocaleKey(text.substr(4));
 }
 
 std::unique_ptr<CheckedFile> ReadChecked(const std::string& hostPath)
@@ -412,16 +425,19 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
 
     Report report;
     try {
+        // Every folder is listed at most once while the checks and the dry runs look up files.
+        const HostRun run(options.codePage);
         report = jobs->parsed() ? CheckJobs(options) : CheckDiscs(options);
     } catch (const Unreadable& unreadable) {
-        err << style.name << ": " << Shown(style, unreadable.why) << "\n";
+        err << style.name << ": " << Shown(style, Displayed(unreadable.what(), Utf8CodePage)) << "\n";
         return 2;
     } catch (const std::filesystem::filesystem_error& error) {
         // A name the host cannot take, a folder that may not be read: nothing could be checked.
-        err << style.name << ": cannot read " << Shown(style, error.path1().generic_u8string()) << ": "
-            << error.code().message() << "\n";
+        err << style.name << ": cannot read " << Shown(style, Displayed(error.path1().generic_u8string(), Utf8CodePage))
+            << ": " << error.code().message() << "\n";
         return 2;
     }
+    report.codePage = options.codePage;
     const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),

@@ -4,7 +4,7 @@
 // Win32 only. A narrow main() would get the arguments in the ANSI code page, which the tool's
 // UTF-8 paths cannot take: a folder named "café" would stop it. The wide command line holds
 // every name as Windows spells it.
-#include <windows.h>
+#include "WindowsHeader.h"
 
 #include <iostream>
 #include <string>

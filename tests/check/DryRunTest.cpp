@@ -1,16 +1,76 @@
-// The dry run: the core on the simulated machine, and the plan read off its trace.
+// The dry run: the core on the simulated machine, each row with the plan it must give, step by
+// step, as rendered below.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DiscChecks.h"
 #include "DryRun.h"
+#include "SimFixture.h"
 #include "TempFolder.h"
 
 namespace {
 
 using Check::DiscStep;
+
+std::string Number(const std::optional<double>& seconds)
+{
+    if (!seconds) return "none";
+    std::ostringstream text;
+    text << *seconds;
+    return text.str();
+}
+
+// "1. [command] runs C:\x.exe, limit 360, watch 120, title [alpha]"; a program not found
+// "NOT FOUND C:\x.exe", one outside what was given "not looked up C:\x.exe".
+std::vector<std::string> Rendered(const Check::JobPlan& plan)
+{
+    std::vector<std::string> lines = {"section " + plan.section + ", longest " + Number(plan.worstCaseSeconds)};
+    for (const Check::JobStep& step : plan.steps) {
+        const std::string program = !step.found.has_value() ? "not looked up " + step.program
+                                    : *step.found           ? "runs " + step.program
+                                                            : "NOT FOUND " + step.program;
+        lines.push_back(std::to_string(step.job) + ". [" + step.command + "] " + program + ", limit " +
+                        Number(step.limitSeconds) + ", watch " + std::to_string(step.watchSeconds) + ", title [" +
+                        step.title + "]");
+    }
+    if (!plan.problem.empty()) lines.push_back("stopped: " + plan.problem);
+    return lines;
+}
+
+// "disc 1: starts [command] -> program", "disc 2: asks [caption] [text] -> OK, disc 2 in",
+// "disc 1: error [caption] [text]"; line feeds of a text as "\n".
+std::vector<std::string> Rendered(const Check::DiscPlan& plan)
+{
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+        return out;
+    };
+    std::vector<std::string> lines;
+    for (const DiscStep& step : plan.steps) {
+        std::string line = "disc " + std::to_string(step.disc) + ": ";
+        switch (step.kind) {
+        case DiscStep::Kind::Command:
+            line += "starts [" + step.command + "] -> " + (step.found ? step.program : "NOT FOUND " + step.program);
+            break;
+        case DiscStep::Kind::Prompt:
+            line += "asks [" + step.caption + "] [" + escaped(step.text) + "] -> " +
+                    (step.answer == "OK" ? "OK, disc " + std::to_string(step.inserted) + " in" : step.answer);
+            break;
+        case DiscStep::Kind::Error:
+            line += "error [" + step.caption + "] [" + escaped(step.text) + "]";
+            break;
+        }
+        lines.push_back(line);
+    }
+    if (!plan.problem.empty()) lines.push_back("stopped: " + plan.problem);
+    return lines;
+}
+
+// ---- The job-list mode: one job list and sysprep folder, a plan per locale ----------------------
 
 constexpr char JobList[] =
     "[OS_Language_Tag]\n0409=ENG\n0407=GER\n"
@@ -18,119 +78,121 @@ constexpr char JobList[] =
     "Path2=C:\\sysprep\\missing.exe\nTitle2=beta\nTime2=5\n"
     "Path3=\"C:\\sysprep\\apps\\photo suite\\install.exe\" -q\nTitle3=Photo\nTime3=0\n"
     "[GERPath]\nNum=1\nPath1=C:\\sysprep\\a.exe -lang 0407\nTitle1=alpha\nTime1=10\n"
-    "[Path]\nNum=1\nPath1=a /fallback\nTitle1=\nTime1=1\n";
+    "[Path]\nNum=2\nPath1=a /fallback\nTitle1=\nTime1=1\n"
+    "Path2=C:\\Windows\\system32\\msiexec.exe /i x.msi\nTitle2=msi\nTime2=4294967\n";
 
-class JobDryRun : public ::testing::Test {
-protected:
-    JobDryRun()
-    {
-        sysprep.Write("A.EXE");
-        sysprep.Write("Apps\\Photo Suite\\Install.exe");
-    }
-    Check::JobPlan Plan(const std::string& locale)
-    {
-        return Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), locale);
-    }
-    TempFolder sysprep;
-    Check::CheckedFile file{"path.ini", Crlf(JobList)};
+struct JobPlanCase : TableRow {
+    const char* locale;
+    std::vector<std::string> plan;
 };
 
-TEST_F(JobDryRun, ListsEveryCommandWithItsProgramLimitAndWatch)
+const std::vector<JobPlanCase>& JobPlanCases()
 {
-    const Check::JobPlan plan = Plan("0409");
-    EXPECT_EQ(plan.section, "ENGPath");
-    ASSERT_EQ(plan.steps.size(), 3u);
-    EXPECT_EQ(plan.steps[0].command, "C:\\sysprep\\a.exe -s");
-    EXPECT_EQ(plan.steps[0].program, "C:\\sysprep\\a.exe");
-    EXPECT_EQ(plan.steps[0].found, std::optional<bool>(true));
-    EXPECT_EQ(plan.steps[0].limitSeconds, std::optional<double>(360));
-    EXPECT_EQ(plan.steps[0].watchSeconds, 120u);
-    EXPECT_EQ(plan.steps[0].title, "alpha");
-    // The missing program: not started, no wait and no watch.
-    EXPECT_EQ(plan.steps[1].found, std::optional<bool>(false));
-    EXPECT_EQ(plan.steps[1].program, "C:\\sysprep\\missing.exe");
-    EXPECT_EQ(plan.steps[1].watchSeconds, 0u);
-    // The fragment as read, capitals and all; no limit, so no upper bound for the run.
-    EXPECT_EQ(plan.steps[2].command, "\"C:\\sysprep\\apps\\photo suite\\install.exe\" -q");
-    EXPECT_EQ(plan.steps[2].title, "Photo");
-    EXPECT_FALSE(plan.steps[2].limitSeconds.has_value());
-    EXPECT_FALSE(plan.worstCaseSeconds.has_value());
-    EXPECT_TRUE(plan.problem.empty()) << plan.problem;
+    static const std::vector<JobPlanCase> cases = {
+        // Every command with its program, limit and watch; the missing program is not started and
+        // has no wait and no watch; the fragment is as read, capitals and all; a job without a limit
+        // leaves the run without an upper bound.
+        {{"EveryCommandWithItsProgramLimitAndWatch"},
+         "0409",
+         {"section ENGPath, longest none",
+          "1. [C:\\sysprep\\a.exe -s] runs C:\\sysprep\\a.exe, limit 360, watch 120, title [alpha]",
+          "2. [C:\\sysprep\\missing.exe] NOT FOUND C:\\sysprep\\missing.exe, limit none, watch 0, title [beta]",
+          "3. [\"C:\\sysprep\\apps\\photo suite\\install.exe\" -q] runs C:\\sysprep\\apps\\photo suite\\install.exe, "
+          "limit none, watch 120, title [Photo]"}},
+        // 10 s and the minute, then the watch.
+        {{"EightDigitLocaleRunsItsTaggedSection"},
+         "00000407",
+         {"section GERPath, longest 190",
+          "1. [C:\\sysprep\\a.exe -lang 0407] runs C:\\sysprep\\a.exe, limit 70, watch 120, title [alpha]"}},
+        // A name without a folder is looked for beside Quenmar.exe, in C:\sysprep, with ".exe"
+        // added; a program outside the sysprep folder is taken to start, with the limit it would
+        // get (4294967 s wraps to 59.704 s in 32 bits).
+        {{"UntaggedLocaleRunsThePathSection"},
+         "040C",
+         {"section Path, longest 360.704",
+          "1. [a /fallback] runs C:\\sysprep\\a.exe, limit 61, watch 120, title []",
+          "2. [C:\\Windows\\system32\\msiexec.exe /i x.msi] not looked up C:\\Windows\\system32\\msiexec.exe, "
+          "limit 59.704, watch 120, title [msi]"}},
+    };
+    return cases;
 }
 
-TEST_F(JobDryRun, EachLocaleRunsItsOwnSectionAndAnUntaggedOneThePathSection)
-{
-    const Check::JobPlan german = Plan("00000407");
-    EXPECT_EQ(german.section, "GERPath");
-    ASSERT_EQ(german.steps.size(), 1u);
-    EXPECT_EQ(german.steps[0].command, "C:\\sysprep\\a.exe -lang 0407");
-    // 10 s and the minute, then the watch.
-    EXPECT_EQ(german.worstCaseSeconds, std::optional<double>(70 + 120));
+class JobDryRun : public ::testing::TestWithParam<JobPlanCase> {};
 
-    const Check::JobPlan french = Plan("040C");
-    EXPECT_EQ(french.section, "Path");
-    ASSERT_EQ(french.steps.size(), 1u);
-    // A name without a folder is looked for beside Quenmar.exe, in C:\sysprep, with ".exe" added.
-    EXPECT_EQ(french.steps[0].program, "C:\\sysprep\\a.exe");
-    EXPECT_EQ(french.steps[0].limitSeconds, std::optional<double>(61));
+TEST_P(JobDryRun, GivesThePlan)
+{
+    TempFolder sysprep;
+    sysprep.Write("A.EXE");
+    sysprep.Write("Apps\\Photo Suite\\Install.exe");
+    const Check::CheckedFile file{"path.ini", Crlf(JobList)};
+    const Check::JobPlan plan =
+        Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), GetParam().locale);
+    EXPECT_EQ(Rendered(plan), GetParam().plan);
 }
 
-TEST(DiscDryRun, TwoDiscsWithAPromptForTheSecond)
+INSTANTIATE_TABLE(Rows, JobDryRun, JobPlanCases());
+
+// ---- The disc recovery mode: a disc set, the files of each disc, the plan ----------------------
+
+const std::vector<std::string> Chain = {"bin\\Plinder.exe", "bin\\OrvaneBrimvale\\Brimvale.exe"};
+
+struct DiscPlanCase : TableRow {
+    const char* setFile;  // disc 1's bin\Wexmoor.ini ("\n" line ends); null: none
+    std::vector<std::vector<std::string>> discs;  // the files on each disc given, besides the set file
+    std::vector<std::string> plan;
+};
+
+const std::vector<DiscPlanCase>& DiscPlanCases()
 {
+    static const std::vector<DiscPlanCase> cases = {
+        {{"TwoDiscsWithAPromptForTheSecond"},
+         "[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\nMessage2=Insert disc 2\n",
+         {Chain, {"apps\\setup.exe"}},
+         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
+          "disc 2: asks [Recovery] [Insert disc 2] -> OK, disc 2 in",
+          "disc 2: starts [\"D:\\apps\\setup.exe\"] -> D:\\apps\\setup.exe"}},
+        // The tool is missing: its error box ends disc 1. Disc 2 is put in at its prompt; the whole
+        // value is no file on it, so the prompt comes back and is cancelled.
+        {{"AMissingToolAndASetupWithArguments"},
+         "[Recovery]\nCDCount=2\nSetup2=setup.exe /s\n",
+         {{"bin\\Plinder.exe"}, {"setup.exe"}},
+         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> NOT FOUND "
+          "D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
+          "disc 1: error [Recovering] [Launching Brimvale for drivers failed...]",
+          "disc 2: asks [Recovery] [Please insert the correct CD/DVD.] -> OK, disc 2 in",
+          "disc 2: asks [Recovery] [setup.exe /s not found.\\nPlease insert the correct CD/DVD.] -> Cancel"}},
+        {{"WithoutTheDiscSetFileThePersonCancelsTheFirstPrompt"},
+         nullptr,
+         {{}},
+         {"disc 1: asks [Recovery] [D:\\bin\\Wexmoor.ini not found.\\nPlease insert the correct Support CD.] -> "
+          "Cancel"}},
+    };
+    return cases;
+}
+
+class DiscDryRun : public ::testing::TestWithParam<DiscPlanCase> {};
+
+TEST_P(DiscDryRun, GivesThePlan)
+{
+    const DiscPlanCase& c = GetParam();
     TempFolder discs;
-    const std::string setText = Crlf("[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\nMessage2=Insert disc 2\n");
-    discs.Write("one\\bin\\Wexmoor.ini", setText);
-    discs.Write("one\\bin\\Plinder.exe");
-    discs.Write("one\\bin\\OrvaneBrimvale\\Brimvale.exe");
-    discs.Write("two\\apps\\setup.exe");
+    std::vector<std::string> folders;
+    const std::string setText = c.setFile != nullptr ? Crlf(c.setFile) : std::string();
+    for (std::size_t k = 0; k < c.discs.size(); ++k) {
+        const std::string disc = "disc" + std::to_string(k + 1);
+        discs.MakeFolder(disc);
+        if (k == 0 && c.setFile != nullptr) discs.Write(disc + "\\bin\\Wexmoor.ini", setText);
+        for (const std::string& file : c.discs[k]) discs.Write(disc + "\\" + file);
+        folders.push_back(discs.At(disc));
+    }
     const Check::CheckedFile setFile("Wexmoor.ini", setText);
-    const Check::DiscPlan plan = Check::DryRunDiscs(&setFile, {discs.At("one"), discs.At("two")});
-    ASSERT_EQ(plan.steps.size(), 5u) << plan.problem;
-    EXPECT_EQ(plan.steps[0].command, "\"D:\\bin\\Plinder.exe\" -RECOVER");
-    EXPECT_EQ(plan.steps[1].command, "\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER");
-    EXPECT_EQ(plan.steps[2].command, "\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(plan.steps[i].disc, 1);
-    EXPECT_EQ(plan.steps[3].kind, DiscStep::Kind::Prompt);
-    EXPECT_EQ(plan.steps[3].disc, 2);
-    EXPECT_EQ(plan.steps[3].caption, "Recovery");
-    EXPECT_EQ(plan.steps[3].text, "Insert disc 2");
-    EXPECT_EQ(plan.steps[3].inserted, 2);
-    EXPECT_EQ(plan.steps[4].command, "\"D:\\apps\\setup.exe\"");
-    EXPECT_EQ(plan.steps[4].disc, 2);
-    EXPECT_TRUE(plan.steps[4].found);
+    const Check::DiscPlan plan = Check::DryRunDiscs(c.setFile != nullptr ? &setFile : nullptr, folders);
+    EXPECT_EQ(Rendered(plan), c.plan);
 }
 
-TEST(DiscDryRun, AMissingToolGivesItsErrorBoxAndASetupWithArgumentsPromptsUntilCancel)
-{
-    TempFolder discs;
-    const std::string setText = Crlf("[Recovery]\nCDCount=2\nSetup2=setup.exe /s\n");
-    discs.Write("one\\bin\\Wexmoor.ini", setText);
-    discs.Write("one\\bin\\Plinder.exe");
-    discs.Write("two\\setup.exe");
-    const Check::CheckedFile setFile("Wexmoor.ini", setText);
-    const Check::DiscPlan plan = Check::DryRunDiscs(&setFile, {discs.At("one"), discs.At("two")});
-    ASSERT_EQ(plan.steps.size(), 5u) << plan.problem;
-    EXPECT_EQ(plan.steps[0].command, "\"D:\\bin\\Plinder.exe\" -RECOVER");
-    EXPECT_FALSE(plan.steps[1].found);
-    EXPECT_EQ(plan.steps[2].kind, DiscStep::Kind::Error);
-    EXPECT_EQ(plan.steps[2].text, "Launching Brimvale for drivers failed...");
-    EXPECT_EQ(plan.steps[2].disc, 1);
-    // Disc 2 is put in at its prompt; the whole value is no file on it, so the prompt comes back.
-    EXPECT_EQ(plan.steps[3].kind, DiscStep::Kind::Prompt);
-    EXPECT_EQ(plan.steps[3].disc, 2);
-    EXPECT_EQ(plan.steps[3].answer, "OK");
-    EXPECT_EQ(plan.steps[4].text, "setup.exe /s not found.\nPlease insert the correct CD/DVD.");
-    EXPECT_EQ(plan.steps[4].answer, "Cancel");
-}
-
-TEST(DiscDryRun, WithoutTheDiscSetFileThePersonCancelsTheFirstPrompt)
-{
-    TempFolder discs;
-    discs.MakeFolder("one");
-    const Check::DiscPlan plan = Check::DryRunDiscs(nullptr, {discs.At("one")});
-    ASSERT_EQ(plan.steps.size(), 1u);
-    EXPECT_EQ(plan.steps[0].text, "D:\\bin\\Wexmoor.ini not found.\nPlease insert the correct Support CD.");
-    EXPECT_EQ(plan.steps[0].answer, "Cancel");
-}
+INSTANTIATE_TABLE(Rows, DiscDryRun, DiscPlanCases());
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The job-list checks: each small job list with the codes and lines it must report, and a clean
-// list that reports nothing. The sysprep folder of every row holds the same three programs.
+// The job-list checks as a whole: small job lists whose findings come from several families or
+// from how the families are run (which sections, which jobs), the disable comments, and a clean
+// list that reports nothing. Each family has its table of its own. The sysprep folder of every row
+// holds the same three programs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +19,6 @@ struct JobListCase : TableRow {
     std::vector<std::string> expected;  // "CODE:line", sorted
 };
 
-const std::string Long300(300, 'x');
-
 const std::vector<JobListCase>& JobListCases()
 {
     static const std::vector<JobListCase> cases = {
@@ -31,7 +31,6 @@ const std::vector<JobListCase>& JobListCases()
          "[Path]\nNum=1\nPath1=setup.exe /q\nTitle1=setup\nTime1=60\n",
          {}},
         // 1
-        {{"CapitalInTitle"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=Photo Suite\nTime1=5\n", {"QC101:4"}},
         {{"NumOverTwenty"}, "[Path]\nNum=21\n" + [] {
              std::string jobs;
              for (int i = 1; i <= 20; ++i) {
@@ -40,52 +39,27 @@ const std::vector<JobListCase>& JobListCases()
              }
              return jobs;
          }(), {"QC102:2"}},
-        {{"NumMissing"}, "[Path]\nPath1=setup.exe\n", {"QC103:1"}},
-        {{"NumZero"}, "[Path]\nNum=0\n", {"QC103:2"}},
-        {{"NumNotANumber"}, "[Path]\nNum=abc\n", {"QC103:2"}},
-        // 6
-        {{"NumNegative"}, "[Path]\nNum=-2\n", {"QC103:2"}},
-        {{"NumWithLetters"}, "[Path]\nNum=1x\nPath1=setup.exe\nTitle1=setup\nTime1=5\n", {"QC124:2"}},
-        {{"PathMissing"}, "[Path]\nNum=2\nPath1=setup.exe\nTitle1=a\nTime1=5\nTitle2=b\nTime2=5\n", {"QC104:1"}},
-        {{"PathEmpty"}, "[Path]\nNum=1\nPath1=\nTitle1=a\nTime1=5\n", {"QC104:3"}},
         // A job that cannot start has no wait and no watch: its missing title and time go unsaid.
         {{"NoPathNoTitleNoTime"}, "[Path]\nNum=1\n", {"QC104:1"}},
-        {{"CommandOver255"}, "[Path]\nNum=1\nPath1=setup.exe " + Long300 + "\nTitle1=a\nTime1=5\n", {"QC105:3"}},
-        // 11
-        {{"TitleOver31"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=" + std::string(40, 'a') + "\nTime1=5\n",
-         {"QC106:4"}},
-        {{"ProgramMissing"}, "[Path]\nNum=1\nPath1=C:\\sysprep\\missing.exe -s\nTitle1=a\nTime1=5\n", {"QC107:3"}},
-        {{"UnquotedBlank"}, "[Path]\nNum=1\nPath1=C:\\sysprep\\apps\\photo suite\\install.exe -s\nTitle1=a\nTime1=5\n",
-         {"QC108:3"}},
-        {{"OnlyAQuotedPath"}, "[Path]\nNum=1\nPath1=\"C:\\sysprep\\apps\\photo suite\\install.exe\"\nTitle1=a\nTime1=5\n",
-         {"QC108:3", "QC109:3"}},
-        {{"TimeWithUnit"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5m\n", {"QC110:5"}},
-        // 16
-        {{"TimeNotANumber"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=abc\n", {"QC110:5", "QC112:5"}},
-        {{"TimeWraps"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=4294967\n", {"QC111:5"}},
-        {{"TimeBeyond32Bits"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=4294967296\n", {"QC111:5"}},
-        {{"TimeNegative"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=-5\n", {"QC111:5"}},
-        {{"TimeMissing"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\n", {"QC112:1"}},
-        // 21
-        {{"TimeZero"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=0\n", {"QC112:5"}},
+        // Every section a tag leads to is checked once, whichever tag leads there first.
+        {{"TwoTagsOneSection"}, "[OS_Language_Tag]\n0409=ENG\n0809=eng\n[ENGPath]\nNum=1\nPath1=setup.exe\n"
+         "Title1=Setup\nTime1=5\n[Path]\nNum=0\n", {"QC101:7", "QC103:10"}},
         {{"TagWithoutSection"}, "[OS_Language_Tag]\n0407=GER\n[Path]\nNum=0\n", {"QC103:4", "QC113:2"}},
-        {{"NoPathSection"}, "[OS_Language_Tag]\n0409=ENG\n[ENGPath]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n",
-         {"QC114:0"}},
+        // 5
         {{"TagOver27"}, "[OS_Language_Tag]\n0409=" + std::string(28, 'T') + "\n[" + std::string(28, 'T') + "Path]\nNum=0\n"
          "[Path]\nNum=0\n", {"QC103:6", "QC113:2", "QC115:2", "QC123:3"}},
         {{"SectionTwice"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n[Path]\nNum=2\n", {"QC116:6"}},
-        // 26
         {{"KeyTwice"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\nTime1=6\n", {"QC116:6"}},
         {{"ByteOrderMark"}, "\xEF\xBB\xBF[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n", {"QC114:0", "QC117:1"}},
         {{"LocaleKeyNotFourHex"}, "[OS_Language_Tag]\n409=ENG\n[ENGPath]\nNum=0\n[Path]\nNum=0\n",
          {"QC103:6", "QC118:2", "QC123:3"}},
-        {{"EmptyTitle"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=\nTime1=5\n", {"QC119:4"}},
+        // 10
         {{"CommentAfterValue"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=setup ; the installer\nTime1=5\n", {"QC120:4"}},
-        // 31
         {{"UnusedJobSection"}, "[FREPath]\nNum=0\n[Path]\nNum=0\n", {"QC103:4", "QC123:1"}},
         {{"NotText"}, std::string("[Path]\nNum=0\n\0\0", 16), {"QC103:2", "QC122:0"}},
         {{"DisabledForKey"}, "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC101\nTitle1=Setup\nTime1=5\n", {}},
         {{"DisabledForFile"}, "; quenmar-check: disable=QC112,QC119\n[Path]\nNum=1\nPath1=setup.exe\nTitle1=\n", {}},
+        // 15
         {{"DisableOnlyTheNamedCode"},
          "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC112\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
         {{"DisabledInAnyCase"},

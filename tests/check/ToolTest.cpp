@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -81,6 +84,48 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
         EXPECT_EQ(run.code, 2) << shown;
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_NE(run.err, "") << shown;
+    }
+}
+
+// A FIFO is never opened (reading one blocks until a writer comes); a folder that may not be read
+// stops the run with its name rather than turning into a missing program (QC107).
+TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
+{
+    folder.MakeFolder("fifo");
+    ASSERT_EQ(mkfifo(folder.At("fifo\\path.ini").c_str(), 0600), 0);
+    folder.Write("disc\\bin\\Plinder.exe");
+    folder.MakeFolder("disc\\bin\\OrvaneBrimvale");
+    ASSERT_EQ(mkfifo(folder.At("disc\\bin\\Wexmoor.ini").c_str(), 0600), 0);
+    folder.Write("job\\path.ini", "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\tools\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
+    ASSERT_EQ(mkfifo(folder.At("job\\tools").c_str(), 0600), 0);
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    std::vector<Row> rows = {
+        {{"jobs", folder.At("fifo")}, "fifo/path.ini: a FIFO"},
+        {{"discs", folder.At("disc")}, "bin/Wexmoor.ini: a FIFO"},
+        {{"jobs", folder.At("job")}, "job/tools: a FIFO"},
+    };
+    const bool root = geteuid() == 0;
+    if (!root) {
+        folder.Write("image\\sysprep\\path.ini", "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
+        folder.Write("image\\Windows\\System32\\setup.exe");
+        folder.Write("closed\\path.ini", CleanList);
+        ASSERT_EQ(chmod(folder.At("image\\Windows").c_str(), 0), 0);
+        ASSERT_EQ(chmod(folder.At("closed").c_str(), 0), 0);
+        rows.push_back({{"jobs", "--image", folder.At("image")}, "image/Windows: the folder cannot be read"});
+        rows.push_back({{"jobs", folder.At("closed")}, "closed: the folder cannot be read"});
+    }
+    for (const Row& row : rows) {
+        const ToolRun run = RunWith(row.arguments);
+        EXPECT_EQ(run.code, 2) << row.named << ": " << run.out;
+        EXPECT_EQ(run.out, "") << row.named;
+        EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
+    }
+    if (!root) {
+        chmod(folder.At("image\\Windows").c_str(), 0755);
+        chmod(folder.At("closed").c_str(), 0755);
     }
 }
 
@@ -291,6 +336,52 @@ TEST_F(Tool, JsonHasTheDocumentedShape)
     EXPECT_TRUE(report["plans"][0]["worstCaseSeconds"].is_null());
     EXPECT_EQ(report["plans"][1]["section"], "Path");
     EXPECT_EQ(report["plans"][1]["worstCaseSeconds"], 65 + 120);
+}
+
+// The files are ANSI text in the image's code page; every format writes UTF-8, and no control
+// character from a file reaches the output raw.
+TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
+{
+    struct Row {
+        std::vector<std::string> options;
+        std::string title;     // as the file holds it
+        std::string expected;  // in the JSON plan, UTF-8
+    };
+    const Row rows[] = {
+        {{}, "\xc9" "diteur", "\xc3\x89" "diteur"},                                       // cp1252: Éditeur
+        {{"--codepage", "1252"}, "caf\xe9 \x80", "caf\xc3\xa9 \xe2\x82\xac"},            // café €
+        {{"--codepage", "1251"}, "\xf3\xf1\xf2\xe0\xed\xee\xe2\xea\xe0",                 // установка
+         "\xd1\x83\xd1\x81\xd1\x82\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xba\xd0\xb0"},
+        {{}, "setup\x1b[2J", "setup\\x1b[2J"},
+        {{}, "a\x81" "b", "a\\x81b"},  // a byte cp1252 leaves undefined
+    };
+    for (const Row& row : rows) {
+        WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=" + row.title + "\r\nTime1=5\r\n");
+        std::vector<std::string> arguments = row.options;
+        for (const char* argument : {"--format", "json", "jobs"}) arguments.push_back(argument);
+        arguments.push_back(folder.At("sysprep"));
+        const ToolRun run = RunWith(arguments);
+        ASSERT_NE(run.code, 2) << run.err;
+        const nlohmann::json report = nlohmann::json::parse(run.out);
+        EXPECT_EQ(report["plans"][0]["steps"][0]["title"], row.expected) << row.expected;
+    }
+    // A capital beyond A to Z is not lowered by Quenmar, and the hint says so in the characters.
+    WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=\xc9" "DITEUR\r\nTime1=5\r\n");
+    const nlohmann::json capital = nlohmann::json::parse(RunWith({"--format", "json", "jobs", folder.At("sysprep")}).out);
+    ASSERT_EQ(capital["diagnostics"].size(), 1u) << capital.dump();
+    EXPECT_EQ(capital["diagnostics"][0]["code"], "QC101");
+    EXPECT_NE(capital["diagnostics"][0]["hint"].get<std::string>().find("\xc3\x89" "diteur"), std::string::npos);
+
+    WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\x1b]0;owned\x07\r\nTime1=5\r\n");
+    for (const char* format : {"text", "msbuild", "json", "sarif"}) {
+        const ToolRun run = RunWith({"--format", format, "jobs", folder.At("sysprep")});
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << format;
+        EXPECT_EQ(run.out.find('\x07'), std::string::npos) << format;
+        // JSON writes the backslash of the escape as "\\".
+        const bool json = std::string(format) == "json" || std::string(format) == "sarif";
+        const std::string escaped = json ? "\\\\x1b]0;owned\\\\x07" : "\\x1b]0;owned\\x07";
+        EXPECT_NE(run.out.find(escaped), std::string::npos) << format << ": " << run.out;
+    }
 }
 
 TEST_F(Tool, MsbuildAndSarifFormats)

@@ -74,8 +74,9 @@ ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& c
     ProgramLookup result;
     result.error = Win::ERROR_FILE_NOT_FOUND;
 
-    std::vector<std::string> candidates;
+    std::vector<std::string>& candidates = result.candidates;
     const std::size_t close = !commandLine.empty() && commandLine[0] == '"' ? commandLine.find('"', 1) : std::string::npos;
+    result.quoted = close != std::string::npos;
     if (close != std::string::npos) {
         candidates.push_back(commandLine.substr(1, close - 1));
     } else {

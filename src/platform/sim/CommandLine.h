@@ -27,6 +27,11 @@ struct ProgramLookup {
     // ERROR_INVALID_PARAMETER (empty quotes), ERROR_BAD_EXE_FORMAT or ERROR_FILENAME_EXCED_RANGE
     long error = 0;
     std::string path;  // the file that was chosen (trailing dots and blanks dropped), when error is 0 or 193
+    // Every name the command line may be tried as, in the order they are tried (the search stops
+    // at the first that exists): the quoted first token alone, or each prefix that ends at a blank
+    // or tab, shortest first, then the whole line.
+    std::vector<std::string> candidates;
+    bool quoted = false;  // the first token is in quotes with its closing quote
 };
 
 // `kindOf` tells the kind of a full Windows path; it is asked about every candidate.

@@ -1,0 +1,57 @@
+// Reading a file under check as the program reads it: through the index, with the simulated
+// machine's profile functions.
+#include "CheckedFile.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Check {
+
+using Sim::Ini::Line;
+
+namespace {
+
+// The key's line as Windows reads it, alone in a file of its own: the profile functions then
+// read the same value from it without a search through a large file.
+std::string KeyAlone(const CheckedFile& file, const std::string& section, const std::string& key)
+{
+    const Line* line = file.index.Key(section, key);
+    return line != nullptr ? "[s]\nk=" + line->value + "\n" : std::string();
+}
+
+}  // namespace
+
+std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size)
+{
+    const std::string alone = KeyAlone(file, section, key);
+    std::vector<char> buffer(size + 1, '\0');
+    const std::uint32_t length = Sim::Ini::GetString(&alone, "s", "k", " ", buffer.data(), size);
+    return std::string(buffer.data(), length);
+}
+
+std::string ReadWholeValue(const CheckedFile& file, const std::string& section, const std::string& key)
+{
+    const Line* line = file.index.Key(section, key);
+    if (line == nullptr) return std::string();
+    return ReadValue(file, section, key, static_cast<unsigned>(line->value.size() + 1));
+}
+
+int ReadNumber(const CheckedFile& file, const std::string& section, const std::string& key, int defaultValue)
+{
+    const std::string alone = KeyAlone(file, section, key);
+    return Sim::Ini::GetInt(&alone, "s", "k", defaultValue);
+}
+
+bool IsPlainNumber(const std::string& value)
+{
+    std::size_t at = value.empty() || (value[0] != '+' && value[0] != '-') ? 0 : 1;
+    if (at == value.size()) return false;
+    for (; at < value.size(); ++at) {
+        if (value[at] < '0' || value[at] > '9') return false;
+    }
+    return true;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace Check

@@ -1,0 +1,140 @@
+// Checks of a job's command line: its length, its quotes and the program Windows runs for it.
+#include "CommandLineChecks.h"
+
+#include "Codes.h"
+#include "JobLimits.h"
+#include "ProgramLookup.h"
+
+namespace Check {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// How many words, parted by blanks or tabs, a candidate name holds.
+std::size_t Words(const std::string& name)
+{
+    std::size_t count = 0;
+    bool inWord = false;
+    for (char c : name) {
+        if (!IsBlank(c) && !inWord) ++count;
+        inWord = !IsBlank(c);
+    }
+    return count;
+}
+
+// For an unquoted command line whose first word runs on after a blank into a path, the part that
+// the second of FindProgram's names adds to the first: the blank and the folder it cut.
+std::string CutPart(const ProgramOnHost& program)
+{
+    if (program.quoted) return std::string();
+    const std::string* first = nullptr;
+    for (const std::string& candidate : program.candidates) {
+        const std::size_t words = Words(candidate);
+        if (first == nullptr) {
+            if (words >= 1) first = &candidate;
+            continue;
+        }
+        if (words > Words(*first)) return candidate.substr(first->size());
+    }
+    return std::string();
+}
+
+class CommandLineCheck {
+public:
+    CommandLineCheck(const JobEntry& job, const HostImage& image, std::vector<Finding>& findings)
+        : job_(job), image_(image), findings_(findings)
+    {
+    }
+
+    bool Run()
+    {
+        const std::string& name = job_.SectionName();
+        const std::string key = job_.Key("Path");
+        const Sim::Ini::Line* line = job_.KeyLine("Path");
+        const std::string command = ReadValue(job_.file, name, key, CommandBuffer);
+        if (line == nullptr || command.empty()) {
+            Add("QC104", job_.LineOf("Path"),
+                "job " + std::to_string(job_.number) + " of [" + name + "] has " +
+                    (line == nullptr ? "no " + key : "an empty " + key) + ": Quenmar cannot start it and skips it",
+                "give " + key + " the job's command line, or lower Num");
+            return false;
+        }
+        const std::string whole = ReadWholeValue(job_.file, name, key);
+        if (whole.size() > CommandBuffer - 1) {
+            const std::size_t keep = CommandBuffer - 1;
+            const std::string before = whole.substr(keep > 20 ? keep - 20 : 0, keep > 20 ? 20 : keep);
+            Add("QC105", line->number,
+                key + " is " + std::to_string(whole.size()) + " characters long: Quenmar keeps the first 255, up to " +
+                    Quoted("..." + before) + ", and drops " + Quoted(whole.substr(keep)),
+                "shorten the command line to 255 characters (a shorter folder, or a response file)");
+        }
+        CheckQuotes(*line, key);
+        CheckProgram(*line, key, command);
+        return true;
+    }
+
+private:
+    void Add(const char* code, int line, std::string message, std::string hint)
+    {
+        findings_.push_back(MakeFinding(code, job_.file.name, line, std::move(message), std::move(hint)));
+    }
+
+    void CheckQuotes(const Sim::Ini::Line& line, const std::string& key)
+    {
+        const std::string& raw = line.value;
+        if (raw.size() < 2 || (raw.front() != '"' && raw.front() != '\'') || raw.back() != raw.front()) return;
+        const std::string inner = raw.substr(1, raw.size() - 2);
+        if (inner.find(raw.front()) != std::string::npos) return;
+        if (inner.find_first_of(" \t") == std::string::npos) return;
+        Add("QC109", line.number,
+            key + " is only a quoted path: Windows removes that pair of quotes when it reads the value, so the path " +
+                Quoted(inner) + " is split at its blank",
+            "write the quotes doubled: " + key + "=\"" + raw + "\"");
+    }
+
+    void CheckProgram(const Sim::Ini::Line& line, const std::string& key, const std::string& command)
+    {
+        const ProgramOnHost program = LookUpProgram(command, image_);
+        // A blank inside the first word's path: the part before it is tried as a program first.
+        if (CutPart(program).find('\\') != std::string::npos && !program.tried.empty()) {
+            const std::string runs = program.found ? "it runs " + program.program : "it finds no program";
+            std::string first = program.tried.front().first;
+            if (program.tried.size() > 1 && program.tried[1].first == first + ".exe") {
+                first += " and " + program.tried[1].first;
+            }
+            Add("QC108", line.number,
+                key + " starts with an unquoted path that holds a blank: Windows looks for " + first +
+                    " first, and runs it wherever it exists; here " + runs,
+                "quote the program's path: \"C:\\...\\setup.exe\" -arguments");
+        }
+        if (program.found) return;
+        if (!program.checked) {
+            Add("QC121", line.number,
+                key + " starts a program outside " +
+                    std::string(image_.WholeImage() ? "the image's drive C:" : "the sysprep folder") +
+                    ", which was not looked up: Windows looks for " + program.program + " first",
+                image_.WholeImage() ? "make sure the program is there on the machine"
+                                    : "check the whole image with --image ROOT");
+            return;
+        }
+        Add("QC107", line.number,
+            "the program of " + key + " is not there: Windows looks for " + program.program +
+                (program.tried.size() > 1 ? " (and " + std::to_string(program.tried.size() - 1) + " more names)" : "") +
+                ", finds none, and Quenmar skips the job",
+            "put the program into the image, or correct the path");
+    }
+
+    const JobEntry& job_;
+    const HostImage& image_;
+    std::vector<Finding>& findings_;
+};
+
+}  // namespace
+
+bool CheckCommandLine(const JobEntry& job, const HostImage& image, std::vector<Finding>& findings)
+{
+    return CommandLineCheck(job, image, findings).Run();
+}
+
+}  // namespace Check

@@ -1,0 +1,36 @@
+// Checks of the job sections as a whole: the fall-back section and the sections no language runs.
+#include "SectionChecks.h"
+
+#include <algorithm>
+
+#include "Codes.h"
+#include "Paths.h"
+
+namespace Check {
+
+const IniIndex::Section* CheckFallbackSection(const CheckedFile& file, std::vector<Finding>& findings)
+{
+    const IniIndex::Section* fallback = file.index.Find("Path");
+    if (fallback == nullptr) {
+        findings.push_back(MakeFinding(
+            "QC114", file.name, 0, "there is no [Path] section: on a machine whose language has no tag, Quenmar runs no job",
+            "add a [Path] section with the jobs for every other language"));
+    }
+    return fallback;
+}
+
+void CheckUnusedSections(const CheckedFile& file, const std::vector<const IniIndex::Section*>& used,
+                         std::vector<Finding>& findings)
+{
+    for (const IniIndex::Section& section : file.index.Sections()) {
+        const std::string& name = section.header->name;
+        const bool looksLikeJobs = name.size() >= 4 && Sim::SameName(name.substr(name.size() - 4), "Path");
+        if (!looksLikeJobs || std::find(used.begin(), used.end(), &section) != used.end()) continue;
+        findings.push_back(MakeFinding(
+            "QC123", file.name, section.header->number,
+            "no locale key of [OS_Language_Tag] leads to [" + name + "]: its jobs never run",
+            "add a locale key whose tag is " + Quoted(name.substr(0, name.size() - 4)) + ", or remove the section"));
+    }
+}
+
+}  // namespace Check

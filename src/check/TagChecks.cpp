@@ -1,0 +1,80 @@
+// Checks of the language tags: the locale keys and the sections their tags name.
+#include "TagChecks.h"
+
+#include <set>
+
+#include "Codes.h"
+#include "Paths.h"
+
+namespace Check {
+
+using Sim::Ini::Line;
+
+bool IsLocaleKey(const std::string& key)
+{
+    if (key.size() != 4) return false;
+    for (char c : key) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+JobSection SectionForLocale(const CheckedFile& file, const std::string& localeKey)
+{
+    JobSection result;
+    result.tag = ReadValue(file, JobListSection, localeKey, TagBuffer);
+    result.section = (result.tag + "Path").substr(0, SectionBuffer - 1);
+    return result;
+}
+
+std::vector<std::string> TaggedLocales(const CheckedFile& file)
+{
+    std::vector<std::string> locales;
+    if (const IniIndex::Section* tags = file.index.Find(JobListSection)) {
+        for (const Line* key : tags->keys) {
+            if (IsLocaleKey(key->name)) locales.push_back(key->name);
+        }
+    }
+    return locales;
+}
+
+std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::vector<Finding>& findings)
+{
+    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
+        findings.push_back(MakeFinding(code, file.name, line, std::move(message), std::move(hint)));
+    };
+    std::vector<const IniIndex::Section*> reached;
+    std::set<const IniIndex::Section*> seen;
+    const IniIndex::Section* tags = file.index.Find(JobListSection);
+    if (tags == nullptr) return reached;
+    for (const Line* key : tags->keys) {
+        if (!IsLocaleKey(key->name)) {
+            add("QC118", key->number,
+                "the locale key " + Quoted(key->name) +
+                    " is not 4 hex digits: the last four characters of a Locale value never match it",
+                "write the language's identifier as 4 hex digits, as in 0409=ENG");
+            continue;
+        }
+        const JobSection target = SectionForLocale(file, key->name);
+        const std::string whole = ReadWholeValue(file, JobListSection, key->name);
+        if (whole.size() + 4 > SectionBuffer - 1) {
+            add("QC115", key->number,
+                "the tag " + Quoted(whole) + " is over 27 characters: the section name is cut at 31 characters, so "
+                "locale " + key->name + " reads [" + target.section + "]",
+                "use a tag of at most 27 characters");
+        }
+        const IniIndex::Section* section = file.index.Find(target.section);
+        if (section == nullptr) {
+            add("QC113", key->number,
+                "locale " + key->name + " names the section [" + target.section +
+                    "], which does not exist: that language runs no job (there is no fall-back to [Path])",
+                "add the section [" + target.section + "], or correct the tag");
+            continue;
+        }
+        if (seen.insert(section).second) reached.push_back(section);
+    }
+    return reached;
+}
+
+}  // namespace Check

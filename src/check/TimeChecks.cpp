@@ -1,0 +1,89 @@
+// Checks of a job's expected run time: how it reads as a number and the 32-bit limit it gives.
+#include "TimeChecks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "Codes.h"
+
+namespace Check {
+
+namespace {
+
+// The 32-bit wait limit of a job: its time in milliseconds plus a minute, both wrapping as in the
+// program. None for no limit.
+std::optional<std::uint32_t> LimitMs(std::int32_t seconds)
+{
+    const std::uint32_t ms = static_cast<std::uint32_t>(seconds) * 1000u;
+    if (ms == 0) return std::nullopt;
+    return ms + 60000u;
+}
+
+std::string Seconds(std::uint32_t ms)
+{
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03u", ms % 1000);
+        text += fraction;
+    }
+    return text + " s";
+}
+
+// The digits of a value as written, for a number too large for 32 bits: true when it names
+// more than fits.
+bool NeedsMoreThan32Bits(const std::string& value, long double& asWritten)
+{
+    std::size_t at = 0;
+    while (at < value.size() && static_cast<unsigned char>(value[at]) <= ' ') ++at;
+    bool negative = false;
+    if (at < value.size() && (value[at] == '+' || value[at] == '-')) negative = value[at++] == '-';
+    long double number = 0;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) number = number * 10 + (value[at] - '0');
+    asWritten = negative ? -number : number;
+    return asWritten > 2147483647.0L || asWritten < -2147483648.0L;
+}
+
+}  // namespace
+
+void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
+{
+    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
+        findings.push_back(MakeFinding(code, job.file.name, line, std::move(message), std::move(hint)));
+    };
+    const std::string& name = job.SectionName();
+    const std::string key = job.Key("Time");
+    const Sim::Ini::Line* line = job.KeyLine("Time");
+    const std::int32_t seconds = ReadNumber(job.file, name, key, 0);
+    const int at = job.LineOf("Time");
+    const std::string asRead = ReadWholeValue(job.file, name, key);
+    if (line != nullptr && !asRead.empty() && !IsPlainNumber(asRead)) {
+        add("QC110", at,
+            key + "=" + line->value + " is not a plain number: Quenmar reads it as " + std::to_string(seconds) +
+                (seconds == 0 ? ", which means no limit" : " s"),
+            "write the time in seconds, digits only: " + key + "=300");
+    }
+    long double asWritten = 0;
+    const std::optional<std::uint32_t> limit = LimitMs(seconds);
+    const bool wide = NeedsMoreThan32Bits(asRead, asWritten);
+    const long double intended = static_cast<long double>(seconds) * 1000 + 60000;
+    if (seconds != 0 || wide) {
+        if (wide || seconds < 0 || !limit || static_cast<long double>(*limit) != intended) {
+            add("QC111", at,
+                key + "=" + (line != nullptr ? line->value : std::string()) +
+                    " does not fit the 32-bit limit: the wait of job " + std::to_string(job.number) + " is " +
+                    (limit ? "at most " + Seconds(*limit) : std::string("without limit")),
+                "write a time of at most 4294906 seconds (49 days), or 0 for no limit");
+            return;
+        }
+    }
+    if (!limit) {
+        add("QC112", at,
+            "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : key + "=" + line->value) +
+                ": its wait has no limit, so a job that never ends stops the whole run",
+            "give the job's run time in seconds; Quenmar waits that plus a minute");
+    }
+}
+
+}  // namespace Check

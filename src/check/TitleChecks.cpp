@@ -1,0 +1,56 @@
+// Checks of a job's title fragment, held against the watch's own lower-casing of window titles.
+#include "TitleChecks.h"
+
+#include <vector>
+
+#include "Codes.h"
+#include "JobLimits.h"
+#include "TextBuffers.h"
+
+namespace Check {
+
+namespace {
+
+// The fragment as the watch compares titles: lower-cased as the program lower-cases them.
+std::string Lowered(const std::string& text)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    LowerAsciiLetters(buffer.data());
+    return std::string(buffer.data(), text.size());
+}
+
+}  // namespace
+
+void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
+{
+    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
+        findings.push_back(MakeFinding(code, job.file.name, line, std::move(message), std::move(hint)));
+    };
+    const std::string& name = job.SectionName();
+    const std::string key = job.Key("Title");
+    const Sim::Ini::Line* line = job.KeyLine("Title");
+    const std::string title = ReadValue(job.file, name, key, TitleBuffer);
+    const int at = job.LineOf("Title");
+    if (title.empty()) {
+        add("QC119", at,
+            "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : "an empty " + key) +
+                ": the first installer window of any program matches, and Quenmar waits for that program",
+            "give the fragment of the installer's title, in lower case");
+        return;
+    }
+    const std::string whole = ReadWholeValue(job.file, name, key);
+    if (whole.size() > TitleBuffer - 1) {
+        add("QC106", at, key + " is " + std::to_string(whole.size()) + " characters long: it is cut to " + Quoted(title),
+            "use a fragment of at most 31 characters");
+    }
+    const std::string lower = Lowered(title);
+    if (lower != title) {
+        add("QC101", at,
+            key + "=" + title + " holds capital letters: window titles are lower-cased before the search, so it never "
+                "matches, and the watch waits its full 120 s after job " + std::to_string(job.number),
+            "write the fragment in lower case: " + key + "=" + lower);
+    }
+}
+
+}  // namespace Check

@@ -1,0 +1,44 @@
+// The checks of the job sections as a whole, each row a job list with the codes and lines they
+// report, and the sections some language runs.
+#include <gtest/gtest.h>
+
+#include "SectionChecks.h"
+#include "SimFixture.h"
+#include "TempFolder.h"
+
+namespace {
+
+struct SectionCase : TableRow {
+    std::string text;  // "\n" line ends, written as CRLF
+    std::vector<std::string> used;      // the sections a tag leads to
+    std::vector<std::string> expected;  // "CODE:line", sorted
+};
+
+const std::vector<SectionCase>& SectionCases()
+{
+    static const std::vector<SectionCase> cases = {
+        {{"EverySectionRuns"}, "[OS_Language_Tag]\n0409=ENG\n[ENGPath]\n[Path]\n", {"ENGPath"}, {}},
+        {{"NoPathSection"}, "[OS_Language_Tag]\n0409=ENG\n[ENGPath]\nNum=1\n", {"ENGPath"}, {"QC114:0"}},
+        {{"UnusedJobSection"}, "[Path]\n[FREPath]\n", {}, {"QC123:2"}},
+        // Names compare without case; a section not named like a job section is none of theirs.
+        {{"CaseOfTheName"}, "[engPATH]\n[Path]\n[Settings]\n", {"ENGPath"}, {}},
+    };
+    return cases;
+}
+
+class SectionCheck : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(SectionCheck, ReportsTheCodesAndLines)
+{
+    const Check::CheckedFile file("path.ini", Crlf(GetParam().text));
+    std::vector<Check::Finding> findings;
+    std::vector<const Check::IniIndex::Section*> used;
+    for (const std::string& name : GetParam().used) used.push_back(file.index.Find(name));
+    if (const Check::IniIndex::Section* fallback = Check::CheckFallbackSection(file, findings)) used.push_back(fallback);
+    Check::CheckUnusedSections(file, used, findings);
+    EXPECT_EQ(CodesAndLines(findings), GetParam().expected);
+}
+
+INSTANTIATE_TABLE(Rows, SectionCheck, SectionCases());
+
+}  // namespace
