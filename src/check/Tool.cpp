@@ -19,6 +19,7 @@
 #include "HostFiles.h"
 #include "JobChecks.h"
 #include "Paths.h"
+#include "ProgramFacts.h"
 #include "Report.h"
 #include "Suppressions.h"
 #include "TagChecks.h"
@@ -298,16 +299,16 @@ Report CheckJobs(const Options& options)
     if (!options.image.empty()) {
         RequireFolder(options.image, "the image's root");
         image = HostImage::ImageRoot(options.image);
-        if (ResolveBelow(options.image, "sysprep").kind != HostKind::Folder) {
-            throw Unreadable{options.image + ": the image has no sysprep folder"};
+        if (ResolveBelow(options.image, HostImage::SysprepBelowRoot()).kind != HostKind::Folder) {
+            throw Unreadable{options.image + ": the image has no " + JobListFolder() + " folder"};
         }
-        jobList = image->Look("C:\\sysprep\\path.ini");
+        jobList = image->Look(Facts::JobListFile);
     } else {
         RequireFolder(options.folder, "the sysprep folder");
         image = HostImage::SysprepFolder(options.folder);
-        jobList = ResolveBelow(options.folder, "path.ini");
+        jobList = ResolveBelow(options.folder, JobListName());
     }
-    if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no path.ini in it"};
+    if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no " + JobListName() + " in it"};
     if (jobList->kind == HostKind::Folder) throw Unreadable{jobList->hostPath + ": a folder, not the job list file"};
 
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
@@ -322,13 +323,13 @@ Report CheckDiscs(const Options& options)
 {
     Report report;
     for (const std::string& disc : options.discs) RequireFolder(disc, "a disc");
-    const HostEntry setFile = ResolveBelow(options.discs[0], DiscSetFile);
+    const HostEntry setFile = ResolveBelow(options.discs[0], Facts::DiscSetFile);
     std::unique_ptr<CheckedFile> file;
     // A folder of that name is no file to Windows either: the disc-set file is missing.
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
     std::string shown = options.discs[0];
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
-    Keep(report.findings, CheckDiscSet(file.get(), shown + "bin/Wexmoor.ini", options.discs),
+    Keep(report.findings, CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs),
          file ? &file->lines : nullptr);
     report.discPlan = DryRunDiscs(file.get(), options.discs);
     return report;
@@ -369,23 +370,25 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     app.allow_windows_style_options(false);
     app.set_help_flag();
 
-    CLI::App* jobs = app.add_subcommand("jobs", "check a sysprep folder's path.ini (C:\\sysprep)");
-    jobs->add_option("DIR", options.folder, "the sysprep folder, which stands for C:\\sysprep; default: the current "
-                                            "folder");
-    jobs->add_option("--image", options.image, "an offline image's C:\\ root instead of DIR: ROOT/sysprep/path.ini "
-                                               "is checked and programs on C: are looked up below ROOT")
+    CLI::App* jobs = app.add_subcommand("jobs", "check a sysprep folder's " + JobListName() + " (" + JobListFolder() + ")");
+    jobs->add_option("DIR", options.folder, "the sysprep folder, which stands for " + JobListFolder() +
+                                                "; default: the current folder");
+    jobs->add_option("--image", options.image,
+                     "an offline image's C:\\ root instead of DIR: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) +
+                         "/" + JobListName() + " is checked and programs on C: are looked up below ROOT")
         ->type_name("ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->add_option("--locale", options.locales,
-                     "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of "
-                     "[OS_Language_Tag] and one without a tag")
+                     "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of [" +
+                         std::string(Facts::TagSection) + "] and one without a tag")
         ->type_name("HHHH")
         ->allow_extra_args(false)
         ->check([](const std::string& value) {
             return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
         });
     CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
-    discs->add_option("DISC", options.discs, "the discs' root folders, in order; disc 1 holds bin\\Wexmoor.ini")
+    discs->add_option("DISC", options.discs,
+                      "the discs' root folders, in order; disc 1 holds " + std::string(Facts::DiscSetFile))
         ->required();
     for (CLI::App* command : {jobs, discs}) AddReportOptions(*command, options);
     app.require_subcommand(1);

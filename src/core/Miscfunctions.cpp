@@ -12,6 +12,12 @@ namespace {
 constexpr std::uint32_t MediumPollMs = 500;
 constexpr std::uint32_t MediumWaitMs = 20000;
 
+// The drive number of a drive root: 1 for A.
+int DriveNumber(const AnsiString& driveRoot)
+{
+    return static_cast<unsigned char>(driveRoot.c_str()[0]) - 64;
+}
+
 }  // namespace
 
 bool WaitForMedium(int drive)
@@ -38,15 +44,26 @@ bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root, const
         if (Win::GetDriveTypeA(driveRoot) == Win::DRIVE_CDROM) drives.Add(driveRoot);
     }
 
+    // One pass over every drive, each read at once, finds every disc that is ready.
+    int unreadOwnTray = -1;
     for (int d = 0; d < drives.Count(); ++d) {
         const AnsiString& driveRoot = drives.Strings(d);
         const AnsiString designator = driveRoot.SubString(1, 2);
         ControlMedia(false, designator);
-        const int drive = static_cast<unsigned char>(driveRoot.c_str()[0]) - 64;
-        // A tray this program opened may have just closed on the disc the person laid in.
-        const bool readable = designator == ownTray ? WaitForMedium(drive) : DiskSize(drive) != -1;
-        if (!readable) continue;
+        if (DiskSize(DriveNumber(driveRoot)) == -1) {
+            if (designator == ownTray) unreadOwnTray = d;
+            continue;
+        }
         if (FileExists(driveRoot + relativePath)) {
+            root = driveRoot;
+            return true;
+        }
+    }
+    // Only then is a tray this program opened, which has just closed on the disc the person laid
+    // in, given time to read it; a disc in another drive is not kept waiting for it.
+    if (unreadOwnTray >= 0) {
+        const AnsiString& driveRoot = drives.Strings(unreadOwnTray);
+        if (WaitForMedium(DriveNumber(driveRoot)) && FileExists(driveRoot + relativePath)) {
             root = driveRoot;
             return true;
         }

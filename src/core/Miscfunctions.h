@@ -5,9 +5,10 @@
 #include "AnsiString.h"
 
 // Looks for relativePath below the root of each optical drive in the order the system lists
-// them, closing each drive's tray first. The drive whose designator is ownTray, a tray this
-// program opened, is then given time to read the disc it took in (WaitForMedium); every other
-// drive is read at once. Returns true with root set to the drive root where the file was found.
+// them, closing each drive's tray first and reading it at once. Only when that pass finds nothing
+// and the drive whose designator is ownTray, a tray this program opened, could not be read, is
+// that drive given time to read the disc it took in (WaitForMedium) and looked at again. Returns
+// true with root set to the drive root where the file was found.
 // Returns false with root set to the first optical drive's root, or to the empty text when the
 // system has no optical drive.
 bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root, const AnsiString& ownTray = AnsiString());

@@ -71,7 +71,9 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process);
 // WaitForSingleObject on a process with a time-out in milliseconds or INFINITE. Returns
 // WAIT_OBJECT_0 when the process has ended, WAIT_TIMEOUT when the time passed first, WAIT_FAILED
 // when the handle cannot be waited on. While it waits, the thread's window messages are
-// dispatched, so that a window of this program never blocks another program's broadcast.
+// dispatched, so that a window of this program never blocks another program's broadcast. A
+// WM_QUIT it takes is dropped: another program posted it (to the thread, to the form window, or
+// to every window), and the program's only quit request is its own, made after its last wait.
 std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t timeoutMs);
 
 // OpenProcess with SYNCHRONIZE access and handle inheritance on. Returns true and the process in
@@ -82,7 +84,8 @@ bool OpenProcess(ProcessId processId, ProcessHandle& process);
 // program and the result is not looked at.
 void WinExec(const char* commandLine);
 
-// Sleep for the given milliseconds, dispatching the thread's window messages meanwhile.
+// Sleep for the given milliseconds, dispatching the thread's window messages meanwhile and
+// dropping a WM_QUIT, as WaitForSingleObject does.
 void Sleep(std::uint32_t milliseconds);
 
 // ---- Files and profiles ----------------------------------------------------------------------
@@ -115,7 +118,9 @@ std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::in
 
 // ---- Registry --------------------------------------------------------------------------------
 
-enum class RegistryRoot { Users };  // HKEY_USERS, the only root the program reads
+// HKEY_USERS, the only root the program reads, and HKEY_CURRENT_USER, which the tests read back
+// after a registry script.
+enum class RegistryRoot { Users, CurrentUser };
 
 // RegCloseKey; the result is ignored. Called only by RegistryKey.
 void RegCloseKey(std::uintptr_t key);
@@ -166,8 +171,17 @@ int GetWindowTextA(WindowHandle window, char* buffer, int size);
 ProcessId GetWindowThreadProcessId(WindowHandle window);
 
 // MessageBoxA: a modal box owned by `owner` (0: none). An empty caption is passed as "", never as
-// a missing one. Returns IDOK when OK was chosen; any other result counts as Cancel.
+// a missing one. Returns IDOK when OK was chosen; any other result counts as Cancel; 0 when the
+// box could not be shown. The box's own modal loop serves the thread's queue: a WM_QUIT waiting
+// when the box comes up, or arriving while it shows, ends the box before anyone answered; the loop
+// posts the quit again, so it waits on the queue when the box returns, and the result (IDOK under
+// Wine) is then no answer at all.
 int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags);
+
+// PeekMessageA with WM_QUIT as both bounds of the filter and PM_REMOVE: takes one quit request
+// off the thread's queue, whether another program posted it to the thread or to one of its
+// windows, or a modal loop posted it again. True when one was taken, false when none waited.
+bool RemoveQuitMessage();
 
 // The main form's hidden window, captioned as given; created on demand by TForm::Handle, never
 // shown; its window procedure follows ReactToFormMessage (FormWindowMessages.h). Returns 0 when it

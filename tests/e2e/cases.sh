@@ -307,6 +307,37 @@ EOF
     } | expect_events
 }
 
+# Disc 1's setup program posts WM_QUIT to every thread of Quenmar.exe while Quenmar.exe waits for
+# it, as a setup that ends the programs left running does. The wait drops that quit: disc 2's
+# prompt is still shown, owned by the form's window, OK installs disc 2, and Quenmar.exe ends by
+# itself with both registry scripts applied.
+case_disc_quit_from_a_setup_leaves_the_next_prompt() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    e2e_default_chain "$disc1"
+    e2e_disc_program "$disc1" bin/Plinder.exe quitter
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    disc2=$(disc disc2)
+    e2e_disc_program "$disc2" disc2/setup.exe
+    insert_disc disc1 d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers 'OK cd-d=disc1 disc2=cd-d'
+    run 'C:\quenmar\Quenmar.exe'
+    expect_events <<'EOF'
+D:\bin\Plinder.exe: started as "D:\bin\Plinder.exe" -RECOVER
+quitter: posted WM_QUIT to the process that started it
+D:\bin\Plinder.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 00 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 01 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
+answer OK after renaming cd-d=disc1 disc2=cd-d
+D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: ends
+EOF
+}
+
 # Disc 1 has its own setup and no default chain; disc 2 has the chain. Disc 2's prompt has an
 # empty caption and Message2; an OK with the wrong disc still in brings the longer not-found text.
 case_disc_default_chain_prompts_until_its_disc_is_in() {

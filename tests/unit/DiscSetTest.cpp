@@ -155,8 +155,8 @@ const TrayWaitCase TrayWaitCases[] = {
          });
      },
      Flat({AskedAndOk, Load('D'), Chain('D')})},
-    // The first drive, whose tray the program opened, gets its 20 s; the second, which still
-    // spins its disc up, is read at once and passed over.
+    // The second drive, which still spins its disc up, is read at once in the pass over every
+    // drive and passed over; only then does the first, whose tray the program opened, get its 20 s.
     {"SecondDriveIsReadAtOnce", "DE",
      [](Sim::Machine& m) {
          m.AnswerNextPrompt(OK, [](Sim::Machine& machine) {
@@ -164,8 +164,26 @@ const TrayWaitCase TrayWaitCases[] = {
          });
          m.AnswerNextPrompt(Cancel);
      },
-     Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), TwentySeconds, Load('E'),
+     Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), Load('E'), TwentySeconds,
            AskedAgainAndCancel})},
+    // A disc the person put into the second drive is found by the pass over every drive, before
+    // the tray the program opened would get its time.
+    {"DiscPutIntoTheSecondDriveBeforeOkIsFoundAtOnce", "DE",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, [](Sim::Machine& machine) { machine.InsertMedium('E', MakeDisc1("")); });
+     },
+     Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), Load('E'), Load('D'),
+           Load('E'), Chain('E')})},
+    // Disc 2 is given up with Cancel, and the person takes disc 1 out of the open tray; disc 3 is
+    // in the second drive already and is found at once, with the first drive left empty.
+    {"NextDiscInTheSecondDriveAfterCancelIsFoundAtOnce", "DE",
+     [](Sim::Machine& m) {
+         m.InsertMedium('D', MakeDisc1("CDCount=3\r\nSetup2=bin\\second.exe\r\nSetup3=bin\\third.exe\r\n"));
+         m.InsertMedium('E', MakeDisc2("bin\\third.exe"));
+         m.AnswerNextPrompt(Cancel, [](Sim::Machine& machine) { machine.RemoveMedium('D'); });
+     },
+     Flat({Load('D'), Load('D'), Chain('D'), Load('D'), Load('E'), Eject('D'),
+           Prompt("Recovery", DefaultMessage, Cancel), Load('D'), Load('E'), RunsSetup('E', "bin\\third.exe")})},
 };
 
 INSTANTIATE_TABLE(DiscSet, TrayWait, TrayWaitCases);

@@ -51,8 +51,8 @@ TEST_P(Delivery, ReachesTheFormWindowsProcedureWhichOutlivesRequestsToClose)
     EXPECT_EQ(machine.FormWindow(), window);
     EXPECT_TRUE(Win::IsWindow(window));
     EXPECT_EQ(form.Handle(), window);
-    // A WM_QUIT taken by the wait is posted again, so the loop still finds it and ends.
-    if (c.message == Message::Quit) Win::RunMessageLoop();
+    // Nothing is left for a later box or the message loop: a WM_QUIT taken by the wait is dropped.
+    EXPECT_FALSE(Win::RemoveQuitMessage());
 }
 
 const DeliveryCase DeliveryCases[] = {
@@ -72,10 +72,13 @@ const DeliveryCase DeliveryCases[] = {
      {"Message WM_CLOSE to all -> ignored"}},
     {"CloseForTheThreadReachesNoWindow", MessageTarget::Thread, Message::Close, 0, false,
      {"Message WM_CLOSE to thread -> no window"}},
-    {"QuitForTheThreadIsTakenAndPostedAgain", MessageTarget::Thread, Message::Quit, 0, false,
-     {"Message WM_QUIT to thread -> taken off the queue", "WM_QUIT posted again"}},
-    {"QuitForTheWindowIsTakenAndPostedAgain", MessageTarget::FormWindow, Message::Quit, 0, false,
-     {"Message WM_QUIT to form -> taken off the queue", "WM_QUIT posted again"}},
+    // Another program's quit request is not the program's own: the wait drops it.
+    {"QuitForTheThreadIsTakenAndDropped", MessageTarget::Thread, Message::Quit, 0, false,
+     {"Message WM_QUIT to thread -> taken off the queue and dropped"}},
+    {"QuitForTheWindowIsTakenAndDropped", MessageTarget::FormWindow, Message::Quit, 0, false,
+     {"Message WM_QUIT to form -> taken off the queue and dropped"}},
+    {"BroadcastQuitIsTakenAndDropped", MessageTarget::Broadcast, Message::Quit, 0, false,
+     {"Message WM_QUIT to all -> taken off the queue and dropped"}},
 };
 
 INSTANTIATE_TABLE(FormWindow, Delivery, DeliveryCases);
@@ -157,11 +160,11 @@ TEST_F(FormWindowTest, FailingWaitServesTheMessagesWaitingAlready)
 
     EXPECT_EQ(Win::WaitForSingleObject(process, 1000), Win::WAIT_FAILED);
 
-    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message),
-                        {"Message WM_QUIT to thread -> taken off the queue", "WM_QUIT posted again"}));
+    EXPECT_TRUE(TraceIs(machine.Trace(Event::Message), {"Message WM_QUIT to thread -> taken off the queue and dropped"}));
     EXPECT_EQ(machine.PendingMessages(), 1u);
     machine.Advance(50);
-    // The loop takes the WM_CLOSE waiting by then, and then finds the quit request.
+    // The loop takes the WM_CLOSE waiting by then, and then finds the program's own quit request.
+    Win::PostQuitMessage();
     Win::RunMessageLoop();
     EXPECT_EQ(machine.PendingMessages(), 0u);
     EXPECT_EQ(CountOf(machine.Trace(Event::Message), "Message WM_CLOSE to form -> ignored"), 1u);

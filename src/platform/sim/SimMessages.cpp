@@ -1,5 +1,6 @@
 // Messages that other programs post or send to the program on the simulated machine, and how the
-// program's waits deliver them: to the form window's procedure, the product's own rule
+// loops that serve the thread's queue (the program's waits, a message box's modal loop, the
+// message loop) deliver them: to the form window's procedure, the product's own rule
 // (FormWindowMessages.h), with DefWindowProc's part played here.
 #include <algorithm>
 #include <string>
@@ -62,10 +63,40 @@ std::string FormWindowProcedure(State& state, WindowRecord& window, unsigned mes
 
 }  // namespace
 
-void State::ServeMessagesUntil(Ms until)
+namespace {
+
+// What a loop that takes a WM_QUIT does with it, for the trace.
+const char* QuitOutcome(QueueServer server)
 {
-    bool quitTaken = false;
-    while (!messages.empty() && messages.front().dueMs <= until) {
+    switch (server) {
+    case QueueServer::Wait: return "taken off the queue and dropped";
+    case QueueServer::MessageBox: return "ended the box, posted again";
+    case QueueServer::MessageLoop: return "ended the message loop";
+    }
+    return "?";
+}
+
+}  // namespace
+
+bool State::ServeMessagesUntil(Ms until, QueueServer server)
+{
+    for (;;) {
+        // PostQuitMessage's request is handed out only when no posted message waits any more
+        // (Wine's msg.c test_quit_message, which runs on Windows): it comes after them.
+        const bool postedWaiting = !messages.empty() && messages.front().dueMs <= now;
+        if (quitPosted && !postedWaiting) {
+            // The message loop ends on it (the program's own request, not traced again); a wait
+            // drops it; a box's modal loop ends on it and posts it again.
+            if (server == QueueServer::MessageLoop) {
+                quitPosted = false;
+                return true;
+            }
+            Record(Event::Message, MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", QuitOutcome(server)});
+            if (server == QueueServer::MessageBox) return true;
+            quitPosted = false;
+            continue;
+        }
+        if (messages.empty() || messages.front().dueMs > until) return false;
         // Of the messages waiting already, the sent ones come first, as PeekMessage hands them out.
         auto next = std::find_if(messages.begin(), messages.end(),
                                  [this](const QueuedMessage& m) { return m.dueMs <= now && m.sent; });
@@ -73,29 +104,30 @@ void State::ServeMessagesUntil(Ms until)
         const QueuedMessage queued = *next;
         messages.erase(next);
         AdvanceTo(queued.dueMs);
-        const std::string what = "Message " + MessageName(queued.message, queued.wParam) +
-                                 (queued.sent ? " sent" : "") + " to " + TargetName(queued.target) + " -> ";
-        // GetMessage and PeekMessage hand out WM_QUIT whatever window it was posted to.
-        if (queued.message == Message::Quit) {
-            quitTaken = true;
-            Record(Event::Message, what + "taken off the queue");
+        const auto delivered = [&](std::string outcome) {
+            Record(Event::Message, MessageDelivery{MessageName(queued.message, queued.wParam), queued.sent,
+                                                   TargetName(queued.target), std::move(outcome)});
+        };
+        WindowRecord* form = FormWindowAt(*this, queued.dueMs);
+        if (queued.target != MessageTarget::Thread && form == nullptr) {
+            delivered("no window of the program");
             continue;
+        }
+        // GetMessage and PeekMessage hand out WM_QUIT whatever window it was posted to, and no
+        // window procedure sees it. A posted WM_QUIT (PostThreadMessage, PostMessage) keeps its
+        // place among the posted messages, unlike PostQuitMessage's request.
+        if (queued.message == Message::Quit) {
+            delivered(QuitOutcome(server));
+            if (server == QueueServer::Wait) continue;
+            // A modal loop that ends on a WM_QUIT posts it again for the loop outside it.
+            if (server == QueueServer::MessageBox) quitPosted = true;
+            return true;
         }
         if (queued.target == MessageTarget::Thread) {
-            Record(Event::Message, what + "no window");
+            delivered("no window");
             continue;
         }
-        WindowRecord* form = FormWindowAt(*this, queued.dueMs);
-        if (form == nullptr) {
-            Record(Event::Message, what + "no window of the program");
-            continue;
-        }
-        Record(Event::Message, what + FormWindowProcedure(*this, *form, queued.message, queued.wParam));
-    }
-    if (quitTaken) {
-        // Not dispatched: posted again, so that the message loop still finds the request.
-        quitPosted = true;
-        Record(Event::Message, "WM_QUIT posted again");
+        delivered(FormWindowProcedure(*this, *form, queued.message, queued.wParam));
     }
 }
 
@@ -130,3 +162,24 @@ std::size_t Machine::CallCount(const std::string& function) const
 }
 
 }  // namespace Sim
+
+namespace Win {
+
+bool RemoveQuitMessage()
+{
+    Sim::State& state = Sim::Bound("RemoveQuitMessage");
+    // PeekMessage with WM_QUIT as both bounds of the filter and PM_REMOVE: the first WM_QUIT
+    // posted by now to the thread or one of its windows, else PostQuitMessage's request.
+    for (auto it = state.messages.begin(); it != state.messages.end() && it->dueMs <= state.now; ++it) {
+        if (it->message != Sim::Message::Quit) continue;
+        state.Record(Sim::Event::Message, Sim::MessageDelivery{"WM_QUIT", false, Sim::TargetName(it->target), "removed"});
+        state.messages.erase(it);
+        return true;
+    }
+    if (!state.quitPosted) return false;
+    state.quitPosted = false;
+    state.Record(Sim::Event::Message, Sim::MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", "removed"});
+    return true;
+}
+
+}  // namespace Win

@@ -44,12 +44,8 @@ struct HandleRecord {
     enum class Kind { Process, Device, Key } kind = Kind::Process;
     Win::ProcessId pid = 0;
     char drive = 0;
+    RegistryRootKey root = RegistryRootKey::Users;
     std::string key;
-};
-
-struct RegistryValue {
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
 };
 
 struct Answer {
@@ -58,6 +54,9 @@ struct Answer {
 };
 
 // ---- Messages from other programs ----------------------------------------------------------
+// The loops that serve the thread's queue, which differ in what a WM_QUIT does to them.
+enum class QueueServer { Wait, MessageBox, MessageLoop };
+
 struct QueuedMessage {
     Ms dueMs = 0;
     MessageTarget target = MessageTarget::FormWindow;
@@ -97,12 +96,13 @@ struct State {
     std::map<Win::RawHandle, HandleRecord> handles;
     Win::RawHandle nextHandle = 0x100;
 
-    std::map<std::string, std::map<std::string, RegistryValue>> registry;  // folded key -> folded name
+    Registry registry;
+    std::vector<Machine::RegistryImport> registryImports;
 
     std::deque<Answer> answers;
     Machine::Person person;
     std::size_t boxesShown = 0;
-    bool quitPosted = false;
+    bool quitPosted = false;  // PostQuitMessage's request waits on the thread's queue
 
     std::optional<std::size_t> allocationsLeft;
     std::unordered_set<void*> liveBlocks;
@@ -113,13 +113,25 @@ struct State {
     // ---- Messages from other programs, and the calls of the seam (SimMessages.cpp) ----------
     std::vector<QueuedMessage> messages;  // in the order they fall due
     std::map<std::string, std::size_t, std::less<>> calls;  // by the seam's function name
-    // What the waits do while they wait: delivers each message that falls due until `until`, in
-    // order, the clock moving to its time. A WM_QUIT among them is taken off the queue and posted
-    // again once they are delivered. The clock stays at the last message's time.
-    void ServeMessagesUntil(Ms until);
+    // What a loop serving the thread's queue does: delivers each message that falls due until
+    // `until`, in order, the clock moving to its time (the clock stays at the last message's
+    // time). A WM_QUIT posted by another program, or PostQuitMessage's request once no posted
+    // message waits, is handled as `server` does: a wait drops it and goes on; a message box's
+    // modal loop ends there and posts it again (PostQuitMessage); the message loop ends there.
+    // True when a WM_QUIT ended the serving.
+    bool ServeMessagesUntil(Ms until, QueueServer server = QueueServer::Wait);
     // -----------------------------------------------------------------------------------------
 
+    // A trace entry of a kind without typed fields, as its line.
     void Record(Event kind, std::string text);
+    // A trace entry with its fields.
+    void Record(Event kind, ProcessStart fields);
+    void Record(Event kind, WaitCall fields);
+    void Record(Event kind, SleepCall fields);
+    void Record(Event kind, MessageBoxCall fields);
+    void Record(Event kind, MediumChange fields);
+    void Record(Event kind, WinExecCall fields);
+    void Record(Event kind, MessageDelivery fields);
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
     // The program would hang here on Windows: recorded as a fault, then Runaway is thrown.
@@ -144,6 +156,9 @@ struct State {
     // missing or optical drives.
     std::pair<FileTree*, std::string> WritableTree(const std::string& path);
     void SetTray(DriveState& drive, bool open);
+
+    // WinExec of the registry editor: "regedit /s FILE..." imports each FILE (SimRegedit.cpp).
+    void RunRegistryEditor(const std::string& commandLine);
 
     Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
                                 Ms startAt, bool byProgram);

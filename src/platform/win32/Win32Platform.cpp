@@ -47,6 +47,8 @@ HKEY RootKey(Win::RegistryRoot root)
     switch (root) {
     case Win::RegistryRoot::Users:
         return HKEY_USERS;
+    case Win::RegistryRoot::CurrentUser:
+        return HKEY_CURRENT_USER;
     }
     return nullptr;
 }
@@ -64,22 +66,14 @@ std::uint32_t TerminateText(char* buffer, std::uint32_t size, std::uint32_t writ
 
 // ---- Waiting with the message queue served ---------------------------------------------------
 
-// A WM_QUIT taken off the queue while waiting. It is not dispatched; the wait posts it again
-// when it ends, so that the message loop still finds the request.
-struct PendingQuit {
-    bool seen = false;
-    int exitCode = 0;
-};
-
-void DispatchWaitingMessages(PendingQuit& quit)
+// Dispatches what waits on the thread's queue. A WM_QUIT among it reaches no window and is
+// dropped: another program posted it (a setup that ends the programs left running, a posted
+// broadcast), and posted again it would end the next message box at once, unseen.
+void DispatchWaitingMessages()
 {
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            quit.seen = true;
-            quit.exitCode = static_cast<int>(message.wParam);
-            continue;
-        }
+        if (message.message == WM_QUIT) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageA(&message);
     }
@@ -93,12 +87,11 @@ void DispatchWaitingMessages(PendingQuit& quit)
 DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
 {
     const DWORD start = ::GetTickCount();
-    PendingQuit quit;
     DWORD result = WAIT_FAILED;
     for (;;) {
         // Emptying the queue first matters: MsgWaitForMultipleObjects wakes only for messages that
         // came in after the queue was last looked at, not for ones already waiting.
-        DispatchWaitingMessages(quit);
+        DispatchWaitingMessages();
         DWORD remaining = INFINITE;
         if (timeoutMs != INFINITE) {
             // Unsigned difference: stays right when the tick count wraps after 49.7 days.
@@ -110,7 +103,7 @@ DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
             if (remaining != 0) continue;
             // Time is up: serve what came, look at the object once more and stop, even if
             // messages keep coming.
-            DispatchWaitingMessages(quit);
+            DispatchWaitingMessages();
             result = count == 0 ? WAIT_TIMEOUT : ::WaitForSingleObject(objects[0], 0);
         } else if (count != 0 && woke == WAIT_OBJECT_0) {
             result = WAIT_OBJECT_0;
@@ -123,7 +116,6 @@ DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
     }
     // The last look may report anything WaitForSingleObject can; callers know only these three.
     if (result != WAIT_OBJECT_0 && result != WAIT_TIMEOUT) result = WAIT_FAILED;
-    if (quit.seen) ::PostQuitMessage(quit.exitCode);
     return result;
 }
 
@@ -317,6 +309,12 @@ ProcessId GetWindowThreadProcessId(WindowHandle window)
 int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
     return ::MessageBoxA(AsWindow(owner), text, caption, flags);
+}
+
+bool RemoveQuitMessage()
+{
+    MSG message;
+    return ::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
 }
 
 WindowHandle CreateFormWindow(const char* caption)

@@ -11,5 +11,7 @@ void RunProfileTables();
 void RunProgramTable(const std::string& stub);
 void RunFileTables();
 void RunRegistryTable();
+// Runs the registry editor once for every row.
+void RunRegScriptTable();
 
 }  // namespace Probe

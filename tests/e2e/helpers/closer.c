@@ -8,8 +8,6 @@
  */
 #include "eventlog.h"
 
-#include <tlhelp32.h>
-
 typedef struct {
     DWORD processId;
     HWND found;
@@ -27,30 +25,11 @@ static BOOL CALLBACK VisitWindow(HWND window, LPARAM context)
     return FALSE;
 }
 
-/* The identifier of the process that started this one, 0 when it cannot be told. */
-static DWORD ParentProcessId(void)
-{
-    const DWORD self = GetCurrentProcessId();
-    DWORD parent = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
-    PROCESSENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ProcessID == self) {
-            parent = entry.th32ParentProcessID;
-            break;
-        }
-    }
-    CloseHandle(snapshot);
-    return parent;
-}
-
 int HelperMain(const char* self)
 {
     LogStarted(self);
 
-    FormSearch search = {ParentProcessId(), NULL};
+    FormSearch search = {StarterProcessId(), NULL};
     EnumWindows(VisitWindow, (LPARAM)&search);
     if (search.found == NULL) {
         LogEvent("closer: no window \"FormQuenmar\" of the process that started it");

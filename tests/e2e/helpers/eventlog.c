@@ -3,6 +3,8 @@
 
 #include <stdarg.h>
 
+#include <tlhelp32.h>
+
 /* The log's path: %E2E_LOG% (which Quenmar.exe passes on to what it starts), else a fixed path. */
 static void EventLogPath(char* path, DWORD size)
 {
@@ -71,6 +73,24 @@ BOOL StartProgram(char* commandLine, PROCESS_INFORMATION* started)
 void LogStarted(const char* self)
 {
     LogEvent("%s: started as %s", self, GetCommandLineA());
+}
+
+DWORD StarterProcessId(void)
+{
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return parent;
 }
 
 /* The same opening for every helper: no use for WinMain's arguments (the C run-time's __argc and

@@ -22,6 +22,9 @@ BOOL StartProgram(char* commandLine, PROCESS_INFORMATION* started);
 /* Logs "<self>: started as <command line>", the first line of every program that Quenmar.exe starts. */
 void LogStarted(const char* self);
 
+/* The identifier of the process that started this one, 0 when it cannot be told. */
+DWORD StarterProcessId(void);
+
 /* The helper program's own body, which each helper defines. The one WinMain of eventlog.c calls
    it with the full path of the helper's own file; the arguments are in __argc and __argv. */
 int HelperMain(const char* self);
