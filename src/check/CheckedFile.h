@@ -2,6 +2,7 @@
 // and the index of what Windows reads from it.
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,10 @@ struct CheckedFile {
             using Sim::Ini::LineKind;
             if (line.kind == LineKind::Blank) return false;
             if (line.kind == LineKind::Comment) {
-                if (line.name.find("quenmar-check") == std::string::npos) return false;
+                // Disable comments are taken in any case ("; QUENMAR-CHECK: DISABLE=QC101").
+                std::string folded = line.name;
+                for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (folded.find("quenmar-check") == std::string::npos) return false;
                 afterDisable = true;
                 return true;
             }
