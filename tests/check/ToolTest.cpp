@@ -7,10 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-<<<<<<< HEAD
 #include <cstdlib>
-=======
->>>>>>> main
 #include <filesystem>
 #include <sstream>
 #include <string>
