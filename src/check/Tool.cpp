@@ -329,9 +329,11 @@ Report CheckDiscs(const Options& options)
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
     std::string shown = options.discs[0];
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
-    Keep(report.findings, CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs),
-         file ? &file->lines : nullptr);
+    // The plan first: the findings about which disc's programs run are read from it.
     report.discPlan = DryRunDiscs(file.get(), options.discs);
+    Keep(report.findings,
+         CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
+         file ? &file->lines : nullptr);
     return report;
 }
 

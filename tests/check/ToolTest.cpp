@@ -439,8 +439,10 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     const nlohmann::json& steps = report["plans"][0]["steps"];
     EXPECT_EQ(report["plans"][0]["mode"], "discs");
     EXPECT_EQ(steps[0]["command"], "\"D:\\bin\\Plinder.exe\" -RECOVER");
+    EXPECT_EQ(steps[0]["fromDisc"], 1);
     EXPECT_EQ(steps[3]["prompt"]["caption"], "Recovery");
     EXPECT_EQ(steps[3]["disc"], 2);
+    EXPECT_FALSE(steps[3].contains("fromDisc"));
 }
 
 }  // namespace
