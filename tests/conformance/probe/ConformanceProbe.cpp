@@ -21,5 +21,6 @@ int main(int argc, char** argv)
     Probe::RunProgramTable(argv[1]);
     Probe::RunFileTables();
     Probe::RunRegistryTable();
+    Probe::RunQuitTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

@@ -11,5 +11,7 @@ void RunProfileTables();
 void RunProgramTable(const std::string& stub);
 void RunFileTables();
 void RunRegistryTable();
+// Creates the form window of the seam to own its boxes, and destroys it again.
+void RunQuitTable();
 
 }  // namespace Probe
