@@ -118,7 +118,9 @@ std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::in
 
 // ---- Registry --------------------------------------------------------------------------------
 
-enum class RegistryRoot { Users };  // HKEY_USERS, the only root the program reads
+// HKEY_USERS, the only root the program reads, and HKEY_CURRENT_USER, which the tests read back
+// after a registry script.
+enum class RegistryRoot { Users, CurrentUser };
 
 // RegCloseKey; the result is ignored. Called only by RegistryKey.
 void RegCloseKey(std::uintptr_t key);

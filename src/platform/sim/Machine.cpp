@@ -35,6 +35,7 @@ Machine::Machine() : state_(std::make_unique<State>(*this))
     AddDrive('C', Win::DRIVE_FIXED);
     AddFolder("C:\\sysprep");
     AddFolder("C:\\Windows\\System32");
+    AddProgram("C:\\Windows\\regedit.exe", Program::EndsAfter(0));
     state_->modulePath = "C:\\sysprep\\Quenmar.exe";
     AddProgram(state_->modulePath, Program::NeverEnds());
     state_->selfPid = state_->StartProcess(state_->modulePath, std::string(), Program::NeverEnds(), 0, false);
@@ -99,6 +100,7 @@ void Machine::InsertMedium(char letter, Medium medium)
 {
     DriveState& drive = OpticalDrive(*state_, letter);
     if (drive.medium) throw std::invalid_argument(std::string("drive ") + letter + ": holds a disc already");
+    state_->Record(Event::Medium, MediumChange{letter, true, medium.disc});
     drive.medium = std::move(medium);
     if (!drive.trayOpen) drive.readyAtMs = state_->now + drive.medium->readyAfterMs;
 }
@@ -108,6 +110,7 @@ std::optional<Medium> Machine::RemoveMedium(char letter)
     DriveState& drive = OpticalDrive(*state_, letter);
     std::optional<Medium> medium = std::move(drive.medium);
     drive.medium.reset();
+    if (medium) state_->Record(Event::Medium, MediumChange{letter, false, medium->disc});
     return medium;
 }
 
@@ -209,12 +212,12 @@ void Machine::FailFormWindowCreation() { state_->formWindowFails = true; }
 
 // ---- Registry ---------------------------------------------------------------------------------
 
-void Machine::AddRegistryKey(const std::string& key) { state_->registry[Folded(key)]; }
+void Machine::AddRegistryKey(const std::string& key) { state_->registry.CreateKey(RegistryRootKey::Users, key); }
 
 void Machine::SetRegistryValue(const std::string& key, const std::string& name, std::uint32_t type,
                                std::vector<std::uint8_t> data)
 {
-    state_->registry[Folded(key)][Folded(name)] = RegistryValue{type, std::move(data)};
+    state_->registry.SetValue(RegistryRootKey::Users, key, name, RegistryValue{type, std::move(data)});
 }
 
 void Machine::SetRegistryString(const std::string& key, const std::string& name, const std::string& text,
@@ -232,6 +235,9 @@ void Machine::SetRegistryDword(const std::string& key, const std::string& name, 
                      {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                       static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
 }
+
+const Sim::Registry& Machine::Registry() const { return state_->registry; }
+const std::vector<Machine::RegistryImport>& Machine::RegistryImports() const { return state_->registryImports; }
 
 // ---- The person at the machine ----------------------------------------------------------------
 
@@ -256,7 +262,8 @@ std::vector<std::string> Machine::Trace(Events kinds, bool withTimes) const
     std::vector<std::string> lines;
     for (const TraceEntry& entry : state_->trace) {
         if (!kinds.Has(entry.kind)) continue;
-        lines.push_back(withTimes ? "@" + std::to_string(entry.time) + " " + entry.text : entry.text);
+        const std::string text = entry.Text();
+        lines.push_back(withTimes ? "@" + std::to_string(entry.time) + " " + text : text);
     }
     return lines;
 }

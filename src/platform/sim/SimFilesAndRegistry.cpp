@@ -119,7 +119,7 @@ void RegCloseKey(std::uintptr_t key)
     if (state.Handle(key, HandleRecord::Kind::Key, "RegCloseKey") != nullptr) state.handles.erase(key);
 }
 
-long RegOpenKeyExA(RegistryRoot, const char* subKey, std::uint32_t access, RegistryKey& key)
+long RegOpenKeyExA(RegistryRoot root, const char* subKey, std::uint32_t access, RegistryKey& key)
 {
     State& state = Bound("RegOpenKeyExA");
     key.Adopt(0);
@@ -128,10 +128,12 @@ long RegOpenKeyExA(RegistryRoot, const char* subKey, std::uint32_t access, Regis
         return ERROR_FILE_NOT_FOUND;
     }
     if ((access & ~KEY_QUERY_VALUE) != 0) state.Fault("RegOpenKeyExA asks for more than reading: " + Sim::Hex(access));
-    const std::string path = Sim::Folded(subKey);
-    if (state.registry.find(path) == state.registry.end()) return ERROR_FILE_NOT_FOUND;
+    const Sim::RegistryRootKey rootKey =
+        root == RegistryRoot::CurrentUser ? Sim::RegistryRootKey::CurrentUser : Sim::RegistryRootKey::Users;
+    if (state.registry.FindKey(rootKey, subKey) == nullptr) return ERROR_FILE_NOT_FOUND;
     HandleRecord record;
     record.kind = HandleRecord::Kind::Key;
+    record.root = rootKey;
     record.key = subKey;
     key.Adopt(state.OpenHandle(record));
     return ERROR_SUCCESS;
@@ -142,11 +144,12 @@ long RegQueryValueExA(const RegistryKey& key, const char* valueName, std::uint8_
     State& state = Bound("RegQueryValueExA");
     const HandleRecord* handle = state.Handle(key.Get(), HandleRecord::Kind::Key, "RegQueryValueExA");
     if (handle == nullptr) return Sim::ERROR_INVALID_HANDLE;
-    const auto& values = state.registry.at(Sim::Folded(handle->key));
-    const auto value = values.find(Sim::Folded(valueName != nullptr ? valueName : ""));
-    if (value == values.end()) return ERROR_FILE_NOT_FOUND;
+    const Sim::RegistryValue* value =
+        state.registry.FindValue(handle->root, handle->key, valueName != nullptr ? valueName : "");
+    // A key deleted while it is open (a registry script may do that) reads as empty.
+    if (value == nullptr) return ERROR_FILE_NOT_FOUND;
 
-    const std::vector<std::uint8_t>& bytes = value->second.data;
+    const std::vector<std::uint8_t>& bytes = value->data;
     if (data != nullptr && bytes.size() > size) {
         // What the buffer holds now is undefined; make any use of it show.
         std::memset(data, 0xCC, size);

@@ -44,12 +44,8 @@ struct HandleRecord {
     enum class Kind { Process, Device, Key } kind = Kind::Process;
     Win::ProcessId pid = 0;
     char drive = 0;
+    RegistryRootKey root = RegistryRootKey::Users;
     std::string key;
-};
-
-struct RegistryValue {
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
 };
 
 struct Answer {
@@ -100,7 +96,8 @@ struct State {
     std::map<Win::RawHandle, HandleRecord> handles;
     Win::RawHandle nextHandle = 0x100;
 
-    std::map<std::string, std::map<std::string, RegistryValue>> registry;  // folded key -> folded name
+    Registry registry;
+    std::vector<Machine::RegistryImport> registryImports;
 
     std::deque<Answer> answers;
     Machine::Person person;
@@ -125,7 +122,16 @@ struct State {
     bool ServeMessagesUntil(Ms until, QueueServer server = QueueServer::Wait);
     // -----------------------------------------------------------------------------------------
 
+    // A trace entry of a kind without typed fields, as its line.
     void Record(Event kind, std::string text);
+    // A trace entry with its fields.
+    void Record(Event kind, ProcessStart fields);
+    void Record(Event kind, WaitCall fields);
+    void Record(Event kind, SleepCall fields);
+    void Record(Event kind, MessageBoxCall fields);
+    void Record(Event kind, MediumChange fields);
+    void Record(Event kind, WinExecCall fields);
+    void Record(Event kind, MessageDelivery fields);
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
     // The program would hang here on Windows: recorded as a fault, then Runaway is thrown.
@@ -150,6 +156,9 @@ struct State {
     // missing or optical drives.
     std::pair<FileTree*, std::string> WritableTree(const std::string& path);
     void SetTray(DriveState& drive, bool open);
+
+    // WinExec of the registry editor: "regedit /s FILE..." imports each FILE (SimRegedit.cpp).
+    void RunRegistryEditor(const std::string& commandLine);
 
     Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
                                 Ms startAt, bool byProgram);

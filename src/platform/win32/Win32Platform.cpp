@@ -47,6 +47,8 @@ HKEY RootKey(Win::RegistryRoot root)
     switch (root) {
     case Win::RegistryRoot::Users:
         return HKEY_USERS;
+    case Win::RegistryRoot::CurrentUser:
+        return HKEY_CURRENT_USER;
     }
     return nullptr;
 }

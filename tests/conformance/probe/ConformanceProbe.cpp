@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     Probe::RunProgramTable(argv[1]);
     Probe::RunFileTables();
     Probe::RunRegistryTable();
+    Probe::RunRegScriptTable();
     Probe::RunQuitTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

@@ -11,6 +11,8 @@ void RunProfileTables();
 void RunProgramTable(const std::string& stub);
 void RunFileTables();
 void RunRegistryTable();
+// Runs the registry editor once for every row.
+void RunRegScriptTable();
 // Creates the form window of the seam to own its boxes, and destroys it again.
 void RunQuitTable();
 

@@ -1,0 +1,80 @@
+// A registry script (.reg file) read as the registry editor reads it for "regedit /s FILE": which
+// keys and values it makes and deletes, and which of its lines the editor passes over without a
+// word (under /s nothing is shown, whatever goes wrong).
+//
+// Free functions outside any machine, so that a tool can read a script with the very reader the
+// unit tests trust. The rules are those the Windows registry editor shows in Wine's conformance
+// tests of it (programs/regedit/tests, which pass on Windows) and in Microsoft's description of
+// .reg files (KB 310516); tests/conformance/RegScriptCases.h holds them as rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Registry.h"
+
+namespace Sim::RegScript {
+
+enum class Format {
+    NotAScript,       // no header regedit knows: nothing at all is imported
+    NothingImported,  // a header that begins with "REGEDIT" but is none of the three: taken, and nothing imported
+    Win31,            // "REGEDIT": lines "HKEY_CLASSES_ROOT\key = text" setting default values
+    Regedit4,         // "REGEDIT4"
+    Version5,         // "Windows Registry Editor Version 5.00"
+};
+
+enum class Encoding {
+    Ansi,   // taken byte for byte (UTF-8 without a byte-order mark too)
+    Utf16,  // UTF-16LE after its byte-order mark FF FE
+};
+
+struct Operation {
+    enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind = Kind::CreateKey;
+    int line = 0;  // the line it was read from (a value's first line)
+    RegistryRootKey root = RegistryRootKey::LocalMachine;
+    std::string path;  // below the root, trailing backslashes dropped
+    std::string name;  // the value's name, "" for the default value
+    RegistryValue value;
+};
+
+enum class Problem {
+    KeyNotOpened,          // a key line regedit does not open; the values under it are skipped
+    ValueUnreadable,       // a value line regedit cannot read: the value is skipped
+    BackslashNotDoubled,   // a string with a backslash before another character: it is dropped
+    ValueBeforeAnyKey,     // a value line before any key line: skipped
+    ValueUnderSkippedKey,  // a value under a key line that was skipped or deleted a key: skipped
+    LineNotRead,           // neither key, value, comment nor blank: passed over
+};
+
+struct Note {
+    int line = 0;
+    Problem problem = Problem::LineNotRead;
+    std::string detail;  // what is wrong, or what regedit stores, in a few words
+};
+
+struct Script {
+    Encoding encoding = Encoding::Ansi;
+    Format format = Format::NotAScript;
+    std::string refusal;  // why nothing is imported, for NotAScript and NothingImported
+    std::vector<Operation> operations;  // in the order regedit carries them out
+    std::vector<Note> notes;            // in the order of their lines
+    int lineCount = 0;
+    bool lastLineEnded = true;  // false when the file's last line has no line end (regedit reads it all the same)
+};
+
+Script Read(const std::string& fileBytes);
+
+// What a script does, counted as a person reads it: values set or deleted, the distinct keys
+// they are in (with the keys made or deleted), and the key and value lines skipped.
+struct Summary {
+    int values = 0;
+    int keys = 0;
+    int skipped = 0;
+};
+Summary Summarize(const Script& script);
+
+// Carries out the script's operations on a registry.
+void Apply(const Script& script, Registry& registry);
+
+}  // namespace Sim::RegScript

@@ -1,0 +1,123 @@
+// The reader of registry scripts: which lines the registry editor passes over, and why, and what
+// a script counts as; the values themselves are held to the shared table in RegScriptTest.cpp.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RegScript.h"
+#include "TableRow.h"
+
+namespace {
+
+using Sim::RegScript::Format;
+using Sim::RegScript::Problem;
+
+struct ExpectedNote {
+    int line;
+    Problem problem;
+};
+
+struct ReaderCase : TableRow {
+    const char* script;
+    Format format;
+    std::vector<ExpectedNote> notes;
+    int values;
+    int keys;
+    int skipped;
+};
+
+std::string Describe(Problem problem)
+{
+    switch (problem) {
+    case Problem::KeyNotOpened: return "KeyNotOpened";
+    case Problem::ValueUnreadable: return "ValueUnreadable";
+    case Problem::BackslashNotDoubled: return "BackslashNotDoubled";
+    case Problem::ValueBeforeAnyKey: return "ValueBeforeAnyKey";
+    case Problem::ValueUnderSkippedKey: return "ValueUnderSkippedKey";
+    case Problem::LineNotRead: return "LineNotRead";
+    }
+    return "?";
+}
+
+const ReaderCase ReaderCases[] = {
+    {"Clean", "REGEDIT4\r\n\r\n[HKEY_USERS\\.DEFAULT\\k]\r\n\"a\"=\"1\"\r\n\"b\"=dword:2\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n@=\"x\"\r\n",
+     Format::Regedit4, {}, 3, 2, 0},
+    {"AbbreviatedRootSkipsItsValues", "REGEDIT4\n[HKLM\\Software\\x]\n\"a\"=\"1\"\n\"b\"=\"2\"\n[HKEY_CURRENT_USER\\y]\n\"c\"=\"3\"\n",
+     Format::Regedit4,
+     {{2, Problem::KeyNotOpened}, {3, Problem::ValueUnderSkippedKey}, {4, Problem::ValueUnderSkippedKey}}, 1, 1, 3},
+    {"ValueBeforeAnyKey", "REGEDIT4\n\"a\"=\"1\"\n[HKEY_CURRENT_USER\\y]\n", Format::Regedit4,
+     {{2, Problem::ValueBeforeAnyKey}}, 0, 1, 1},
+    {"MalformedDwordAndHex", "REGEDIT4\n[HKEY_CURRENT_USER\\y]\n\"a\"=dword:123456789\n\"b\"=hex:1,2,\\\n  3 4\n\"c\"=\"ok\"\n",
+     Format::Regedit4, {{3, Problem::ValueUnreadable}, {4, Problem::ValueUnreadable}}, 1, 1, 2},
+    {"BackslashNotDoubledIsStoredWithoutIt", "REGEDIT4\n[HKEY_CURRENT_USER\\y]\n\"a\"=\"C:\\sysprep\\x.exe\"\n",
+     Format::Regedit4, {{3, Problem::BackslashNotDoubled}}, 1, 1, 0},
+    {"LinesNotRead", "REGEDIT4\n[HKEY_CURRENT_USER\\y]\nname=\"x\"\n\n; a comment\n# another\n", Format::Regedit4,
+     {{3, Problem::LineNotRead}}, 0, 1, 0},
+    {"ValuesAfterADeletion", "REGEDIT4\n[-HKEY_CURRENT_USER\\y]\n\"a\"=\"1\"\n", Format::Regedit4,
+     {{3, Problem::ValueUnderSkippedKey}}, 0, 1, 1},
+    {"ContinuedBytesCountAsOneValueLine", "REGEDIT4\n[HKEY_CURRENT_USER\\y]\n\"a\"=hex:1,\\\n  2,\\\n  3\n\"b\"=-\n",
+     Format::Regedit4, {}, 2, 1, 0},
+    {"Win31", "REGEDIT\r\nHKEY_CLASSES_ROOT\\.txt = txtfile\r\n hkey_classes_root\\.x = y\r\n", Format::Win31,
+     {{3, Problem::LineNotRead}}, 1, 1, 0},
+    {"NotAScript", "Windows Registry Editor Version 5.00 \n[HKEY_CURRENT_USER\\y]\n\"a\"=\"1\"\n", Format::NotAScript, {}, 0,
+     0, 0},
+    {"FuzzyHeaderImportsNothing", "REGEDIT5\n[HKEY_CURRENT_USER\\y]\n\"a\"=\"1\"\n", Format::NothingImported, {}, 0, 0, 0},
+};
+
+class RegScriptReader : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(RegScriptReader, NotesTheLinesRegeditPassesOver)
+{
+    const ReaderCase& c = GetParam();
+    const Sim::RegScript::Script script = Sim::RegScript::Read(c.script);
+    EXPECT_EQ(static_cast<int>(script.format), static_cast<int>(c.format)) << script.refusal;
+    std::vector<std::string> got;
+    for (const Sim::RegScript::Note& note : script.notes) got.push_back(std::to_string(note.line) + " " + Describe(note.problem));
+    std::vector<std::string> expected;
+    for (const ExpectedNote& note : c.notes) expected.push_back(std::to_string(note.line) + " " + Describe(note.problem));
+    EXPECT_EQ(got, expected);
+    const Sim::RegScript::Summary summary = Sim::RegScript::Summarize(script);
+    EXPECT_EQ(summary.values, c.values);
+    EXPECT_EQ(summary.keys, c.keys);
+    EXPECT_EQ(summary.skipped, c.skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, RegScriptReader, ::testing::ValuesIn(ReaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegScriptReaderDetail, SaysWhatIsStoredForAnUndoubledBackslash)
+{
+    const auto script = Sim::RegScript::Read("REGEDIT4\n[HKEY_CURRENT_USER\\y]\n\"a\"=\"C:\\sysprep\"\n");
+    ASSERT_EQ(script.notes.size(), 1u);
+    EXPECT_EQ(script.notes[0].detail, "the string is stored as [C:sysprep]");
+}
+
+TEST(RegScriptReaderDetail, NamesTheFullRootForAnAbbreviation)
+{
+    const auto script = Sim::RegScript::Read("REGEDIT4\n[HKCU\\y]\n");
+    ASSERT_EQ(script.notes.size(), 1u);
+    EXPECT_EQ(script.notes[0].detail, "the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER");
+}
+
+TEST(RegScriptReaderDetail, TellsWhyAFileIsNoScript)
+{
+    EXPECT_EQ(Sim::RegScript::Read(std::string("R\0E\0", 4)).refusal, "UTF-16 without its byte-order mark (FF FE)");
+    EXPECT_EQ(Sim::RegScript::Read("\xEF\xBB\xBFREGEDIT4\n").refusal,
+              "UTF-8 with a byte-order mark, which regedit does not take");
+    EXPECT_EQ(Sim::RegScript::Read("").refusal, "the file is empty");
+}
+
+TEST(RegScriptReaderDetail, ReadsAnEnormousScriptInOnePass)
+{
+    std::string script = "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"v\"=hex:\\\r\n";
+    const std::string line = "  00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,\\\r\n";
+    std::size_t lines = 0;
+    for (; script.size() < 32u * 1024 * 1024; ++lines) script += line;
+    script += "  ff\r\n";
+    const auto read = Sim::RegScript::Read(script);
+    ASSERT_EQ(read.operations.size(), 2u);
+    EXPECT_EQ(read.operations[1].value.data.size(), 16 * lines + 1);
+}
+
+}  // namespace
