@@ -22,7 +22,7 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC106", Severity::Warning, "a title fragment is over " + to_string(MaxTitleLength) + " characters and is cut"},
         {"QC107", Severity::Error, "the program a job starts is not there"},
         {"QC108", Severity::Warning, "an unquoted program path holds a blank"},
-        {"QC109", Severity::Warning, "a value that is only a quoted path loses its quotes"},
+        {"QC109", Severity::Error, "a value in double quotes loses them, and its program is not found"},
         {"QC110", Severity::Warning, "a TimeN is not a plain number"},
         {"QC111", Severity::Warning, "a TimeN so large that the limit wraps in 32 bits"},
         {"QC112", Severity::Note, "TimeN is 0 or missing: the job's wait has no limit"},
@@ -38,6 +38,10 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC122", Severity::Warning, "the file is not text"},
         {"QC123", Severity::Note, "a job section that no language uses"},
         {"QC124", Severity::Warning, "a " + std::string(Facts::CountKey) + " that is not a plain number"},
+        {"QC125", Severity::Error, "a section Quenmar never reads, named near one it reads"},
+        {"QC126", Severity::Error, "a key of a job section that Quenmar never reads"},
+        {"QC127", Severity::Error, "a quoted path whose quotes Windows removes runs another program"},
+        {"QC128", Severity::Warning, "a program path relative to the current folder"},
         {"QC201", Severity::Error, std::string(Facts::DiscSetFile) + " is missing on disc 1"},
         {"QC202", Severity::Error, "a SetupK holds arguments"},
         {"QC203", Severity::Warning, "a SetupK starts with a backslash"},
@@ -48,6 +52,9 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC208", Severity::Warning, "a SetupK or MessageK that is never read"},
         {"QC209", Severity::Error, "a path longer than Windows' ANSI calls accept"},
         {"QC210", Severity::Error, "disc K runs the default chain, and the disc still in the drive carries it too"},
+        {"QC211", Severity::Error, std::string(Facts::DiscSetFile) + " has no [" + Facts::DiscSetSection + "] section"},
+        {"QC212", Severity::Error, count + " is not a number and reads as 0: nothing is installed"},
+        {"QC213", Severity::Warning, "two names that differ only in case stand side by side on a disc"},
     };
     return codes;
 }
