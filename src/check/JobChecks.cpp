@@ -43,6 +43,7 @@ std::vector<ReadSection> ReadSections(const CheckedFile& file)
 std::vector<Finding> CheckJobList(const CheckedFile& file, const HostImage& image)
 {
     std::vector<Finding> findings = CheckIniFile(file);
+    if (!IsTextFile(file)) return findings;  // QC122, and nothing made from its bytes
     std::vector<const IniIndex::Section*> sections = CheckTags(file, findings);
     if (const IniIndex::Section* fallback = CheckFallbackSection(file, findings)) {
         if (std::find(sections.begin(), sections.end(), fallback) == sections.end()) sections.push_back(fallback);

@@ -34,7 +34,7 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
             "write the number of jobs, 1 to " + most);
         return 0;
     }
-    if (!IsPlainNumber(asRead)) {
+    if (!IsPlainNumber(BeforeComment(asRead))) {
         add("QC124", numLine->number,
             key + "=" + numLine->value + " is not a plain number: Quenmar reads it as " + std::to_string(count),
             "write the number of jobs as digits only");

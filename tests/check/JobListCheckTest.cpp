@@ -56,7 +56,21 @@ const std::vector<JobListCase>& JobListCases()
         // 10
         {{"CommentAfterValue"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=setup ; the installer\nTime1=5\n", {"QC120:4"}},
         {{"UnusedJobSection"}, "[FREPath]\nNum=0\n[Path]\nNum=0\n", {"QC103:4", "QC123:1"}},
-        {{"NotText"}, std::string("[Path]\nNum=0\n\0\0", 16), {"QC103:2", "QC122:0"}},
+        // A file that is not text gets QC122 alone, nothing made from its bytes.
+        {{"NotText"}, std::string("[Path]\nNum=0\n\0\0", 16), {"QC122:0"}},
+        // UTF-16LE with its byte-order mark is text to Windows: its NUL bytes are no finding.
+        {{"Utf16WithByteOrderMark"}, [] {
+             std::string utf16 = "\xFF\xFE";
+             // CR line ends, which the row's CRLF conversion leaves alone.
+             for (char c : std::string("[Path]\rNum=1\rPath1=setup.exe\rTitle1=Setup\rTime1=5\r")) {
+                 utf16 += c;
+                 utf16 += '\0';
+             }
+             return utf16;
+         }(), {"QC101:4"}},
+        // A comment after a number leaves the number as it is: no QC120, no QC110 or QC124.
+        {{"HarmlessCommentsAfterNumbers"}, "[Path]\nNum=1 ; one job\nPath1=setup.exe\nTitle1=setup\nTime1=300 ; five minutes\n", {}},
+        {{"CommentAfterAText"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=setup ; the installer\nTime1=5\n", {"QC120:4"}},
         {{"DisabledForKey"}, "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC101\nTitle1=Setup\nTime1=5\n", {}},
         {{"DisabledForFile"}, "; quenmar-check: disable=QC112,QC119\n[Path]\nNum=1\nPath1=setup.exe\nTitle1=\n", {}},
         // 15
