@@ -121,8 +121,10 @@ private:
         if (RelativeToCurrentFolder(command)) {
             Add("QC128", line.number,
                 key + " names its program relative to the current folder, which is whatever started Quenmar; this "
-                    "check takes " + JobListFolder() + ", where Windows looks for " + program.program,
-                "write the program's full path, as " + JobListFolder() + "\\setup.exe");
+                    "check takes " + JobListFolder() + ", where Windows looks for " +
+                    InCurrentFolder(program.tried.empty() ? program.program : program.tried.front().first),
+                "write the program's full path, as " +
+                    InCurrentFolder(program.tried.empty() ? program.program : program.tried.front().first));
         }
         if (CheckOuterQuotes(line, key, command, program)) return;
         // A blank inside the first word's path: the part before it is tried as a program first.

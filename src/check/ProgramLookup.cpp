@@ -1,6 +1,7 @@
 // Program lookup for a command line against the host's copy of the image.
 #include "ProgramLookup.h"
 
+#include "Paths.h"
 #include "ProgramFacts.h"
 
 namespace Check {
@@ -39,6 +40,13 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
         result.program = result.tried.front().first;
     }
     return result;
+}
+
+std::string InCurrentFolder(const std::string& path)
+{
+    const std::optional<Sim::DrivePath> split = Sim::SplitPath(path, JobListFolder());
+    if (!split) return path;
+    return std::string(1, split->drive) + ":\\" + split->below;
 }
 
 bool RelativeToCurrentFolder(const std::string& commandLine)
