@@ -125,7 +125,8 @@ private:
 
 }  // namespace
 
-DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives)
+DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives,
+                     const MachineHook& beforeRun)
 {
     DiscPlan plan;
     const DiscSet set = ReadDiscSet(discSetFile);
@@ -157,6 +158,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         m.InsertMedium(FirstDrive, loaded(asked));
         return Win::IDOK;
     });
+    if (beforeRun) beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {

@@ -33,20 +33,18 @@ void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostI
         const std::string command = ReadValue(jobList, section, Numbered(Facts::CommandKey, i), CommandBuffer);
         for (const auto& [path, kind] : LookUpProgram(command, image).tried) {
             if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListFile)) continue;
-            if (!added.insert(Sim::Folded(path)).second) continue;
-            try {
-                if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
-                else machine.AddProgram(path, Sim::Program::EndsAfter(0));
-            } catch (const std::exception&) {
-                // A path the machine cannot hold (another drive): it stays missing there too.
-            }
+            // A path the machine cannot hold (another drive) stays missing there too.
+            if (!machine.CanHold(path) || !added.insert(Sim::Folded(path)).second) continue;
+            if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
+            else machine.AddProgram(path, Sim::Program::EndsAfter(0));
         }
     }
 }
 
 }  // namespace
 
-JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale)
+JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale,
+                   const MachineHook& beforeRun)
 {
     JobPlan plan;
     plan.locale = locale;
@@ -60,6 +58,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     machine.AddFile(JobListFile, jobList.bytes);
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
+    if (beforeRun) beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {

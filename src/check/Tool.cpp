@@ -40,6 +40,7 @@ struct Options {
     std::string image;
     std::vector<std::string> discs;
     unsigned codePage = DefaultCodePage;
+    MachineHook beforeDryRun;
 };
 
 std::string Upper(std::string text)
@@ -314,7 +315,7 @@ Report CheckJobs(const Options& options)
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
-        report.jobPlans.push_back(DryRunJobs(*file, *image, locale));
+        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, options.beforeDryRun));
     }
     return report;
 }
@@ -330,7 +331,7 @@ Report CheckDiscs(const Options& options)
     std::string shown = options.discs[0];
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
     // The plan first: the findings about which disc's programs run are read from it.
-    report.discPlan = DryRunDiscs(file.get(), options.discs);
+    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), options.beforeDryRun);
     Keep(report.findings,
          CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
@@ -362,9 +363,13 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     return RunTool(BuildStyle(), argc, argv, out, err);
 }
 
-int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+namespace {
+
+int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const ToolSeams& seams)
 {
     Options options;
+    options.beforeDryRun = seams.beforeDryRun;
     CLI::App app{"Finds the mistakes in a Quenmar job list or recovery disc set, and shows what Quenmar will do with "
                  "it.",
                  style.name};
@@ -462,6 +467,23 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     else WriteText(report, text);
     out << text.str();
     return ExitCode(report, options.warningsAsErrors);
+}
+
+}  // namespace
+
+int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+            const ToolSeams& seams)
+{
+    // A fault of the tool itself (the dry run's machine set up wrong, a check that throws) is no
+    // finding and no plan: the report is written only once it is whole, so out stays empty.
+    try {
+        return Run(style, argc, argv, out, err, seams);
+    } catch (const std::exception& fault) {
+        err << style.name << ": internal error: " << fault.what() << "\n";
+    } catch (...) {
+        err << style.name << ": internal error: an exception of unknown type\n";
+    }
+    return 2;
 }
 
 }  // namespace Check
