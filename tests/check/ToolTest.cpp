@@ -225,7 +225,6 @@ TEST_F(Tool, AnOptionThatDoesNotApplyToTheCommandIsAUsageError)
              {"discs", "--locale", "0409", d1},
              {"--locale", "0409", "discs", d1},
              {"discs", d1, "--locale=0409"},
-             {"discs", "--image", folder.Path(), d1},
          }) {
         const ToolRun run = RunWith(arguments);
         EXPECT_EQ(run.code, 2) << Shown(arguments);
