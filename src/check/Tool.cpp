@@ -376,8 +376,9 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     jobs->add_option("DIR", options.folder, "the sysprep folder, which stands for " + JobListFolder() +
                                                 "; default: the current folder");
     jobs->add_option("--image", options.image,
-                     "an offline image's C:\\ root instead of DIR: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) +
-                         "/" + JobListName() + " is checked and programs on C: are looked up below ROOT")
+                     "an offline image's C:\\ root instead of DIR: " +
+                         Shown(style, "ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" + JobListName()) +
+                         " is checked and programs on C: are looked up below ROOT")
         ->type_name("ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->add_option("--locale", options.locales,
