@@ -116,7 +116,7 @@ private:
 
 }  // namespace
 
-DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs)
+DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const Surroundings& around)
 {
     DiscPlan plan;
     const DiscSet set = ReadDiscSet(discSetFile);
@@ -126,6 +126,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     if (!discs.empty()) machine.InsertMedium(Drive, LoadDisc(discs[0], set.NamesOnDisc()));
     Person person(set, discs);
     person.StartWith(discs.empty() ? 0 : 1);
+    LoadSurroundings(machine, around);
     machine.AnswerPromptsWith([&person](Sim::Machine& m, const std::string& caption, const std::string& text,
                                         unsigned flags) { return person.Answer(m, caption, text, flags); });
     {
@@ -185,6 +186,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         const bool custom = disc >= 1 && disc <= set.count && !set.setups[disc - 1].empty();
         if (process->started && commandsOfDisc == (custom ? 1 : 3)) nextDisc();
     }
+    plan.scripts = ReadScriptRuns(machine, around);
     return plan;
 }
 

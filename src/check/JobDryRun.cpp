@@ -41,7 +41,8 @@ void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostI
 
 }  // namespace
 
-JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale)
+JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale,
+                   const Surroundings& around)
 {
     JobPlan plan;
     plan.locale = locale;
@@ -54,6 +55,8 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     machine.AddFile(JobListPath, jobList.bytes);
     machine.SetRegistryString(".Default\\Control Panel\\International", "Locale", registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
+    LoadSurroundings(machine, around);
+    plan.discMode = !around.pathIniBesideExe;
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -101,6 +104,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
         }
     }
     closeWatch();
+    plan.scripts = ReadScriptRuns(machine, around);
     // A job that was not looked up did not start on the machine: its limit is the one it would get.
     for (JobStep& step : plan.steps) {
         if (step.found.has_value()) continue;

@@ -7,6 +7,19 @@
 
 namespace Check {
 
+// One of the two registry imports that Quenmar starts with WinExec and does not wait for, as the
+// dry run saw it.
+struct ScriptRun {
+    std::string when;     // "before" the mode or "after" it
+    std::string command;  // exactly as passed to WinExec
+    std::string file;     // the script as found on the host; its Windows path when it is not there
+    bool found = false;   // false: no such file (or a folder), and nothing is imported
+    int values = 0;       // values set or deleted
+    int keys = 0;         // the distinct keys they are in, with the keys made or deleted
+    int skipped = 0;      // key and value lines the registry editor skips
+    std::string nothing;  // why nothing at all is imported, when that is so ("not a registry script")
+};
+
 struct JobStep {
     int job = 0;
     std::string command;  // exactly as passed to CreateProcessA
@@ -23,6 +36,10 @@ struct JobPlan {
     std::vector<JobStep> steps;
     std::optional<double> worstCaseSeconds;  // none: no upper bound
     std::string problem;  // why the run stopped early, when it did
+    // The Quenmar.exe named has no Path.ini beside it: it runs the disc recovery mode and reads
+    // no job list (steps is empty).
+    bool discMode = false;
+    std::vector<ScriptRun> scripts;
 };
 
 struct DiscStep {
@@ -40,6 +57,7 @@ struct DiscStep {
 struct DiscPlan {
     std::vector<DiscStep> steps;
     std::string problem;
+    std::vector<ScriptRun> scripts;
 };
 
 }  // namespace Check
