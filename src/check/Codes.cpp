@@ -3,17 +3,23 @@
 
 #include <stdexcept>
 
+#include "ProgramFacts.h"
+
 namespace Check {
 
 const std::vector<CodeInfo>& AllCodes()
 {
+    using std::to_string;
+    const std::string jobs = to_string(MaxJobs);
+    const std::string discs = to_string(MaxDiscs);
+    const std::string count = Facts::DiscCountKey;
     static const std::vector<CodeInfo> codes = {
         {"QC101", Severity::Error, "a title fragment holds a capital letter A-Z and never matches"},
-        {"QC102", Severity::Error, "Num is above 20: the jobs past 20 never run"},
-        {"QC103", Severity::Warning, "Num is missing, 0, negative or not a number: the section runs no job"},
+        {"QC102", Severity::Error, std::string(Facts::CountKey) + " is above " + jobs + ": the jobs past " + jobs + " never run"},
+        {"QC103", Severity::Warning, std::string(Facts::CountKey) + " is missing, 0, negative or not a number: the section runs no job"},
         {"QC104", Severity::Error, "PathN is missing or empty: the job is skipped"},
-        {"QC105", Severity::Error, "a command line is over 255 characters and is cut"},
-        {"QC106", Severity::Warning, "a title fragment is over 31 characters and is cut"},
+        {"QC105", Severity::Error, "a command line is over " + to_string(MaxCommandLength) + " characters and is cut"},
+        {"QC106", Severity::Warning, "a title fragment is over " + to_string(MaxTitleLength) + " characters and is cut"},
         {"QC107", Severity::Error, "the program a job starts is not there"},
         {"QC108", Severity::Warning, "an unquoted program path holds a blank"},
         {"QC109", Severity::Warning, "a value that is only a quoted path loses its quotes"},
@@ -21,24 +27,24 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC111", Severity::Warning, "a TimeN so large that the limit wraps in 32 bits"},
         {"QC112", Severity::Note, "TimeN is 0 or missing: the job's wait has no limit"},
         {"QC113", Severity::Error, "a language tag names a section that does not exist"},
-        {"QC114", Severity::Warning, "no [Path] section: a language without a tag runs nothing"},
-        {"QC115", Severity::Warning, "a language tag over 27 characters: the section name is cut at 31"},
+        {"QC114", Severity::Warning, "no [" + JobSectionOf("") + "] section: a language without a tag runs nothing"},
+        {"QC115", Severity::Warning, "a language tag over " + to_string(MaxWholeTagLength()) + " characters: the section name is cut at " + to_string(MaxSectionLength)},
         {"QC116", Severity::Warning, "a section or key written twice: only the first is read"},
         {"QC117", Severity::Error, "a UTF-8 byte-order mark hides the first section"},
-        {"QC118", Severity::Warning, "a locale key that is not 4 hex digits never matches"},
+        {"QC118", Severity::Warning, "a locale key that is not " + to_string(Facts::LocaleKeyLength) + " hex digits never matches"},
         {"QC119", Severity::Note, "an empty title fragment matches any installer window"},
         {"QC120", Severity::Warning, "a value ending in '; text' keeps the comment"},
         {"QC121", Severity::Note, "a program outside the folders given was not looked up"},
         {"QC122", Severity::Warning, "the file is not text"},
         {"QC123", Severity::Note, "a job section that no language uses"},
-        {"QC124", Severity::Warning, "a Num that is not a plain number"},
-        {"QC201", Severity::Error, "bin\\Wexmoor.ini is missing on disc 1"},
+        {"QC124", Severity::Warning, "a " + std::string(Facts::CountKey) + " that is not a plain number"},
+        {"QC201", Severity::Error, std::string(Facts::DiscSetFile) + " is missing on disc 1"},
         {"QC202", Severity::Error, "a SetupK holds arguments"},
         {"QC203", Severity::Warning, "a SetupK starts with a backslash"},
         {"QC204", Severity::Error, "a file that disc K needs is missing"},
-        {"QC205", Severity::Warning, "CDCount is 0 or negative: nothing is installed"},
-        {"QC206", Severity::Error, "CDCount is above 100: only 100 discs are read"},
-        {"QC207", Severity::Warning, "fewer or more disc folders given than CDCount"},
+        {"QC205", Severity::Warning, count + " is 0 or negative: nothing is installed"},
+        {"QC206", Severity::Error, count + " is above " + discs + ": only " + discs + " discs are read"},
+        {"QC207", Severity::Warning, "fewer or more disc folders given than " + count},
         {"QC208", Severity::Warning, "a SetupK or MessageK that is never read"},
         {"QC209", Severity::Error, "a path longer than Windows' ANSI calls accept"},
     };

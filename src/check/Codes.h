@@ -11,7 +11,7 @@ namespace Check {
 struct CodeInfo {
     const char* code;
     Severity severity;
-    const char* title;
+    std::string title;  // with the program's own numbers and names
 };
 
 const std::vector<CodeInfo>& AllCodes();

@@ -2,7 +2,7 @@
 #include "CommandLineChecks.h"
 
 #include "Codes.h"
-#include "JobLimits.h"
+#include "ProgramFacts.h"
 #include "ProgramLookup.h"
 
 namespace Check {
@@ -50,24 +50,27 @@ public:
     bool Run()
     {
         const std::string& name = job_.SectionName();
-        const std::string key = job_.Key("Path");
-        const Sim::Ini::Line* line = job_.KeyLine("Path");
+        const std::string key = job_.Key(Facts::CommandKey);
+        const Sim::Ini::Line* line = job_.KeyLine(Facts::CommandKey);
         const std::string command = ReadValue(job_.file, name, key, CommandBuffer);
         if (line == nullptr || command.empty()) {
-            Add("QC104", job_.LineOf("Path"),
+            Add("QC104", job_.LineOf(Facts::CommandKey),
                 "job " + std::to_string(job_.number) + " of [" + name + "] has " +
                     (line == nullptr ? "no " + key : "an empty " + key) + ": Quenmar cannot start it and skips it",
-                "give " + key + " the job's command line, or lower Num");
+                "give " + key + " the job's command line, or lower " + Facts::CountKey);
             return false;
         }
         const std::string whole = ReadWholeValue(job_.file, name, key);
-        if (whole.size() > CommandBuffer - 1) {
-            const std::size_t keep = CommandBuffer - 1;
-            const std::string before = whole.substr(keep > 20 ? keep - 20 : 0, keep > 20 ? 20 : keep);
+        if (whole.size() > MaxCommandLength) {
+            const std::size_t keep = MaxCommandLength;
+            // The end of what is kept, enough of it to see where the cut falls (the tool's choice).
+            constexpr std::size_t Shown = 20;
+            const std::string before = whole.substr(keep > Shown ? keep - Shown : 0, keep > Shown ? Shown : keep);
+            const std::string most = std::to_string(MaxCommandLength);
             Add("QC105", line->number,
-                key + " is " + std::to_string(whole.size()) + " characters long: Quenmar keeps the first 255, up to " +
-                    Quoted("..." + before) + ", and drops " + Quoted(whole.substr(keep)),
-                "shorten the command line to 255 characters (a shorter folder, or a response file)");
+                key + " is " + std::to_string(whole.size()) + " characters long: Quenmar keeps the first " + most +
+                    ", up to " + Quoted("..." + before) + ", and drops " + Quoted(whole.substr(keep)),
+                "shorten the command line to " + most + " characters (a shorter folder, or a response file)");
         }
         CheckQuotes(*line, key);
         CheckProgram(*line, key, command);

@@ -1,4 +1,4 @@
-// The checks of a job's command line, PathN: QC104, QC105, QC107, QC108, QC109, QC121.
+// The checks of a job's command line (its key PathN): QC104, QC105, QC107, QC108, QC109, QC121.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,8 @@
 // Checks of a recovery disc set: the disc-set file's keys and the files each disc must carry.
 #include "DiscChecks.h"
 
+#include <algorithm>
+
 #include "Codes.h"
 #include "HostFiles.h"
 #include "IniChecks.h"
@@ -12,8 +14,7 @@ using Sim::Ini::Line;
 
 namespace {
 
-constexpr char Section[] = "Recovery";
-constexpr char DefaultPrompt[] = "Please insert the correct CD/DVD.";
+using Facts::DiscSetSection;
 constexpr unsigned ReadStringBuffer = 2048;  // TIniFile::ReadString's buffer
 constexpr std::size_t MaxAnsiPath = 259;     // MAX_PATH less the terminator
 constexpr std::size_t DriveRootLength = 3;   // "D:\"
@@ -21,7 +22,7 @@ constexpr std::size_t DriveRootLength = 3;   // "D:\"
 std::string ReadString(const CheckedFile& file, const std::string& key, const char* defaultValue)
 {
     std::vector<char> buffer(ReadStringBuffer, '\0');
-    const std::uint32_t length = Sim::Ini::GetString(&file.bytes, Section, key.c_str(), defaultValue, buffer.data(),
+    const std::uint32_t length = Sim::Ini::GetString(&file.bytes, DiscSetSection, key.c_str(), defaultValue, buffer.data(),
                                                      ReadStringBuffer);
     return std::string(buffer.data(), length);
 }
@@ -74,7 +75,8 @@ long long NumberAfter(const std::string& name, const std::string& prefix)
 
 std::vector<std::string> DiscSet::NamesOnDisc() const
 {
-    std::vector<std::string> names = {DiscSetFile, SetupProgram, InstallerTool};
+    std::vector<std::string> names = {Facts::DiscSetFile};
+    for (const Facts::ChainStep& step : Facts::DefaultChain) names.push_back(step.program);
     for (const std::string& setup : setups) {
         if (!setup.empty()) names.push_back(setup);
     }
@@ -85,11 +87,11 @@ DiscSet ReadDiscSet(const CheckedFile* file)
 {
     DiscSet set;
     if (file == nullptr) return set;
-    set.cdCount = ReadNumber(*file, Section, "CDCount", 1);
+    set.cdCount = ReadNumber(*file, DiscSetSection, Facts::DiscCountKey, Facts::DefaultDiscCount);
     set.count = set.cdCount < 0 ? 0 : set.cdCount > MaxDiscs ? MaxDiscs : set.cdCount;
     for (int k = 1; k <= set.count; ++k) {
-        set.setups.push_back(ReadString(*file, "Setup" + std::to_string(k), ""));
-        set.messages.push_back(ReadString(*file, "Message" + std::to_string(k), DefaultPrompt));
+        set.setups.push_back(ReadString(*file, Numbered(Facts::SetupKey, k), ""));
+        set.messages.push_back(ReadString(*file, Numbered(Facts::MessageKey, k), Facts::DefaultDiscRequest));
     }
     return set;
 }
@@ -103,51 +105,60 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
     };
     if (file == nullptr) {
         add("QC201", shownSetFileName, 0,
-            "disc 1 has no bin\\Wexmoor.ini: Quenmar opens the tray and asks for the Support CD until the person "
-            "answers Cancel, and installs nothing",
-            "put the disc-set file bin\\Wexmoor.ini, with its [Recovery] section, on disc 1");
+            "disc 1 has no " + std::string(Facts::DiscSetFile) + ": Quenmar opens the tray and asks " +
+                Quoted(Facts::SupportCdPrompt.request) + " until the person answers Cancel, and installs nothing",
+            "put the disc-set file " + std::string(Facts::DiscSetFile) + ", with its [" + DiscSetSection +
+                "] section, on disc 1");
         return findings;
     }
     findings = CheckIniFile(*file);
     const DiscSet set = ReadDiscSet(file);
-    const Line* countLine = file->index.Key(Section, "CDCount");
+    const std::string countKey = Facts::DiscCountKey;
+    const Line* countLine = file->index.Key(DiscSetSection, countKey);
     const int countAt = countLine != nullptr ? countLine->number : 0;
 
     if (set.cdCount <= 0) {
         add("QC205", file->name, countAt,
-            "CDCount=" + std::to_string(set.cdCount) + ": Quenmar installs nothing from the discs",
+            countKey + "=" + std::to_string(set.cdCount) + ": Quenmar installs nothing from the discs",
             "write the number of discs in the set");
     }
     if (set.cdCount > MaxDiscs) {
         add("QC206", file->name, countAt,
-            "CDCount=" + std::to_string(set.cdCount) + ": Quenmar reads only discs 1 to 100",
-            "a set has at most 100 discs");
+            countKey + "=" + std::to_string(set.cdCount) + ": Quenmar reads only discs 1 to " +
+                std::to_string(MaxDiscs),
+            "a set has at most " + std::to_string(MaxDiscs) + " discs");
     }
     if (set.count >= 1 && static_cast<int>(discs.size()) != set.count) {
         add("QC207", file->name, countAt,
-            "the set has " + std::to_string(set.count) + " disc" + (set.count == 1 ? "" : "s") + " (CDCount" +
-                (countLine == nullptr ? " missing, read as 1" : "=" + countLine->value) + "), but " +
+            "the set has " + std::to_string(set.count) + " disc" + (set.count == 1 ? "" : "s") + " (" + countKey +
+                (countLine == nullptr ? " missing, read as " + std::to_string(Facts::DefaultDiscCount)
+                                      : "=" + countLine->value) + "), but " +
                 std::to_string(discs.size()) + " disc folder" + (discs.size() == 1 ? " was" : "s were") + " given",
-            "give one folder per disc, in order, or correct CDCount");
+            "give one folder per disc, in order, or correct " + countKey);
     }
 
     for (int k = 1; k <= set.count; ++k) {
-        const std::string key = "Setup" + std::to_string(k);
-        const Line* line = file->index.Key(Section, key);
+        const std::string key = Numbered(Facts::SetupKey, k);
+        const Line* line = file->index.Key(DiscSetSection, key);
         const int at = line != nullptr ? line->number : countAt;
         const std::string& setup = set.setups[k - 1];
         const bool haveDisc = k <= static_cast<int>(discs.size());
         if (setup.empty()) {
             if (!haveDisc) continue;
-            for (const char* needed : {SetupProgram, InstallerTool}) {
-                if (IsFile(discs[k - 1], needed)) continue;
-                add("QC204", HostName(discs[k - 1], needed), 0,
-                    "disc " + std::to_string(k) + " runs the default chain, but " + needed +
-                        " is not on it: " +
-                        (std::string(needed) == SetupProgram
-                             ? "Quenmar does not find the disc and asks for it until Cancel"
-                             : "Quenmar shows an error box after bin\\Plinder.exe and goes on with the next disc"),
-                    "put " + std::string(needed) + " on disc " + std::to_string(k) + ", or give " + key);
+            // Each program of the chain once: the first finds the disc, a later one that is missing
+            // ends the chain with its error box after the steps before it.
+            std::vector<std::string> needed;
+            for (const Facts::ChainStep& step : Facts::DefaultChain) {
+                if (std::find(needed.begin(), needed.end(), step.program) == needed.end()) needed.push_back(step.program);
+            }
+            for (std::size_t n = 0; n < needed.size(); ++n) {
+                if (IsFile(discs[k - 1], needed[n])) continue;
+                add("QC204", HostName(discs[k - 1], needed[n]), 0,
+                    "disc " + std::to_string(k) + " runs the default chain, but " + needed[n] + " is not on it: " +
+                        (n == 0 ? "Quenmar does not find the disc and asks for it until Cancel"
+                                : "Quenmar shows an error box after " + needed[n - 1] +
+                                      " and goes on with the next disc"),
+                    "put " + needed[n] + " on disc " + std::to_string(k) + ", or give " + key);
             }
             continue;
         }
@@ -181,9 +192,9 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
         }
     }
 
-    if (const IniIndex::Section* recovery = file->index.Find(Section)) {
+    if (const IniIndex::Section* recovery = file->index.Find(DiscSetSection)) {
         for (const Line* key : recovery->keys) {
-            for (const char* prefix : {"Setup", "Message"}) {
+            for (const char* prefix : {Facts::SetupKey, Facts::MessageKey}) {
                 const long long k = NumberAfter(key->name, prefix);
                 if (k == -1 || (k >= 1 && k <= set.count)) continue;
                 add("QC208", file->name, key->number,
@@ -191,7 +202,8 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
                         (k == -2 || k == 0 ? std::string("Quenmar writes the disc's number without leading zeros, from 1")
                                            : "the set has " + std::to_string(set.count) + " disc" +
                                                  (set.count == 1 ? "" : "s")),
-                    "number the keys from 1 to CDCount, as Setup2, Message2");
+                    "number the keys from 1 to " + countKey + ", as " + Numbered(Facts::SetupKey, 2) + ", " +
+                        Numbered(Facts::MessageKey, 2));
             }
         }
     }

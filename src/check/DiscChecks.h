@@ -1,4 +1,4 @@
-// The checks of a recovery disc set (disc 1's bin\Wexmoor.ini and the disc folders): QC201 to
+// The checks of a recovery disc set (disc 1's disc-set file and the disc folders): QC201 to
 // QC209, and the set as the program reads it.
 #pragma once
 
@@ -8,28 +8,25 @@
 
 #include "CheckedFile.h"
 #include "Finding.h"
+#include "ProgramFacts.h"
 
 namespace Check {
 
-constexpr char DiscSetFile[] = "bin\\Wexmoor.ini";
-constexpr char SetupProgram[] = "bin\\Plinder.exe";
-constexpr char InstallerTool[] = "bin\\OrvaneBrimvale\\Brimvale.exe";
-constexpr int MaxDiscs = 100;
 // Files larger than this are not checked: the tool reports that it cannot read them.
 constexpr std::size_t MaxFileBytes = 64u << 20;
 
-// The disc-set file as the program reads it: CDCount with the default 1, and SetupK and MessageK
-// for K up to CDCount (at most 100 are read).
+// The disc-set file as the program reads it: the count with its default, and each disc's setup
+// and message for the discs up to the count (at most Facts::MaxDiscs are read).
 struct DiscSet {
-    int cdCount = 1;
-    int count = 0;  // discs read: CDCount, at least 0 and at most 100
+    int cdCount = Facts::DefaultDiscCount;
+    int count = 0;  // discs read: the count, at least 0 and at most Facts::MaxDiscs
     std::vector<std::string> setups;
     std::vector<std::string> messages;
     // Every file the program may look for on a disc of this set.
     std::vector<std::string> NamesOnDisc() const;
 };
 
-// file: disc 1's bin\Wexmoor.ini, or null when it is missing (the set then has no disc).
+// file: disc 1's disc-set file, or null when it is missing (the set then has no disc).
 DiscSet ReadDiscSet(const CheckedFile* file);
 
 // shownSetFileName is the name of disc 1's disc-set file as shown in the finding that it is missing.

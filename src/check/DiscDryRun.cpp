@@ -1,4 +1,5 @@
 // The dry run of the disc recovery mode.
+#include <iterator>
 #include <map>
 
 #include "DiscChecks.h"
@@ -24,7 +25,7 @@ Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& 
         if (entry.kind == HostKind::Folder) {
             medium.AddFolder(name);
         } else if (entry.kind == HostKind::File) {
-            if (Sim::SameName(name, DiscSetFile)) {
+            if (Sim::SameName(name, Facts::DiscSetFile)) {
                 const FileBytes bytes = ReadHostFile(entry.hostPath, MaxFileBytes);
                 medium.AddFile(name, bytes.ok ? bytes.bytes : std::string());
             } else {
@@ -58,7 +59,7 @@ public:
         box.traceIndex = machine.Entries().size();
         box.caption = caption;
         box.text = text;
-        box.prompt = (flags & 0xFu) == Win::MB_OKCANCEL;
+        box.prompt = flags == Facts::PromptFlags;
         if (!box.prompt) {
             box.answer = Win::IDOK;
             seen_.push_back(box);
@@ -83,22 +84,24 @@ public:
 private:
     int WhichDisc(const std::string& caption, const std::string& text, bool& setFile)
     {
-        const std::string setFileTail = std::string(DiscSetFile) + " not found.\nPlease insert the correct Support CD.";
-        if (lastDisc_ == 0 && caption == "Recovery" && text.size() >= setFileTail.size() &&
+        const std::string setFileTail =
+            std::string(Facts::DiscSetFile) + Facts::NotFoundText + Facts::SupportCdPrompt.request;
+        if (lastDisc_ == 0 && caption == Facts::SupportCdPrompt.caption && text.size() >= setFileTail.size() &&
             text.compare(text.size() - setFileTail.size(), setFileTail.size(), setFileTail) == 0) {
             setFile = true;
             return 1;
         }
         // A repeated prompt is the not-found text of the disc asked for last.
         if (lastDisc_ >= 1 && lastDisc_ <= set_.count) {
-            const std::string tail = " not found.\n" + set_.messages[lastDisc_ - 1];
+            const std::string tail = Facts::NotFoundText + set_.messages[lastDisc_ - 1];
             if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
                 return lastDisc_;
             }
         }
         // A first prompt is the disc's own message; each disc shows it once, in order.
         for (int k = lastDisc_ + 1; k <= set_.count; ++k) {
-            const std::string expectedCaption = set_.setups[k - 1].empty() ? "" : "Recovery";
+            const std::string expectedCaption =
+                set_.setups[k - 1].empty() ? Facts::ChainDiscPrompt.caption : Facts::OwnSetupDiscPrompt.caption;
             if (text == set_.messages[k - 1] && caption == expectedCaption) {
                 lastDisc_ = k;
                 return k;
@@ -184,7 +187,8 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         plan.steps.push_back(step);
         ++commandsOfDisc;
         const bool custom = disc >= 1 && disc <= set.count && !set.setups[disc - 1].empty();
-        if (process->started && commandsOfDisc == (custom ? 1 : 3)) nextDisc();
+        const int commands = custom ? 1 : static_cast<int>(std::size(Facts::DefaultChain));
+        if (process->started && commandsOfDisc == commands) nextDisc();
     }
     plan.scripts = ReadScriptRuns(machine, around);
     return plan;

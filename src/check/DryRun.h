@@ -44,7 +44,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
 
 // The disc recovery mode: one optical drive holding disc 1; at each prompt the person puts in
 // the disc it asks for, and answers Cancel when that disc was not given or was put in already.
-// discSet is disc 1's bin\Wexmoor.ini (null when it is missing); discs are the host folders.
+// discSet is disc 1's disc-set file (null when it is missing); discs are the host folders.
 DiscPlan DryRunDiscs(const CheckedFile* discSet, const std::vector<std::string>& discs, const Surroundings& around = {});
 
 }  // namespace Check

@@ -10,6 +10,7 @@
 
 #include "CodePages.h"
 #include "Paths.h"
+#include "ProgramFacts.h"
 
 namespace fs = std::filesystem;
 
@@ -217,20 +218,28 @@ HostImage HostImage::ImageRoot(std::string root) { return HostImage(std::move(ro
 
 std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
 {
-    const std::optional<Sim::DrivePath> split = Sim::SplitPath(windowsPath, "C:\\sysprep");
+    const std::optional<Sim::DrivePath> split = Sim::SplitPath(windowsPath, JobListFolder());
     if (!split || split->drive != 'C') return std::nullopt;
     if (wholeImage_) return ResolveBelow(root_, split->below);
+    const std::string sysprep = SysprepBelowRoot();
     const std::string folded = Sim::Folded(split->below);
-    if (folded == "sysprep") return ResolveBelow(root_, "");
-    if (folded.rfind("sysprep\\", 0) != 0) return std::nullopt;
-    return ResolveBelow(root_, split->below.substr(8));
+    if (folded == Sim::Folded(sysprep)) return ResolveBelow(root_, "");
+    if (folded.rfind(Sim::Folded(sysprep) + "\\", 0) != 0) return std::nullopt;
+    return ResolveBelow(root_, split->below.substr(sysprep.size() + 1));
+}
+
+std::string HostImage::SysprepBelowRoot()
+{
+    const std::optional<Sim::DrivePath> folder = Sim::SplitPath(JobListFolder(), JobListFolder());
+    return folder ? folder->below : std::string();
 }
 
 std::string HostImage::SysprepHostPath() const
 {
     if (!wholeImage_) return root_;
-    const HostEntry entry = ResolveBelow(root_, "sysprep");
-    return entry.kind == HostKind::Folder ? entry.hostPath : (fs::u8path(root_) / "sysprep").generic_u8string();
+    const HostEntry entry = ResolveBelow(root_, SysprepBelowRoot());
+    return entry.kind == HostKind::Folder ? entry.hostPath
+                                          : (fs::u8path(root_) / WithSlashes(SysprepBelowRoot())).generic_u8string();
 }
 
 }  // namespace Check

@@ -57,7 +57,7 @@ private:
     HostRun* outer_;
 };
 
-// The entry that `relativePath` ("bin\Plinder.exe"; backslashes or slashes; ANSI text) names below
+// The entry that `relativePath` ("bin\setup.exe"; backslashes or slashes; ANSI text) names below
 // the host folder `root`. "" is root itself. Missing when any part is missing or a file stands for
 // a folder. Throws UnreadableInput for a FIFO, socket or device on the way or at the end, and for a
 // folder on the way that cannot be listed or looked into.
@@ -83,8 +83,10 @@ public:
     // The entry for a full Windows path; none when the path lies outside what was given (another
     // drive, or C: outside C:\sysprep for a sysprep folder), so it cannot be looked up.
     std::optional<HostEntry> Look(const std::string& windowsPath) const;
-    // The host folder that stands for C:\sysprep.
+    // The host folder that stands for C:\sysprep, the job list's folder.
     std::string SysprepHostPath() const;
+    // That folder's path below the root of C: ("sysprep").
+    static std::string SysprepBelowRoot();
     bool WholeImage() const { return wholeImage_; }
 
 private:

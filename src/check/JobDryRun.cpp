@@ -7,27 +7,33 @@
 #include "Paths.h"
 #include "ProgramLookup.h"
 #include "Quenmar.h"
+#include "ProgramFacts.h"
 #include "TagChecks.h"
 #include "TraceReading.h"
+#include "WinConstants.h"
 
 namespace Check {
 
 namespace {
 
-constexpr char JobListPath[] = "C:\\sysprep\\path.ini";
+using Facts::JobListFile;
 
-std::string RegistryLocale(const std::string& locale) { return locale.size() == 4 ? "0000" + locale : locale; }
+// The Locale value for a locale given as its key: the key after as many zeros.
+std::string RegistryLocale(const std::string& locale)
+{
+    return locale.size() == Facts::LocaleKeyLength ? std::string(Facts::LocaleKeyLength, '0') + locale : locale;
+}
 
 // The job programs the run can ask for, found on the host and put on the machine as programs
 // that end at once; only the files the lookups named are looked at.
 void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostImage& image, const std::string& section)
 {
     std::set<std::string> added;
-    const int count = std::min(ReadNumber(jobList, section, "Num", 0), MaxJobs);
+    const int count = std::min(ReadNumber(jobList, section, Facts::CountKey, 0), MaxJobs);
     for (int i = 1; i <= count; ++i) {
-        const std::string command = ReadValue(jobList, section, "Path" + std::to_string(i), CommandBuffer);
+        const std::string command = ReadValue(jobList, section, Numbered(Facts::CommandKey, i), CommandBuffer);
         for (const auto& [path, kind] : LookUpProgram(command, image).tried) {
-            if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListPath)) continue;
+            if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListFile)) continue;
             if (!added.insert(Sim::Folded(path)).second) continue;
             try {
                 if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
@@ -47,13 +53,14 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     JobPlan plan;
     plan.locale = locale;
     const std::string registryValue = RegistryLocale(locale);
-    const std::string localeKey = registryValue.size() > 4 ? registryValue.substr(4, 4) : std::string();
+    const std::size_t keyLength = Facts::LocaleKeyLength;
+    const std::string localeKey = registryValue.size() > keyLength ? registryValue.substr(keyLength, keyLength) : std::string();
     plan.section = SectionForLocale(jobList, localeKey).section;
 
     Sim::Machine machine;
     // The job list is also the Path.ini beside C:\sysprep\Quenmar.exe that selects this mode.
-    machine.AddFile(JobListPath, jobList.bytes);
-    machine.SetRegistryString(".Default\\Control Panel\\International", "Locale", registryValue);
+    machine.AddFile(JobListFile, jobList.bytes);
+    machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
     LoadSurroundings(machine, around);
     plan.discMode = !around.pathIniBesideExe;
@@ -82,7 +89,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             JobStep step;
             step.job = static_cast<int>(plan.steps.size()) + 1;
             step.command = process->command;
-            step.title = ReadValue(jobList, plan.section, "Title" + std::to_string(step.job), TitleBuffer);
+            step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
             const ProgramOnHost program = LookUpProgram(step.command, image);
             step.program = process->started ? process->image : program.program;
             if (process->started) step.found = true;
@@ -108,9 +115,9 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     // A job that was not looked up did not start on the machine: its limit is the one it would get.
     for (JobStep& step : plan.steps) {
         if (step.found.has_value()) continue;
-        const std::int32_t seconds = ReadNumber(jobList, plan.section, "Time" + std::to_string(step.job), 0);
-        const std::uint32_t ms = static_cast<std::uint32_t>(seconds) * 1000u;
-        if (ms != 0) step.limitSeconds = static_cast<double>(ms + 60000u) / 1000.0;
+        const std::int32_t seconds = ReadNumber(jobList, plan.section, Numbered(Facts::TimeKey, step.job), 0);
+        const std::uint32_t limit = Facts::JobWaitLimitForTime(seconds);
+        if (limit != Win::INFINITE) step.limitSeconds = static_cast<double>(limit) / 1000.0;
     }
 
     double total = 0;

@@ -14,7 +14,7 @@ struct JobEntry {
     int number;  // from 1
 
     const std::string& SectionName() const { return section.header->name; }
-    // The job's key of this name: "Path3" for "Path".
+    // The job's key of this name: "Path3" for Facts::CommandKey.
     std::string Key(const char* name) const { return name + std::to_string(number); }
     // The line Windows reads the key from; null when there is none.
     const Sim::Ini::Line* KeyLine(const char* name) const { return file.index.Key(SectionName(), Key(name)); }

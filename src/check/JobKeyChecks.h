@@ -1,4 +1,4 @@
-// The checks of a job section's count of jobs, Num: QC102, QC103, QC124.
+// The checks of a job section's count of jobs (its key Num): QC102, QC103, QC124.
 #pragma once
 
 #include <vector>

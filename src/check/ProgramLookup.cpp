@@ -1,6 +1,8 @@
 // Program lookup for a command line against the host's copy of the image.
 #include "ProgramLookup.h"
 
+#include "ProgramFacts.h"
+
 namespace Check {
 
 ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& image)
@@ -18,11 +20,11 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
         result.tried.emplace_back(path, kind);
         return kind;
     };
-    // Quenmar.exe runs from C:\sysprep, which is also its current folder; PATH adds nothing
-    // beyond the system folders, which are searched anyway.
+    // Quenmar.exe runs from the job list's folder, C:\sysprep, which is also its current folder;
+    // PATH adds nothing beyond the system folders, which are searched anyway.
     Sim::SearchContext context;
-    context.applicationFolder = "C:\\sysprep";
-    context.currentFolder = "C:\\sysprep";
+    context.applicationFolder = JobListFolder();
+    context.currentFolder = JobListFolder();
     const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, context, kindOf);
     result.found = lookup.error == 0;
     result.candidates = lookup.candidates;

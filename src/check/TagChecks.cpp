@@ -12,7 +12,7 @@ using Sim::Ini::Line;
 
 bool IsLocaleKey(const std::string& key)
 {
-    if (key.size() != 4) return false;
+    if (key.size() != Facts::LocaleKeyLength) return false;
     for (char c : key) {
         const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
         if (!hex) return false;
@@ -23,15 +23,15 @@ bool IsLocaleKey(const std::string& key)
 JobSection SectionForLocale(const CheckedFile& file, const std::string& localeKey)
 {
     JobSection result;
-    result.tag = ReadValue(file, JobListSection, localeKey, TagBuffer);
-    result.section = (result.tag + "Path").substr(0, SectionBuffer - 1);
+    result.tag = ReadValue(file, Facts::TagSection, localeKey, TagBuffer);
+    result.section = JobSectionOf(result.tag);
     return result;
 }
 
 std::vector<std::string> TaggedLocales(const CheckedFile& file)
 {
     std::vector<std::string> locales;
-    if (const IniIndex::Section* tags = file.index.Find(JobListSection)) {
+    if (const IniIndex::Section* tags = file.index.Find(Facts::TagSection)) {
         for (const Line* key : tags->keys) {
             if (IsLocaleKey(key->name)) locales.push_back(key->name);
         }
@@ -46,29 +46,33 @@ std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::ve
     };
     std::vector<const IniIndex::Section*> reached;
     std::set<const IniIndex::Section*> seen;
-    const IniIndex::Section* tags = file.index.Find(JobListSection);
+    const IniIndex::Section* tags = file.index.Find(Facts::TagSection);
     if (tags == nullptr) return reached;
     for (const Line* key : tags->keys) {
         if (!IsLocaleKey(key->name)) {
+            const std::string digits = std::to_string(Facts::LocaleKeyLength);
             add("QC118", key->number,
-                "the locale key " + Quoted(key->name) +
-                    " is not 4 hex digits: the last four characters of a Locale value never match it",
-                "write the language's identifier as 4 hex digits, as in 0409=ENG");
+                "the locale key " + Quoted(key->name) + " is not " + digits +
+                    " hex digits: the last " + digits + " characters of a Locale value never match it",
+                "write the language's identifier as " + digits + " hex digits, as in " + Facts::DefaultLocaleKey +
+                    "=ENG");
             continue;
         }
         const JobSection target = SectionForLocale(file, key->name);
-        const std::string whole = ReadWholeValue(file, JobListSection, key->name);
-        if (whole.size() + 4 > SectionBuffer - 1) {
+        const std::string whole = ReadWholeValue(file, Facts::TagSection, key->name);
+        if (whole.size() > MaxWholeTagLength()) {
             add("QC115", key->number,
-                "the tag " + Quoted(whole) + " is over 27 characters: the section name is cut at 31 characters, so "
-                "locale " + key->name + " reads [" + target.section + "]",
-                "use a tag of at most 27 characters");
+                "the tag " + Quoted(whole) + " is over " + std::to_string(MaxWholeTagLength()) +
+                    " characters: the section name is cut at " + std::to_string(MaxSectionLength) +
+                    " characters, so locale " + key->name + " reads [" + target.section + "]",
+                "use a tag of at most " + std::to_string(MaxWholeTagLength()) + " characters");
         }
         const IniIndex::Section* section = file.index.Find(target.section);
         if (section == nullptr) {
             add("QC113", key->number,
                 "locale " + key->name + " names the section [" + target.section +
-                    "], which does not exist: that language runs no job (there is no fall-back to [Path])",
+                    "], which does not exist: that language runs no job (there is no fall-back to [" +
+                    Facts::JobSectionSuffix + "])",
                 "add the section [" + target.section + "], or correct the tag");
             continue;
         }

@@ -6,18 +6,18 @@
 #include <optional>
 
 #include "Codes.h"
+#include "ProgramFacts.h"
 
 namespace Check {
 
 namespace {
 
-// The 32-bit wait limit of a job: its time in milliseconds plus a minute, both wrapping as in the
-// program. None for no limit.
+// The 32-bit wait limit of a job, as the program computes it. None for no limit.
 std::optional<std::uint32_t> LimitMs(std::int32_t seconds)
 {
-    const std::uint32_t ms = static_cast<std::uint32_t>(seconds) * 1000u;
-    if (ms == 0) return std::nullopt;
-    return ms + 60000u;
+    const std::uint32_t limit = Facts::JobWaitLimitForTime(seconds);
+    if (limit == Win::INFINITE) return std::nullopt;
+    return limit;
 }
 
 std::string Seconds(std::uint32_t ms)
@@ -53,10 +53,10 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
         findings.push_back(MakeFinding(code, job.file.name, line, std::move(message), std::move(hint)));
     };
     const std::string& name = job.SectionName();
-    const std::string key = job.Key("Time");
-    const Sim::Ini::Line* line = job.KeyLine("Time");
+    const std::string key = job.Key(Facts::TimeKey);
+    const Sim::Ini::Line* line = job.KeyLine(Facts::TimeKey);
     const std::int32_t seconds = ReadNumber(job.file, name, key, 0);
-    const int at = job.LineOf("Time");
+    const int at = job.LineOf(Facts::TimeKey);
     const std::string asRead = ReadWholeValue(job.file, name, key);
     if (line != nullptr && !asRead.empty() && !IsPlainNumber(asRead)) {
         add("QC110", at,
@@ -67,14 +67,15 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     long double asWritten = 0;
     const std::optional<std::uint32_t> limit = LimitMs(seconds);
     const bool wide = NeedsMoreThan32Bits(asRead, asWritten);
-    const long double intended = static_cast<long double>(seconds) * 1000 + 60000;
+    const long double intended = static_cast<long double>(seconds) * 1000 + Facts::JobWaitMarginMs;
     if (seconds != 0 || wide) {
         if (wide || seconds < 0 || !limit || static_cast<long double>(*limit) != intended) {
             add("QC111", at,
                 key + "=" + (line != nullptr ? line->value : std::string()) +
                     " does not fit the 32-bit limit: the wait of job " + std::to_string(job.number) + " is " +
                     (limit ? "at most " + Seconds(*limit) : std::string("without limit")),
-                "write a time of at most 4294906 seconds (49 days), or 0 for no limit");
+                "write a time of at most " + std::to_string(LargestExactTime) + " seconds (" +
+                    std::to_string(LargestExactTime / 86400) + " days), or 0 for no limit");
             return;
         }
     }
@@ -82,7 +83,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
         add("QC112", at,
             "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : key + "=" + line->value) +
                 ": its wait has no limit, so a job that never ends stops the whole run",
-            "give the job's run time in seconds; Quenmar waits that plus a minute");
+            "give the job's run time in seconds; Quenmar waits that plus " + std::to_string(WaitMarginSeconds) + " s");
     }
 }
 

@@ -1,4 +1,4 @@
-// The checks of a job's expected run time, TimeN: QC110, QC111, QC112.
+// The checks of a job's expected run time (its key TimeN): QC110, QC111, QC112.
 #pragma once
 
 #include <vector>

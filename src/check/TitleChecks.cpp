@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Codes.h"
-#include "JobLimits.h"
+#include "ProgramFacts.h"
 #include "TextBuffers.h"
 
 namespace Check {
@@ -28,10 +28,10 @@ void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
         findings.push_back(MakeFinding(code, job.file.name, line, std::move(message), std::move(hint)));
     };
     const std::string& name = job.SectionName();
-    const std::string key = job.Key("Title");
-    const Sim::Ini::Line* line = job.KeyLine("Title");
+    const std::string key = job.Key(Facts::TitleKey);
+    const Sim::Ini::Line* line = job.KeyLine(Facts::TitleKey);
     const std::string title = ReadValue(job.file, name, key, TitleBuffer);
-    const int at = job.LineOf("Title");
+    const int at = job.LineOf(Facts::TitleKey);
     if (title.empty()) {
         add("QC119", at,
             "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : "an empty " + key) +
@@ -40,15 +40,16 @@ void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
         return;
     }
     const std::string whole = ReadWholeValue(job.file, name, key);
-    if (whole.size() > TitleBuffer - 1) {
+    if (whole.size() > MaxTitleLength) {
         add("QC106", at, key + " is " + std::to_string(whole.size()) + " characters long: it is cut to " + Quoted(title),
-            "use a fragment of at most 31 characters");
+            "use a fragment of at most " + std::to_string(MaxTitleLength) + " characters");
     }
     const std::string lower = Lowered(title);
     if (lower != title) {
         add("QC101", at,
             key + "=" + title + " holds capital letters: window titles are lower-cased before the search, so it never "
-                "matches, and the watch waits its full 120 s after job " + std::to_string(job.number),
+                "matches, and the watch waits its full " + std::to_string(WatchSeconds) + " s after job " +
+                std::to_string(job.number),
             "write the fragment in lower case: " + key + "=" + lower);
     }
 }

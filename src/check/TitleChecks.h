@@ -1,4 +1,4 @@
-// The checks of a job's title fragment, TitleN: QC101, QC106, QC119.
+// The checks of a job's title fragment (its key TitleN): QC101, QC106, QC119.
 #pragma once
 
 #include <vector>

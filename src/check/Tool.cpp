@@ -18,6 +18,7 @@
 #include "HostFiles.h"
 #include "JobChecks.h"
 #include "Paths.h"
+#include "ProgramFacts.h"
 #include "Report.h"
 #include "Suppressions.h"
 #include "TagChecks.h"
@@ -107,16 +108,16 @@ Report CheckJobs(const Options& options)
     if (!options.image.empty()) {
         RequireFolder(options.image, "the image's root");
         image = HostImage::ImageRoot(options.image);
-        if (ResolveBelow(options.image, "sysprep").kind != HostKind::Folder) {
-            throw Unreadable{options.image + ": the image has no sysprep folder"};
+        if (ResolveBelow(options.image, HostImage::SysprepBelowRoot()).kind != HostKind::Folder) {
+            throw Unreadable{options.image + ": the image has no " + JobListFolder() + " folder"};
         }
-        jobList = image->Look("C:\\sysprep\\path.ini");
+        jobList = image->Look(Facts::JobListFile);
     } else {
         RequireFolder(options.folder, "the sysprep folder");
         image = HostImage::SysprepFolder(options.folder);
-        jobList = ResolveBelow(options.folder, "path.ini");
+        jobList = ResolveBelow(options.folder, JobListName());
     }
-    if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no path.ini in it"};
+    if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no " + JobListName() + " in it"};
     if (jobList->kind == HostKind::Folder) throw Unreadable{jobList->hostPath + ": a folder, not the job list file"};
 
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
@@ -131,13 +132,13 @@ Report CheckDiscs(const Options& options)
 {
     Report report;
     for (const std::string& disc : options.discs) RequireFolder(disc, "a disc");
-    const HostEntry setFile = ResolveBelow(options.discs[0], DiscSetFile);
+    const HostEntry setFile = ResolveBelow(options.discs[0], Facts::DiscSetFile);
     std::unique_ptr<CheckedFile> file;
     // A folder of that name is no file to Windows either: the disc-set file is missing.
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
     std::string shown = options.discs[0];
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
-    Keep(report.findings, CheckDiscSet(file.get(), shown + "bin/Wexmoor.ini", options.discs),
+    Keep(report.findings, CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs),
          file ? &file->lines : nullptr);
     report.discPlan = DryRunDiscs(file.get(), options.discs);
     return report;
@@ -162,8 +163,8 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                  "quenmar-check"};
     app.set_version_flag("--version", std::string("quenmar-check ") + ToolVersion());
     app.add_option("--locale", options.locales,
-                   "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of "
-                   "[OS_Language_Tag] and one without a tag")
+                   "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of [" +
+                       std::string(Facts::TagSection) + "] and one without a tag")
         ->allow_extra_args(false)
         ->check([](const std::string& value) {
             return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
@@ -189,14 +190,16 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         });
     app.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
 
-    CLI::App* jobs = app.add_subcommand("jobs", "check a sysprep folder's path.ini (C:\\sysprep)");
+    CLI::App* jobs = app.add_subcommand("jobs", "check a sysprep folder's " + JobListName() + " (" + JobListFolder() + ")");
     jobs->add_option("DIR", options.folder, "the sysprep folder; default: the current folder");
-    jobs->add_option("--image", options.image, "an offline image's C:\\ root instead: ROOT/sysprep/path.ini is checked "
-                                               "and programs on C: are looked up below ROOT")
+    jobs->add_option("--image", options.image,
+                     "an offline image's C:\\ root instead: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" +
+                         JobListName() + " is checked and programs on C: are looked up below ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->fallthrough();
     CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
-    discs->add_option("DISC", options.discs, "the discs' root folders, in order; disc 1 holds bin\\Wexmoor.ini")
+    discs->add_option("DISC", options.discs,
+                      "the discs' root folders, in order; disc 1 holds " + std::string(Facts::DiscSetFile))
         ->required();
     discs->fallthrough();
     app.require_subcommand(1);

@@ -5,15 +5,24 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Facts.h"
 #include "Forms.h"
 #include "Platform.h"
 
-// What the prompts for one missing disc show (FindDisc). Every prompt has the caption; the first
-// shows the request alone or already the not-found text; from the second on each shows
-// "<missing file> not found.\n<request>", the file named after the drive root or alone.
+// What the prompts for one missing disc show (FindDisc): the facts of Facts::PromptFacts, with the
+// request as the disc-set file gives it.
 struct DiscPrompt {
-    enum class FirstPrompt { RequestAlone, NotFoundText };
-    enum class MissingFile { AfterTheRoot, Alone };
+    using FirstPrompt = Facts::FirstPrompt;
+    using MissingFile = Facts::MissingFile;
+
+    // The prompt of these facts; request stands in for the disc's MessageK where they give none.
+    DiscPrompt(const Facts::PromptFacts& facts, const AnsiString& discRequest = AnsiString())
+        : caption(facts.caption),
+          request(facts.request != nullptr ? AnsiString(facts.request) : discRequest),
+          first(facts.first),
+          missingFile(facts.missingFile)
+    {
+    }
 
     const char* caption;
     AnsiString request;
@@ -23,17 +32,16 @@ struct DiscPrompt {
 
 class TFormQuenmar : public TForm {
 public:
-    static constexpr int MaxJobs = 20;
-    // No disc set comes near this; a larger CDCount counts as this many.
-    static constexpr int MaxDiscs = 100;
+    static constexpr int MaxJobs = Facts::MaxJobs;
+    static constexpr int MaxDiscs = Facts::MaxDiscs;
 
     // Runs the whole sequence: first registry script, the mode chosen by Path.ini beside the
     // executable, second registry script, end request.
     explicit TFormQuenmar(TApplication* Owner);
 
     // The job table: entries 1 to JobCount are valid, slot 0 is never used.
-    char JobCommand[MaxJobs + 1][256];
-    char JobTitle[MaxJobs + 1][32];
+    char JobCommand[MaxJobs + 1][Facts::CommandBuffer];
+    char JobTitle[MaxJobs + 1][Facts::TitleBuffer];
     std::int32_t JobTime[MaxJobs + 1];
     std::int32_t JobCount;
     // One item per disc of the recovery set, index 0 for disc 1; made by RecoverFromDiscs.

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "JobLimits.h"
+#include "ProgramFacts.h"
 
 std::vector<Check::Finding> CheckEachJob(const Check::CheckedFile& file, const JobCheck& check)
 {

@@ -1,0 +1,32 @@
+// The core's facts in the forms the checks need.
+#include "ProgramFacts.h"
+
+#include "Paths.h"
+
+namespace Check {
+
+std::string JobListFolder() { return Sim::FolderOf(Facts::JobListFile); }
+
+std::string JobListName()
+{
+    const std::string file = Facts::JobListFile;
+    return file.substr(file.rfind('\\') + 1);
+}
+
+std::string JobSectionOf(const std::string& tag) { return (tag + Facts::JobSectionSuffix).substr(0, MaxSectionLength); }
+
+std::string ChainCommand(const std::string& root, const Facts::ChainStep& step)
+{
+    return "\"" + root + step.program + "\" " + step.arguments;
+}
+
+std::string WithSlashes(const std::string& relative)
+{
+    std::string shown = relative;
+    for (char& c : shown) {
+        if (c == '\\') c = '/';
+    }
+    return shown;
+}
+
+}  // namespace Check
