@@ -112,6 +112,11 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     }
     closeWatch();
     plan.scripts = ReadScriptRuns(machine, around);
+    if (plan.discMode) {
+        plan.steps.clear();
+        plan.problem = "no Path.ini beside " + machine.ModulePath() +
+                       ": Quenmar runs the disc recovery mode and never reads the job list";
+    }
     // A job that was not looked up did not start on the machine: its limit is the one it would get.
     for (JobStep& step : plan.steps) {
         if (step.found.has_value()) continue;

@@ -18,6 +18,7 @@
 #include "HostFiles.h"
 #include "JobChecks.h"
 #include "Paths.h"
+#include "RegScriptChecks.h"
 #include "ProgramFacts.h"
 #include "Report.h"
 #include "Suppressions.h"
@@ -38,6 +39,8 @@ struct Options {
     std::string folder = ".";
     std::string image;
     std::vector<std::string> discs;
+    std::string sysprep;  // discs: the sysprep folder whose registry scripts are checked
+    std::string exe = "C:\\sysprep\\Quenmar.exe";
     unsigned codePage = DefaultCodePage;
 };
 
@@ -122,9 +125,13 @@ Report CheckJobs(const Options& options)
 
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
+    std::vector<Finding> around;
+    const Surroundings surroundings = LookAround(*image, options.exe, true, around);
+    Keep(report.findings, std::move(around), nullptr);
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
-        report.jobPlans.push_back(DryRunJobs(*file, *image, locale));
+        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
     }
+    report.scriptsChecked = true;
     return report;
 }
 
@@ -140,7 +147,17 @@ Report CheckDiscs(const Options& options)
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
     Keep(report.findings, CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs),
          file ? &file->lines : nullptr);
-    report.discPlan = DryRunDiscs(file.get(), options.discs);
+    Surroundings surroundings;
+    if (!options.image.empty() || !options.sysprep.empty()) {
+        const std::string& root = options.image.empty() ? options.sysprep : options.image;
+        RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
+        const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
+        std::vector<Finding> around;
+        surroundings = LookAround(image, options.exe, false, around);
+        Keep(report.findings, std::move(around), nullptr);
+        report.scriptsChecked = true;
+    }
+    report.discPlan = DryRunDiscs(file.get(), options.discs, surroundings);
     return report;
 }
 
@@ -196,11 +213,18 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                      "an offline image's C:\\ root instead: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" +
                          JobListName() + " is checked and programs on C: are looked up below ROOT")
         ->excludes(jobs->get_option("DIR"));
+    jobs->add_option("--exe", options.exe, "where the image holds Quenmar.exe, as a Windows path; the Path.ini beside "
+                                           "it chooses the mode; default C:\\sysprep\\Quenmar.exe");
     jobs->fallthrough();
     CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
     discs->add_option("DISC", options.discs,
                       "the discs' root folders, in order; disc 1 holds " + std::string(Facts::DiscSetFile))
         ->required();
+    CLI::Option* sysprep = discs->add_option("--sysprep", options.sysprep,
+                                             "the sysprep folder whose two registry scripts are checked too");
+    discs->add_option("--image", options.image, "an offline image's C:\\ root, whose sysprep folder's registry "
+                                                "scripts are checked too")
+        ->excludes(sysprep);
     discs->fallthrough();
     app.require_subcommand(1);
 

@@ -150,7 +150,8 @@ TEST_F(Tool, ExitCodeFollowsTheWorstFinding)
     WriteSysprep(ListWithWarning);
     EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 0);
     EXPECT_EQ(RunWith({"--warnings-as-errors", "jobs", folder.At("sysprep")}).code, 1);
-    EXPECT_EQ(RunWith({"jobs", "--warnings-as-errors", "--exclude", "QC110,QC112", folder.At("sysprep")}).code, 0);
+    // (The folder has neither registry script: QC301, a warning, for each.)
+    EXPECT_EQ(RunWith({"jobs", "--warnings-as-errors", "--exclude", "QC110,QC112,QC301", folder.At("sysprep")}).code, 0);
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\r\nTime1=5\r\n");
     EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 1);
 }
@@ -216,7 +217,8 @@ TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
     }
     // A capital beyond A to Z is not lowered by Quenmar, and the hint says so in the characters.
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=\xc9" "DITEUR\r\nTime1=5\r\n");
-    const nlohmann::json capital = nlohmann::json::parse(RunWith({"--format", "json", "jobs", folder.At("sysprep")}).out);
+    const nlohmann::json capital =
+        nlohmann::json::parse(RunWith({"--format", "json", "--exclude", "QC301", "jobs", folder.At("sysprep")}).out);
     ASSERT_EQ(capital["diagnostics"].size(), 1u) << capital.dump();
     EXPECT_EQ(capital["diagnostics"][0]["code"], "QC101");
     EXPECT_NE(capital["diagnostics"][0]["hint"].get<std::string>().find("\xc3\x89" "diteur"), std::string::npos);
