@@ -135,7 +135,8 @@ std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string
     return findings;
 }
 
-Surroundings LookAround(const HostImage& image, const std::string& exePath, bool jobList, std::vector<Finding>& findings)
+Surroundings LookAround(const HostImage& image, const std::string& exePath, bool exeNamed, bool jobList,
+                        std::vector<Finding>& findings)
 {
     Surroundings around;
     around.scriptsChecked = true;
@@ -176,7 +177,7 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
     // list itself stands beside the default Quenmar.exe.
     const bool besideJobList = jobList && Sim::SameName(folder, JobListFolder());
     around.pathIniBesideExe = modeFile->kind != HostKind::Missing || besideJobList;
-    if (image.WholeImage()) {
+    if (image.WholeImage() && exeNamed) {
         const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
         std::vector<Finding> found = CheckQuenmarExe(shown, exePath, exe->kind,
                                                      around.pathIniBesideExe ? HostKind::File : HostKind::Missing);

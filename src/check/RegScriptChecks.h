@@ -37,8 +37,10 @@ std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string
 // Looks up the scripts, the registry editor and the Quenmar.exe named in what was given (a sysprep
 // folder or an image), adds their findings to `findings` and returns what the dry runs are to put
 // on the machine. `jobList`: the job-list check, whose path.ini stands beside the default
-// Quenmar.exe. Throws UnreadableInput for a script too large to read, and for an exePath that
-// lies outside what was given.
-Surroundings LookAround(const HostImage& image, const std::string& exePath, bool jobList, std::vector<Finding>& findings);
+// Quenmar.exe; `exeNamed`: exePath was given (--exe), and in an image QC309 and QC310 look at it.
+// Throws UnreadableInput for a script too large to read, and for an exePath that lies outside
+// what was given.
+Surroundings LookAround(const HostImage& image, const std::string& exePath, bool exeNamed, bool jobList,
+                        std::vector<Finding>& findings);
 
 }  // namespace Check

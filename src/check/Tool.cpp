@@ -41,6 +41,7 @@ struct Options {
     std::vector<std::string> discs;
     std::string sysprep;  // discs: the sysprep folder whose registry scripts are checked
     std::string exe = "C:\\sysprep\\Quenmar.exe";
+    bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
 };
 
@@ -126,7 +127,7 @@ Report CheckJobs(const Options& options)
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
     std::vector<Finding> around;
-    const Surroundings surroundings = LookAround(*image, options.exe, true, around);
+    const Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     Keep(report.findings, std::move(around), nullptr);
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
         report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
@@ -153,7 +154,7 @@ Report CheckDiscs(const Options& options)
         RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
         const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
         std::vector<Finding> around;
-        surroundings = LookAround(image, options.exe, false, around);
+        surroundings = LookAround(image, options.exe, false, false, around);
         Keep(report.findings, std::move(around), nullptr);
         report.scriptsChecked = true;
     }
@@ -230,6 +231,7 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     try {
         app.parse(argc, argv);
+        options.exeNamed = jobs->count("--exe") > 0;
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : 2;
