@@ -191,6 +191,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         if (process->started && commandsOfDisc == commands) nextDisc();
     }
     plan.scripts = ReadScriptRuns(machine, around);
+    plan.registry = RegistryAfter(machine);
     return plan;
 }
 

@@ -36,6 +36,8 @@ struct Surroundings {
 void LoadSurroundings(Sim::Machine& machine, const Surroundings& around);
 // The registry imports of a finished run, from its trace and the registry editor's record.
 std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroundings& around);
+// Every value of every root as the run left it, root by root, keys in order.
+std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine);
 
 // The job-list mode for one locale (4 or 8 hex digits, as the Locale value). Every job program
 // that exists ends at once and opens no installer window: the watch's worst case.

@@ -1,6 +1,7 @@
 // What Quenmar will do with the files, as the dry run on the simulated machine saw it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ struct ScriptRun {
     int keys = 0;         // the distinct keys they are in, with the keys made or deleted
     int skipped = 0;      // key and value lines the registry editor skips
     std::string nothing;  // why nothing at all is imported, when that is so ("not a registry script")
+};
+
+// A value of the registry as a dry run left it.
+struct RegistryEntry {
+    std::string key;  // with its root, "HKEY_CURRENT_USER\\Software\\Example"
+    std::string name;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;  // as RegQueryValueExA gives it
 };
 
 struct JobStep {
@@ -40,6 +49,7 @@ struct JobPlan {
     // no job list (steps is empty).
     bool discMode = false;
     std::vector<ScriptRun> scripts;
+    std::vector<RegistryEntry> registry;  // every value when the run ended
 };
 
 struct DiscStep {
@@ -58,6 +68,7 @@ struct DiscPlan {
     std::vector<DiscStep> steps;
     std::string problem;
     std::vector<ScriptRun> scripts;
+    std::vector<RegistryEntry> registry;
 };
 
 }  // namespace Check

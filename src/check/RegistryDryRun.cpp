@@ -75,4 +75,20 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
     return runs;
 }
 
+std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine)
+{
+    std::vector<RegistryEntry> entries;
+    for (const Sim::RegistryRootKey root :
+         {Sim::RegistryRootKey::ClassesRoot, Sim::RegistryRootKey::CurrentUser, Sim::RegistryRootKey::LocalMachine,
+          Sim::RegistryRootKey::Users, Sim::RegistryRootKey::CurrentConfig}) {
+        for (const Sim::Registry::Key* key : machine.Registry().Keys(root)) {
+            for (const auto& [folded, value] : key->values) {
+                entries.push_back({std::string(Sim::RootKeyName(root)) + "\\" + key->path, value.name,
+                                   value.value.type, value.value.data});
+            }
+        }
+    }
+    return entries;
+}
+
 }  // namespace Check

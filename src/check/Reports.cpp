@@ -276,7 +276,30 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
                               : report.discPlan       ? report.discPlan->scripts
                                                       : std::vector<ScriptRun>());
     }
-    return {{"version", ToolVersion()}, {"diagnostics", diagnostics}, {"plans", plans}, {"registryScripts", scripts}};
+    nlohmann::ordered_json registry = nullptr;
+    if (report.scriptsChecked) {
+        registry = nlohmann::ordered_json::array();
+        const std::vector<RegistryEntry>& entries = !report.jobPlans.empty() ? report.jobPlans.front().registry
+                                                    : report.discPlan         ? report.discPlan->registry
+                                                                              : std::vector<RegistryEntry>();
+        static const char Digits[] = "0123456789abcdef";
+        for (const RegistryEntry& entry : entries) {
+            std::string hex;
+            for (std::uint8_t byte : entry.data) {
+                hex += Digits[byte >> 4];
+                hex += Digits[byte & 15];
+            }
+            registry.push_back({{"key", Displayed(entry.key, ansiReport.codePage)},
+                                {"name", Displayed(entry.name, ansiReport.codePage)},
+                                {"type", entry.type},
+                                {"data", hex}});
+        }
+    }
+    return {{"version", ToolVersion()},
+            {"diagnostics", diagnostics},
+            {"plans", plans},
+            {"registryScripts", scripts},
+            {"registry", registry}};
 }
 
 }  // namespace Check

@@ -154,6 +154,15 @@ TEST_F(RegScriptTool, JsonHasTheRegistryScripts)
     EXPECT_EQ(scripts[1]["keys"], 1);
     EXPECT_EQ(scripts[1]["skipped"], 0);
     EXPECT_NE(run.out.find("QC302"), std::string::npos);
+    // The registry the run left: quenmar.reg's value, and the Locale value planned for.
+    std::vector<std::string> registry;
+    for (const nlohmann::json& value : report["registry"]) {
+        registry.push_back(value["key"].get<std::string>() + "|" + value["name"].get<std::string>() + "|" +
+                           std::to_string(value["type"].get<int>()) + "|" + value["data"].get<std::string>());
+    }
+    EXPECT_EQ(registry, (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Demo|Done|4|01000000",
+                                                  "HKEY_USERS\\.Default\\Control Panel\\International|Locale|1|"
+                                                  "303030303034303900"}));
 }
 
 TEST_F(RegScriptTool, ThePlanSaysNothingIsImportedWithoutTheRegistryEditor)
