@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Times quenmar-check jobs: on the demo's sysprep folder, and on a 32 MiB path.ini whose job
-# sections stand at its very end (32 MB of filler sections before them). Goals: under 50 ms and
-# under 1 s. A native optimised build of its own (build/bench-check); not part of the tests, as
+# Times quenmar-check jobs: on the demo's sysprep folder; on a 32 MiB path.ini whose job
+# sections stand at its very end (32 MB of filler sections before them); and on a 32 MiB path.ini
+# that is one job section, [Path], whose keys Num, Path1, Title1 and Time1 stand at its end after
+# 32 MB of filler keys (48 characters a value), where every profile read goes through the whole
+# section. Goals: under 50 ms, under 1 s and under 1 s. For the last, the ratio to one line scan of
+# the same file (wc -l) shows what the checks and the dry run cost beyond reading it. A native optimised build of its own (build/bench-check); not part of the tests, as
 # the figures depend on the machine. Prints the median and the slowest of the runs.
 # Usage: bench/check-bench.sh [RUNS]   (default 11)
 set -euo pipefail
@@ -10,11 +13,11 @@ runs=${1:-11}
 
 scripts/ensure-deps.sh native >&2
 cmake -S . -B build/bench-check -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench-check -j8 --target quenmar-check >/dev/null
+cmake --build build/bench-check -j6 --target quenmar-check >/dev/null
 tool=build/bench-check/src/check/quenmar-check
 
 work=build/bench-check/data
-rm -rf "$work" && mkdir -p "$work/demo/sysprep/demo" "$work/huge/sysprep"
+rm -rf "$work" && mkdir -p "$work/demo/sysprep/demo" "$work/huge/sysprep" "$work/one/sysprep/demo"
 cp demo/sysprep/path.ini "$work/demo/sysprep/"
 : >"$work/demo/sysprep/demo/installer.exe"
 
@@ -24,22 +27,39 @@ e2e_filler "$work/huge/sysprep/path.ini" $((32 << 20))
 sed 's/$/\r/' demo/sysprep/path.ini >>"$work/huge/sysprep/path.ini"
 mkdir -p "$work/huge/sysprep/demo" && : >"$work/huge/sysprep/demo/installer.exe"
 
-# Milliseconds of each run of the tool on a folder, sorted.
-time_runs() {
-    local folder=$1 i start end
+# One section: the filler keys, then the job.
+awk -v size=$((32 << 20)) 'BEGIN {
+    value = "filler that no one reads, 48 characters long.."
+    printf "[Path]\r\n"
+    for (line = 1; written < size; ++line) {
+        text = sprintf("Key%d=%s", line, value)
+        printf "%s\r\n", text
+        written += length(text) + 2
+    }
+    printf "Num=1\r\nPath1=C:\\sysprep\\demo\\installer.exe /s\r\nTitle1=setup\r\nTime1=60\r\n"
+}' >"$work/one/sysprep/path.ini"
+: >"$work/one/sysprep/demo/installer.exe"
+
+# Microseconds of each run of a command, sorted.
+time_command() {
+    local i start end
     for ((i = 0; i < runs; ++i)); do
         start=$(date +%s%N)
-        "$tool" jobs "$folder" >/dev/null
+        "$@" >/dev/null
         end=$(date +%s%N)
         echo $(((end - start) / 1000))
     done | sort -n
 }
 
+# The median microseconds of the last report, for a ratio.
+last_median=0
+
 report() {
     local name=$1 goal=$2 folder=$3 times median slowest
-    mapfile -t times < <(time_runs "$folder")
+    mapfile -t times < <(time_command "$tool" jobs "$folder")
     median=${times[$((runs / 2))]}
     slowest=${times[$((runs - 1))]}
+    last_median=$median
     printf '| %s | %s | %d.%03d | %d.%03d | %s ms |\n' "$name" "$(du -b "$folder/path.ini" | cut -f1)" \
         $((median / 1000)) $((median % 1000)) $((slowest / 1000)) $((slowest % 1000)) "$goal"
 }
@@ -50,3 +70,10 @@ echo "| Input | path.ini bytes | median ms | slowest ms | goal |"
 echo "|---|---|---|---|---|"
 report "demo sysprep folder (3 plans)" 50 "$work/demo/sysprep"
 report "32 MiB path.ini, jobs at its end (3 plans)" 1000 "$work/huge/sysprep"
+report "32 MiB path.ini, one job section, its keys at its end (1 plan)" 1000 "$work/one/sysprep"
+tool_median=$last_median
+mapfile -t scans < <(time_command wc -l "$work/one/sysprep/path.ini")
+scan=${scans[$((runs / 2))]}
+echo
+printf 'One line scan of the one-section file (wc -l): median %d.%03d ms; the check takes %d.%d times as long.\n' \
+    $((scan / 1000)) $((scan % 1000)) $((tool_median / scan)) $(((tool_median * 10 / scan) % 10))

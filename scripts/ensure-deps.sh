@@ -23,8 +23,9 @@ for group in "${want[@]}"; do
     # The checking tool's header-only libraries are taken from Debian's /usr/include by the cross
     # builds too (only their own folders, never the rest of /usr/include).
     cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev) ;;
-    # Wine, and openssl, which the end-to-end cases under Wine make their garbage files with.
-    wine)    packages+=(wine wine64 wine32:i386 openssl) ;;
+    # Wine, and openssl, which the end-to-end cases under Wine make their garbage files with;
+    # bsdutils: script(1), whose pseudo-terminal gives QuenmarCheck.exe a Wine console.
+    wine)    packages+=(wine wine64 wine32:i386 openssl bsdutils) ;;
     fuzz)    packages+=(clang libclang-rt-14-dev) ;;
     # dpkg-dev: dpkg-shlibdeps, which gives the .deb its dependencies; man-db: the check that the
     # packaged man page renders (man -l).

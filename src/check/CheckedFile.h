@@ -2,6 +2,8 @@
 // and the index of what Windows reads from it.
 #pragma once
 
+#include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +15,34 @@ namespace Check {
 
 struct CheckedFile {
     CheckedFile(std::string shownName, std::string fileBytes)
-        : name(std::move(shownName)), bytes(std::move(fileBytes)), lines(Sim::Ini::Scan(bytes)), index(lines)
+        : name(std::move(shownName)), bytes(std::move(fileBytes)), lines(Sim::Ini::Scan(bytes, Checked())), index(lines)
     {
     }
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
+
+    // The lines that a check or a disable comment may concern: every line but blank ones,
+    // comments other than disable comments, and other lines (no key, no section) unless one ends
+    // a disable comment's reach, none of which a check reads: a file of a million blank lines is
+    // held as its few others.
+    static std::function<bool(const Sim::Ini::Line&)> Checked()
+    {
+        return [afterDisable = false](const Sim::Ini::Line& line) mutable {
+            using Sim::Ini::LineKind;
+            if (line.kind == LineKind::Blank) return false;
+            if (line.kind == LineKind::Comment) {
+                // Disable comments are taken in any case ("; QUENMAR-CHECK: DISABLE=QC101").
+                std::string folded = line.name;
+                for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (folded.find("quenmar-check") == std::string::npos) return false;
+                afterDisable = true;
+                return true;
+            }
+            const bool keep = line.kind != LineKind::Other || afterDisable;
+            afterDisable = false;
+            return keep;
+        };
+    }
 
     const std::string name;
     const std::string bytes;

@@ -47,6 +47,7 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC207", Severity::Warning, "fewer or more disc folders given than " + count},
         {"QC208", Severity::Warning, "a SetupK or MessageK that is never read"},
         {"QC209", Severity::Error, "a path longer than Windows' ANSI calls accept"},
+        {"QC210", Severity::Error, "disc K runs the default chain, and the disc still in the drive carries it too"},
         {"QC301", Severity::Warning, "a registry script is missing: nothing is imported"},
         {"QC302", Severity::Error, "a file that is not a registry script as regedit reads it: nothing is imported"},
         {"QC303", Severity::Error, "a key line that regedit does not open: the key and its values are skipped"},

@@ -96,8 +96,26 @@ DiscSet ReadDiscSet(const CheckedFile* file)
     return set;
 }
 
+namespace {
+
+// The disc whose programs Quenmar ran for disc k in the plan, when that is another disc than k; 0
+// when none did.
+int TakenFor(const DiscPlan* plan, int k)
+{
+    if (plan == nullptr) return 0;
+    for (const DiscStep& step : plan->steps) {
+        if (step.kind == DiscStep::Kind::Command && step.disc == k && step.found && step.fromDisc != 0 &&
+            step.fromDisc != k) {
+            return step.fromDisc;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
-                                  const std::vector<std::string>& discs)
+                                  const std::vector<std::string>& discs, const DiscPlan* plan)
 {
     std::vector<Finding> findings;
     const auto add = [&](const char* code, const std::string& where, int line, std::string message, std::string hint) {
@@ -144,6 +162,15 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
         const std::string& setup = set.setups[k - 1];
         const bool haveDisc = k <= static_cast<int>(discs.size());
         if (setup.empty()) {
+            if (const int other = TakenFor(plan, k)) {
+                add("QC210", file->name, countAt,
+                    "disc " + std::to_string(k) + " runs the default chain, but disc " + std::to_string(other) +
+                        ", still in the drive, carries " + ChainDiscFile() + " too: Quenmar runs disc " +
+                        std::to_string(other) + "'s programs again and never asks for disc " + std::to_string(k),
+                    "give disc " + std::to_string(k) + " its own setup with " + key);
+                // Quenmar never looks at disc k: nothing it lacks is missed.
+                continue;
+            }
             if (!haveDisc) continue;
             // Each program of the chain once: the first finds the disc, a later one that is missing
             // ends the chain with its error box after the steps before it.

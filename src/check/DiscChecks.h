@@ -1,5 +1,5 @@
 // The checks of a recovery disc set (disc 1's disc-set file and the disc folders): QC201 to
-// QC209, and the set as the program reads it.
+// QC210, and the set as the program reads it.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "CheckedFile.h"
 #include "Finding.h"
+#include "Plan.h"
 #include "ProgramFacts.h"
 
 namespace Check {
@@ -30,7 +31,10 @@ struct DiscSet {
 DiscSet ReadDiscSet(const CheckedFile* file);
 
 // shownSetFileName is the name of disc 1's disc-set file as shown in the finding that it is missing.
+// plan is the dry run's plan of the same discs: the findings about what Quenmar runs from which
+// disc (QC210, and no QC204 for a disc that is never looked at) come from it, so that they agree
+// with the plan beside them; without it they are left out.
 std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
-                                  const std::vector<std::string>& discs);
+                                  const std::vector<std::string>& discs, const DiscPlan* plan = nullptr);
 
 }  // namespace Check

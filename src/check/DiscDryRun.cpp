@@ -1,25 +1,26 @@
-// The dry run of the disc recovery mode.
-#include <iterator>
+// The dry run of the disc recovery mode, and the plan read off the fields of the machine's trace.
 #include <map>
 
 #include "DiscChecks.h"
 #include "DryRun.h"
 #include "Machine.h"
 #include "Paths.h"
+#include "ProgramFacts.h"
 #include "Quenmar.h"
-#include "TraceReading.h"
 #include "WinConstants.h"
 
 namespace Check {
 
 namespace {
 
-constexpr char Drive = 'D';
+constexpr char FirstDrive = 'D';
 
-// One disc as the machine gets it: the files the program may look for on it, from the host.
-Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& names)
+// Disc `number` of the set as the machine gets it: the files the program may look for on it,
+// from the host folder, on a medium that knows which disc it is.
+Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& names, int number)
 {
     Sim::Medium medium;
+    medium.IsDisc(number);
     for (const std::string& name : names) {
         const HostEntry entry = ResolveBelow(folder, name);
         if (entry.kind == HostKind::Folder) {
@@ -36,102 +37,129 @@ Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& 
     return medium;
 }
 
-struct BoxSeen {
-    std::size_t traceIndex = 0;  // how many trace lines came before it
-    std::string caption;
-    std::string text;
-    bool prompt = false;
-    int disc = 0;  // the disc it asks for; 0 when it names none of the set
-    bool setFile = false;
-    int answer = 0;
-    int inserted = 0;
-};
-
-// The person at the machine: reads each box, puts in the disc a prompt asks for and answers OK,
-// or Cancel when that disc is not to hand or is in the drive already.
-class Person {
+// Which disc of the set Quenmar is at, and the plan's steps, from the trace's entries in order.
+// It follows the core's disc loop as the machine sees it, with no text read and nothing counted:
+// Quenmar looks for a disc before it starts that disc's programs, so the first drive it opens
+// after a program of the disc started belongs to the next disc's search; a Cancel at a prompt and
+// an error box end the disc. The disc-set file's search comes first and counts as disc 1's (a
+// Cancel there ends the whole recovery). The discs in the drives follow the media put in and
+// taken out, and a started program's disc is the one in the drive of its image.
+class DiscFollower {
 public:
-    Person(const DiscSet& set, const std::vector<std::string>& discs) : set_(set), discs_(discs) {}
-
-    int Answer(Sim::Machine& machine, const std::string& caption, const std::string& text, unsigned flags)
+    void Take(const Sim::TraceEntry& entry)
     {
-        BoxSeen box;
-        box.traceIndex = machine.Entries().size();
-        box.caption = caption;
-        box.text = text;
-        box.prompt = flags == Facts::PromptFlags;
-        if (!box.prompt) {
-            box.answer = Win::IDOK;
-            seen_.push_back(box);
-            return box.answer;
+        if (const Sim::MediumChange* change = entry.As<Sim::MediumChange>()) {
+            if (!change->inserted) {
+                inDrive_.erase(change->drive);
+                return;
+            }
+            inDrive_[change->drive] = change->disc;
+            // A disc put in while a prompt showed is the one the person answered OK with.
+            if (!steps_.empty() && steps_.back().kind == DiscStep::Kind::Prompt && steps_.back().answer == "OK" &&
+                steps_.back().inserted == 0) {
+                steps_.back().inserted = change->disc;
+            }
+            return;
         }
-        box.disc = WhichDisc(caption, text, box.setFile);
-        const bool toHand = box.disc >= 1 && box.disc <= static_cast<int>(discs_.size()) && box.disc != inDrive_;
-        if (toHand) {
-            machine.RemoveMedium(Drive);
-            machine.InsertMedium(Drive, LoadDisc(discs_[box.disc - 1], set_.NamesOnDisc()));
-            inDrive_ = box.disc;
-            box.inserted = box.disc;
+        if (entry.kind == Sim::Event::Device) {
+            if (startedInDisc_) NextDisc();
+            return;
         }
-        box.answer = toHand ? Win::IDOK : Win::IDCANCEL;
-        seen_.push_back(box);
-        return box.answer;
+        if (const Sim::ProcessStart* start = entry.As<Sim::ProcessStart>()) {
+            startedInDisc_ = true;
+            DiscStep step;
+            step.kind = DiscStep::Kind::Command;
+            step.disc = disc_;
+            step.command = start->commandLine;
+            step.found = start->started;
+            if (start->started) {
+                step.program = start->image;
+                const auto in = inDrive_.find(start->image.size() >= 2 && start->image[1] == ':' ? start->image[0] : '\0');
+                step.fromDisc = in != inDrive_.end() ? in->second : 0;
+            } else {
+                // Every command line of this mode starts with its program's quoted path.
+                const std::size_t close = start->commandLine.find('"', 1);
+                step.program = start->commandLine.rfind('"', 0) == 0 && close != std::string::npos
+                                   ? start->commandLine.substr(1, close - 1)
+                                   : start->commandLine;
+            }
+            steps_.push_back(step);
+            return;
+        }
+        const Sim::MessageBoxCall* box = entry.As<Sim::MessageBoxCall>();
+        if (box == nullptr || box->outcome == Sim::BoxOutcome::Pending) return;
+        const bool prompt = box->flags == Facts::PromptFlags;
+        DiscStep step;
+        step.kind = prompt ? DiscStep::Kind::Prompt : DiscStep::Kind::Error;
+        step.disc = disc_;
+        step.caption = box->caption;
+        step.text = box->text;
+        step.answer = box->answer == Win::IDOK ? "OK" : "Cancel";
+        steps_.push_back(step);
+        if (!prompt || box->answer != Win::IDOK) NextDisc();
     }
 
-    const std::vector<BoxSeen>& Seen() const { return seen_; }
-    void StartWith(int disc) { inDrive_ = disc; }
+    // The disc Quenmar is at now, which a prompt shown now asks for.
+    int Disc() const { return disc_; }
+    bool InADrive(int disc) const
+    {
+        for (const auto& [drive, held] : inDrive_) {
+            if (held == disc) return true;
+        }
+        return false;
+    }
+    const std::vector<DiscStep>& Steps() const { return steps_; }
 
 private:
-    int WhichDisc(const std::string& caption, const std::string& text, bool& setFile)
+    void NextDisc()
     {
-        const std::string setFileTail =
-            std::string(Facts::DiscSetFile) + Facts::NotFoundText + Facts::SupportCdPrompt.request;
-        if (lastDisc_ == 0 && caption == Facts::SupportCdPrompt.caption && text.size() >= setFileTail.size() &&
-            text.compare(text.size() - setFileTail.size(), setFileTail.size(), setFileTail) == 0) {
-            setFile = true;
-            return 1;
-        }
-        // A repeated prompt is the not-found text of the disc asked for last.
-        if (lastDisc_ >= 1 && lastDisc_ <= set_.count) {
-            const std::string tail = Facts::NotFoundText + set_.messages[lastDisc_ - 1];
-            if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
-                return lastDisc_;
-            }
-        }
-        // A first prompt is the disc's own message; each disc shows it once, in order.
-        for (int k = lastDisc_ + 1; k <= set_.count; ++k) {
-            const std::string expectedCaption =
-                set_.setups[k - 1].empty() ? Facts::ChainDiscPrompt.caption : Facts::OwnSetupDiscPrompt.caption;
-            if (text == set_.messages[k - 1] && caption == expectedCaption) {
-                lastDisc_ = k;
-                return k;
-            }
-        }
-        return 0;
+        ++disc_;
+        startedInDisc_ = false;
     }
 
-    const DiscSet& set_;
-    const std::vector<std::string>& discs_;
-    std::vector<BoxSeen> seen_;
-    int inDrive_ = 0;
-    int lastDisc_ = 0;
+    int disc_ = 1;
+    bool startedInDisc_ = false;
+    std::map<char, int> inDrive_;
+    std::vector<DiscStep> steps_;
 };
 
 }  // namespace
 
-DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const Surroundings& around)
+DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives,
+                     const Surroundings& around)
 {
     DiscPlan plan;
     const DiscSet set = ReadDiscSet(discSetFile);
+    const std::vector<std::string> names = set.NamesOnDisc();
+    const auto loaded = [&](int disc) { return LoadDisc(discs[static_cast<std::size_t>(disc) - 1], names, disc); };
 
     Sim::Machine machine;
-    machine.AddDrive(Drive, Win::DRIVE_CDROM);
-    if (!discs.empty()) machine.InsertMedium(Drive, LoadDisc(discs[0], set.NamesOnDisc()));
-    Person person(set, discs);
-    person.StartWith(discs.empty() ? 0 : 1);
+    for (std::size_t d = 0; d < drives.discs.size(); ++d) {
+        const char letter = static_cast<char>(FirstDrive + d);
+        machine.AddDrive(letter, Win::DRIVE_CDROM);
+        const int disc = drives.discs[d];
+        if (disc >= 1 && disc <= static_cast<int>(discs.size())) machine.InsertMedium(letter, loaded(disc));
+    }
+
     LoadSurroundings(machine, around);
-    machine.AnswerPromptsWith([&person](Sim::Machine& m, const std::string& caption, const std::string& text,
-                                        unsigned flags) { return person.Answer(m, caption, text, flags); });
+
+    // The person at the machine reads the trace as far as it goes, follows Quenmar to the disc it
+    // asks for, and puts that disc into the first drive, whose tray Quenmar opened.
+    DiscFollower follower;
+    std::size_t followed = 0;
+    const auto follow = [&](const Sim::Machine& m, std::size_t upTo) {
+        for (; followed < upTo; ++followed) follower.Take(m.Entries()[followed]);
+    };
+    machine.AnswerPromptsWith([&](Sim::Machine& m, const std::string&, const std::string&, unsigned flags) {
+        // The box itself is the last entry, its answer still to come.
+        follow(m, m.Entries().size() - 1);
+        if (flags != Facts::PromptFlags) return Win::IDOK;
+        const int asked = follower.Disc();
+        if (asked > static_cast<int>(discs.size()) || follower.InADrive(asked)) return Win::IDCANCEL;
+        m.RemoveMedium(FirstDrive);
+        m.InsertMedium(FirstDrive, loaded(asked));
+        return Win::IDOK;
+    });
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -140,56 +168,10 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
             plan.problem = runaway.what();
         }
     }
-
-    // Merge the programs started (from the trace) with the boxes (from the person), in order, and
-    // follow which disc of the set the program is at: a disc ends with a Cancel at its prompt, an
-    // error box, or the last program of its installation.
-    const std::vector<Sim::TraceEntry>& entries = machine.Entries();
-    const std::vector<BoxSeen>& boxes = person.Seen();
-    std::size_t nextBox = 0;
-    int disc = 1;
-    int commandsOfDisc = 0;
-    const auto nextDisc = [&]() {
-        ++disc;
-        commandsOfDisc = 0;
-    };
-    const auto takeBox = [&](const BoxSeen& box) {
-        DiscStep step;
-        step.kind = box.prompt ? DiscStep::Kind::Prompt : DiscStep::Kind::Error;
-        if (box.prompt && box.disc >= 1 && !box.setFile && box.disc != disc) {
-            disc = box.disc;
-            commandsOfDisc = 0;
-        }
-        step.disc = box.setFile ? 1 : disc;
-        step.caption = box.caption;
-        step.text = box.text;
-        step.answer = box.prompt ? (box.answer == Win::IDOK ? "OK" : "Cancel") : "OK";
-        step.inserted = box.inserted;
-        plan.steps.push_back(step);
-        if (!box.setFile && (!box.prompt || box.answer != Win::IDOK)) nextDisc();
-    };
-    for (std::size_t i = 0; i <= entries.size(); ++i) {
-        while (nextBox < boxes.size() && boxes[nextBox].traceIndex <= i) takeBox(boxes[nextBox++]);
-        if (i == entries.size()) break;
-        const std::optional<ProcessLine> process = ReadProcessLine(entries[i]);
-        if (!process) continue;
-        DiscStep step;
-        step.kind = DiscStep::Kind::Command;
-        step.disc = disc;
-        step.command = process->command;
-        step.found = process->started;
-        // Every command line of this mode starts with its program's quoted path.
-        const std::size_t close = process->command.find('"', 1);
-        step.program = process->started ? process->image
-                       : process->command.rfind('"', 0) == 0 && close != std::string::npos
-                           ? process->command.substr(1, close - 1)
-                           : process->command;
-        plan.steps.push_back(step);
-        ++commandsOfDisc;
-        const bool custom = disc >= 1 && disc <= set.count && !set.setups[disc - 1].empty();
-        const int commands = custom ? 1 : static_cast<int>(std::size(Facts::DefaultChain));
-        if (process->started && commandsOfDisc == commands) nextDisc();
-    }
+    // The person followed the trace up to the last box; the rest is taken in now that every box
+    // has its outcome.
+    follow(machine, machine.Entries().size());
+    plan.steps = follower.Steps();
     plan.scripts = ReadScriptRuns(machine, around);
     plan.registry = RegistryAfter(machine);
     return plan;

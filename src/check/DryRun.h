@@ -44,9 +44,17 @@ std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine);
 JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale,
                    const Surroundings& around = {});
 
-// The disc recovery mode: one optical drive holding disc 1; at each prompt the person puts in
-// the disc it asks for, and answers Cancel when that disc was not given or was put in already.
-// discSet is disc 1's disc-set file (null when it is missing); discs are the host folders.
-DiscPlan DryRunDiscs(const CheckedFile* discSet, const std::vector<std::string>& discs, const Surroundings& around = {});
+// The optical drives of a disc dry run, D: first, and the disc of the set each holds when Quenmar
+// starts (0: empty).
+struct DiscDrives {
+    std::vector<int> discs = {1};
+};
+
+// The disc recovery mode: by default one optical drive holding disc 1; at each prompt the person
+// takes the disc out of the first drive, puts in the disc Quenmar is at and answers OK, or Cancel
+// when that disc was not given or is in a drive already. discSet is disc 1's disc-set file (null
+// when it is missing); discs are the host folders.
+DiscPlan DryRunDiscs(const CheckedFile* discSet, const std::vector<std::string>& discs,
+                     const DiscDrives& drives = DiscDrives(), const Surroundings& around = {});
 
 }  // namespace Check

@@ -2,8 +2,10 @@
 #include "IniChecks.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "Codes.h"
+#include "Paths.h"
 
 namespace Check {
 
@@ -12,25 +14,55 @@ using Sim::Ini::LineKind;
 
 namespace {
 
+// The repeats of one name, in the order of the file; a name's repeats are one finding, at the
+// first of them (a file of a million repeats gets one line of report, not a million).
+std::vector<std::vector<const Line*>> ByName(const std::vector<const Line*>& repeats)
+{
+    std::vector<std::vector<const Line*>> groups;
+    std::unordered_map<std::string, std::size_t> groupOf;
+    for (const Line* repeat : repeats) {
+        const auto [at, added] = groupOf.emplace(Sim::Folded(repeat->name), groups.size());
+        if (added) groups.emplace_back();
+        groups[at->second].push_back(repeat);
+    }
+    return groups;
+}
+
+// "a second time" or "3 more times (lines 7, 9 and 12)".
+std::string Times(const std::vector<const Line*>& repeats)
+{
+    if (repeats.size() == 1) return "a second time";
+    std::string lines;
+    constexpr std::size_t Shown = 5;
+    for (std::size_t i = 0; i < repeats.size() && i < Shown; ++i) {
+        if (i > 0) lines += i + 1 == repeats.size() ? " and " : ", ";
+        lines += std::to_string(repeats[i]->number);
+    }
+    if (repeats.size() > Shown) lines += " and " + std::to_string(repeats.size() - Shown) + " more";
+    return std::to_string(repeats.size()) + " more times (lines " + lines + ")";
+}
+
 void CheckRepeats(const CheckedFile& file, std::vector<Finding>& findings)
 {
-    for (const Line* repeat : file.index.RepeatSections()) {
-        const Line* first = file.index.FirstHeaderOf(*repeat);
+    for (const std::vector<const Line*>& repeats : ByName(file.index.RepeatSections())) {
+        const Line* first = file.index.FirstHeaderOf(*repeats.front());
         findings.push_back(MakeFinding(
-            "QC116", file.name, repeat->number,
-            "[" + repeat->name + "] is written a second time: Windows reads only the first block (line " +
-                std::to_string(first != nullptr ? first->number : 0) + "), nothing of this one",
-            "merge the two blocks into the first one"));
+            "QC116", file.name, repeats.front()->number,
+            "[" + repeats.front()->name + "] is written " + Times(repeats) +
+                ": Windows reads only the first block (line " + std::to_string(first != nullptr ? first->number : 0) +
+                "), nothing of " + (repeats.size() == 1 ? "this one" : "the others"),
+            "merge the blocks into the first one"));
     }
     for (const IniIndex::Section& section : file.index.Sections()) {
-        for (const Line* repeat : section.repeatKeys) {
-            const Line* first = file.index.Key(section.header->name, repeat->name);
+        for (const std::vector<const Line*>& repeats : ByName(section.repeatKeys)) {
+            const Line* first = file.index.Key(section.header->name, repeats.front()->name);
             findings.push_back(MakeFinding(
-                "QC116", file.name, repeat->number,
-                repeat->name + " is written a second time in [" + section.header->name +
-                    "]: Windows reads only the first one (line " + std::to_string(first != nullptr ? first->number : 0) +
-                    "), " + Quoted(first != nullptr ? first->value : "") + "",
-                "remove one of the two"));
+                "QC116", file.name, repeats.front()->number,
+                repeats.front()->name + " is written " + Times(repeats) + " in [" + section.header->name +
+                    "]: Windows reads only the first one (line " +
+                    std::to_string(first != nullptr ? first->number : 0) + "), " +
+                    Quoted(first != nullptr ? first->value : ""),
+                repeats.size() == 1 ? "remove one of the two" : "keep one of them"));
         }
     }
 }

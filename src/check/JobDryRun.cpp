@@ -9,7 +9,6 @@
 #include "Quenmar.h"
 #include "ProgramFacts.h"
 #include "TagChecks.h"
-#include "TraceReading.h"
 #include "WinConstants.h"
 
 namespace Check {
@@ -84,11 +83,11 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
         watchMs = 0;
     };
     for (const Sim::TraceEntry& entry : machine.Entries()) {
-        if (const std::optional<ProcessLine> process = ReadProcessLine(entry)) {
+        if (const Sim::ProcessStart* process = entry.As<Sim::ProcessStart>()) {
             closeWatch();
             JobStep step;
             step.job = static_cast<int>(plan.steps.size()) + 1;
-            step.command = process->command;
+            step.command = process->commandLine;
             step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
             const ProgramOnHost program = LookUpProgram(step.command, image);
             step.program = process->started ? process->image : program.program;
@@ -100,13 +99,13 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             awaitingWait = process->started ? &plan.steps.back() : nullptr;
             continue;
         }
-        if (entry.kind == Sim::Event::Sleep && !plan.steps.empty()) {
-            watchMs += std::stoull(entry.text.substr(entry.text.rfind(' ') + 1));
+        if (const Sim::SleepCall* sleep = entry.As<Sim::SleepCall>()) {
+            if (!plan.steps.empty()) watchMs += sleep->ms;
             continue;
         }
         if (awaitingWait == nullptr) continue;
-        if (const auto limit = ReadWaitLimit(entry)) {
-            if (*limit) awaitingWait->limitSeconds = static_cast<double>(**limit) / 1000.0;
+        if (const Sim::WaitCall* wait = entry.As<Sim::WaitCall>()) {
+            if (wait->limitMs) awaitingWait->limitSeconds = static_cast<double>(*wait->limitMs) / 1000.0;
             awaitingWait = nullptr;
         }
     }

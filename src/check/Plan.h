@@ -58,6 +58,7 @@ struct DiscStep {
     std::string command;
     std::string program;
     bool found = false;
+    int fromDisc = 0;  // for a program started: the disc whose copy of it ran (0 when none started)
     std::string caption;
     std::string text;
     std::string answer;  // for a prompt: "OK" with the disc put in, or "Cancel"

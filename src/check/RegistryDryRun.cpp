@@ -51,10 +51,11 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
     const std::vector<Sim::Machine::RegistryImport>& imports = machine.RegistryImports();
     std::size_t nextImport = 0;
     for (const Sim::TraceEntry& entry : machine.Entries()) {
-        if (entry.kind != Sim::Event::WinExec) continue;
+        const Sim::WinExecCall* call = entry.As<Sim::WinExecCall>();
+        if (call == nullptr) continue;
         ScriptRun run;
         run.when = runs.empty() ? "before" : "after";
-        run.command = entry.text.substr(entry.text.find(' ') + 1);
+        run.command = call->commandLine;
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;
         for (const ScriptFile& script : around.scripts) {

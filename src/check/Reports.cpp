@@ -127,7 +127,14 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
         out << "  disc " << step.disc << ": ";
         switch (step.kind) {
         case DiscStep::Kind::Command:
-            out << "starts " << step.command << (step.found ? "" : "  (NOT FOUND: it cannot start)") << "\n";
+            out << "starts " << step.command << (step.found ? "" : "  (NOT FOUND: it cannot start)");
+            // A program that ran from another disc than the one being installed: that disc was
+            // still in a drive and carried the same file.
+            if (step.found && step.fromDisc != step.disc) {
+                out << " (" << (step.fromDisc != 0 ? "disc " + std::to_string(step.fromDisc) + "'s" : std::string("no disc's"))
+                    << ", still in the drive)";
+            }
+            out << "\n";
             break;
         case DiscStep::Kind::Prompt:
             out << "asks [" << step.caption << "] \"" << Shown(step.text) << "\" -> "
@@ -256,6 +263,8 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
                 entry["command"] = step.command;
                 entry["program"] = step.program;
                 entry["found"] = step.found;
+                entry["fromDisc"] = step.found && step.fromDisc != 0 ? nlohmann::ordered_json(step.fromDisc)
+                                                                    : nlohmann::ordered_json(nullptr);
             } else {
                 nlohmann::ordered_json box = {{"caption", step.caption}, {"text", step.text}};
                 if (step.kind == DiscStep::Kind::Prompt) {

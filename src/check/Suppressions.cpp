@@ -15,8 +15,12 @@ std::set<std::string> CodesOf(const std::string& comment)
     const auto skipBlanks = [&]() {
         while (at < comment.size() && std::isspace(static_cast<unsigned char>(comment[at]))) ++at;
     };
+    // The words in any case: "; QUENMAR-CHECK: DISABLE=qc101" as well.
     const auto take = [&](const std::string& word) {
-        if (at > comment.size() || comment.compare(at, word.size(), word) != 0) return false;
+        if (at > comment.size() || comment.size() - at < word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(comment[at + i])) != word[i]) return false;
+        }
         at += word.size();
         return true;
     };

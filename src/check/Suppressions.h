@@ -1,5 +1,6 @@
-// The "; quenmar-check: disable=QC101,QC116" comments of a file: before the first section they
-// silence the codes for the whole file, elsewhere for the next line that is not a comment or blank.
+// The "; quenmar-check: disable=QC101,QC116" comments of a file, in any case: before the first
+// section they silence the codes for the whole file, elsewhere for the next line that is not a
+// comment or blank.
 #pragma once
 
 #include <map>

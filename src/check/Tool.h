@@ -5,8 +5,20 @@
 
 namespace Check {
 
+// How the tool presents itself. On Linux it is quenmar-check. On Windows it is QuenmarCheck.exe:
+// it takes "/?" for its help and shows paths as Windows writes them, with backslashes, and a
+// folder it chose itself (the current one) as an absolute path.
+struct ToolStyle {
+    const char* name;
+    bool windows;
+};
+
+// The style of the build: QuenmarCheck.exe in a Windows build, quenmar-check otherwise.
+ToolStyle BuildStyle();
+
 // 0: no error found; 1: an error (or a warning, with --warnings-as-errors); 2: wrong usage or an
 // input that cannot be read, with the reason on err and nothing on out.
 int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace Check

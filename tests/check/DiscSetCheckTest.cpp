@@ -1,12 +1,15 @@
-// The disc-set checks: small disc sets, each with the codes and lines it must report, and a clean
+// The disc-set checks: small disc sets, each with the codes and lines it must report and, where a
+// row names them, the disc each started program ran from in the dry run beside them; and a clean
 // set that reports nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DiscChecks.h"
+#include "DryRun.h"
 #include "HostFiles.h"
 #include "SimFixture.h"
 #include "Suppressions.h"
@@ -20,7 +23,20 @@ struct DiscSetCase : TableRow {
     const char* setFile;  // disc 1's bin\Wexmoor.ini ("\n" line ends); null: none
     std::vector<std::vector<std::string>> discs;  // the files on each disc given
     std::vector<std::string> expected;            // "CODE:line", sorted
+    // Each program the dry run started, as "disc K from disc J"; not compared when empty.
+    std::vector<std::string> ran = {};
+    std::vector<int> drives = {1};  // the disc in each optical drive at the start, D: first
 };
+
+// Each of discs 2 to 100 of a set on the default chain: disc 1 stays in the drive for all.
+std::vector<std::string> EveryLaterDiscTakesDisc1(std::vector<std::string> codes)
+{
+    for (int k = 2; k <= 100; ++k) codes.push_back("QC210:2");
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+const std::vector<std::string> Disc1Chain = {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1"};
 
 const std::vector<DiscSetCase>& DiscSetCases()
 {
@@ -28,27 +44,52 @@ const std::vector<DiscSetCase>& DiscSetCases()
         {{"CleanTwoDiscs"},
          "[Recovery]\nCDCount=2\nMessage1=Disc 1\nSetup2=apps\\office setup\\setup.exe\nMessage2=Disc 2\n",
          {Chain, {"apps\\office setup\\setup.exe"}},
-         {}},
+         {},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 2"}},
         {{"CleanDefaultSet"}, "", {Chain}, {}},
         {{"NoSetFile"}, nullptr, {Chain}, {"QC201:0"}},
         {{"SetupWithArguments"}, "[Recovery]\nCDCount=2\nSetup2=setup.exe /s\n", {Chain, {"setup.exe"}}, {"QC202:3"}},
         {{"SetupWithArgumentsNoDisc"}, "[Recovery]\nCDCount=2\nSetup2=setup.exe -quiet\n", {Chain}, {"QC202:3", "QC207:2"}},
         // 5
         {{"SetupWithBackslash"}, "[Recovery]\nCDCount=2\nSetup2=\\setup.exe\n", {Chain, {"setup.exe"}}, {"QC203:3"}},
-        {{"ChainMissing"}, "[Recovery]\nCDCount=2\n", {Chain, {"bin\\Plinder.exe"}}, {"QC204:0"}},
+        // Disc 1 stays in the drive and carries the chain: disc 2 is never looked at, so what it lacks
+        // goes unsaid.
+        {{"ChainMissing"}, "[Recovery]\nCDCount=2\n", {Chain, {"bin\\Plinder.exe"}}, {"QC210:2"}},
+        {{"ChainMissingAfterOwnSetup"}, "[Recovery]\nCDCount=2\nSetup1=setup.exe\n",
+         {{"setup.exe"}, {"bin\\Plinder.exe"}}, {"QC204:0"}, {"disc 1 from disc 1", "disc 2 from disc 2"}},
         {{"SetupMissing"}, "[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\n", {Chain, {"setup.exe"}}, {"QC204:0"}},
         {{"CountZero"}, "[Recovery]\nCDCount=0\n", {Chain}, {"QC205:2"}},
-        {{"CountNegative"}, "[Recovery]\nCDCount=-1\n", {Chain}, {"QC205:2"}},
         // 10
-        {{"CountOver100"}, "[Recovery]\nCDCount=101\n", {Chain}, {"QC206:2", "QC207:2"}},
+        {{"CountNegative"}, "[Recovery]\nCDCount=-1\n", {Chain}, {"QC205:2"}},
+        {{"CountOver100"}, "[Recovery]\nCDCount=101\n", {Chain}, EveryLaterDiscTakesDisc1({"QC206:2", "QC207:2"})},
         {{"TooManyFolders"}, "[Recovery]\nCDCount=1\n", {Chain, Chain}, {"QC207:2"}},
         {{"KeysPastTheCount"}, "[Recovery]\nCDCount=1\nSetup2=x.exe\nMessage3=Disc 3\n", {Chain},
          {"QC208:3", "QC208:4"}},
         {{"KeyWithLeadingZero"}, "[Recovery]\nCDCount=1\nMessage01=Disc 1\n", {Chain}, {"QC208:3"}},
-        {{"PathTooLong"}, nullptr, {}, {}},  // built below: a Setup2 of 300 characters
         // 15
+        {{"PathTooLong"}, nullptr, {}, {}},  // built below: a Setup2 of 300 characters
         {{"SectionTwice"}, "[Recovery]\nCDCount=1\n[Recovery]\nCDCount=2\n", {Chain}, {"QC116:3"}},
-        {{"Disabled"}, "[Recovery]\n; quenmar-check: disable=QC207\nCDCount=2\n", {Chain}, {}},
+        {{"Disabled"}, "[Recovery]\n; quenmar-check: disable=QC207\nCDCount=2\n", {Chain}, {"QC210:3"}},
+        // Two discs on the default chain: disc 1 stays in the drive, and Quenmar runs its chain
+        // again for disc 2, never asking for it.
+        {{"TwinDefaultChainDiscs"}, "[Recovery]\nCDCount=2\n", {Chain, Chain}, {"QC210:2"},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 1", "disc 2 from disc 1",
+          "disc 2 from disc 1"}},
+        {{"TwinWithoutChainOnDisc2"}, "[Recovery]\nCDCount=2\n", {Chain, {}}, {"QC210:2"}},
+        // 20
+        // A key with a leading zero is never read: disc 2 stays on the default chain.
+        {{"SetupWithLeadingZero"}, "[Recovery]\nCDCount=2\nSetup02=apps\\setup.exe\n", {Chain, {"apps\\setup.exe"}},
+         {"QC208:3", "QC210:2"},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 1", "disc 2 from disc 1",
+          "disc 2 from disc 1"}},
+        // Disc 2 sits in a second drive from the start: its own setup is found there, no prompt.
+        {{"OwnSetupFoundInASecondDrive"}, "[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\n",
+         {Chain, {"apps\\setup.exe"}}, {},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 2"}, {1, 2}},
+        // Disc 2 on the default chain in a second drive: disc 1, in the first, is found first.
+        {{"DefaultChainInASecondDrive"}, "[Recovery]\nCDCount=2\n", {Chain, Chain}, {"QC210:2"},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 1", "disc 2 from disc 1",
+          "disc 2 from disc 1"}, {1, 2}},
     };
     return cases;
 }
@@ -65,26 +106,38 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
         c.discs = {Chain, {}};
         c.expected = {"QC204:0", "QC209:3"};
     }
+    const bool haveSetFile = c.setFile != nullptr || std::string(c.name) == "PathTooLong";
     TempFolder discs;
     std::vector<std::string> folders;
     for (std::size_t k = 0; k < c.discs.size(); ++k) {
         const std::string disc = "disc" + std::to_string(k + 1);
         discs.MakeFolder(disc);
+        if (k == 0 && haveSetFile) discs.Write(disc + "\\bin\\Wexmoor.ini", Crlf(setFile));
         for (const std::string& file : c.discs[k]) {
             if (file.size() < 200) discs.Write(disc + "\\" + file);
         }
         folders.push_back(discs.At(disc));
     }
     std::unique_ptr<Check::CheckedFile> file;
-    if (c.setFile != nullptr || std::string(c.name) == "PathTooLong") {
-        file = std::make_unique<Check::CheckedFile>("Wexmoor.ini", Crlf(setFile));
-    }
+    if (haveSetFile) file = std::make_unique<Check::CheckedFile>("Wexmoor.ini", Crlf(setFile));
+    const Check::DiscPlan plan = Check::DryRunDiscs(file.get(), folders, Check::DiscDrives{c.drives});
     const Check::Suppressions silenced(file ? file->lines : std::vector<Sim::Ini::Line>());
     std::vector<Check::Finding> kept;
-    for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), "disc1/bin/Wexmoor.ini", folders)) {
+    for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), "disc1/bin/Wexmoor.ini", folders, &plan)) {
         if (!silenced.Silences(finding)) kept.push_back(finding);
+        EXPECT_FALSE(finding.message.empty()) << finding.code;
+        EXPECT_FALSE(finding.hint.empty()) << finding.code;
     }
     EXPECT_EQ(CodesAndLines(kept), c.expected);
+    if (!c.ran.empty()) {
+        std::vector<std::string> ran;
+        for (const Check::DiscStep& step : plan.steps) {
+            if (step.kind == Check::DiscStep::Kind::Command && step.found) {
+                ran.push_back("disc " + std::to_string(step.disc) + " from disc " + std::to_string(step.fromDisc));
+            }
+        }
+        EXPECT_EQ(ran, c.ran) << plan.problem;
+    }
 }
 
 INSTANTIATE_TABLE(Rows, DiscSetCheck, DiscSetCases());

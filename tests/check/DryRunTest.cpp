@@ -40,7 +40,7 @@ std::vector<std::string> Rendered(const Check::JobPlan& plan)
     return lines;
 }
 
-// "disc 1: starts [command] -> program", "disc 2: asks [caption] [text] -> OK, disc 2 in",
+// "disc 1: starts [command] -> program of disc 1", "disc 2: asks [caption] [text] -> OK, disc 2 in",
 // "disc 1: error [caption] [text]"; line feeds of a text as "\n".
 std::vector<std::string> Rendered(const Check::DiscPlan& plan)
 {
@@ -54,7 +54,8 @@ std::vector<std::string> Rendered(const Check::DiscPlan& plan)
         std::string line = "disc " + std::to_string(step.disc) + ": ";
         switch (step.kind) {
         case DiscStep::Kind::Command:
-            line += "starts [" + step.command + "] -> " + (step.found ? step.program : "NOT FOUND " + step.program);
+            line += "starts [" + step.command + "] -> " +
+                    (step.found ? step.program + " of disc " + std::to_string(step.fromDisc) : "NOT FOUND " + step.program);
             break;
         case DiscStep::Kind::Prompt:
             line += "asks [" + step.caption + "] [" + escaped(step.text) + "] -> " +
@@ -148,22 +149,41 @@ const std::vector<DiscPlanCase>& DiscPlanCases()
         {{"TwoDiscsWithAPromptForTheSecond"},
          "[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\nMessage2=Insert disc 2\n",
          {Chain, {"apps\\setup.exe"}},
-         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe",
-          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
-          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
+         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe of disc 1",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
           "disc 2: asks [Recovery] [Insert disc 2] -> OK, disc 2 in",
-          "disc 2: starts [\"D:\\apps\\setup.exe\"] -> D:\\apps\\setup.exe"}},
+          "disc 2: starts [\"D:\\apps\\setup.exe\"] -> D:\\apps\\setup.exe of disc 2"}},
         // The tool is missing: its error box ends disc 1. Disc 2 is put in at its prompt; the whole
         // value is no file on it, so the prompt comes back and is cancelled.
         {{"AMissingToolAndASetupWithArguments"},
          "[Recovery]\nCDCount=2\nSetup2=setup.exe /s\n",
          {{"bin\\Plinder.exe"}, {"setup.exe"}},
-         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe",
+         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe of disc 1",
           "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> NOT FOUND "
           "D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
           "disc 1: error [Recovering] [Launching Brimvale for drivers failed...]",
           "disc 2: asks [Recovery] [Please insert the correct CD/DVD.] -> OK, disc 2 in",
           "disc 2: asks [Recovery] [setup.exe /s not found.\\nPlease insert the correct CD/DVD.] -> Cancel"}},
+        // Disc 2 on the default chain, disc 1 still in the drive: its chain runs again for disc 2.
+        {{"TwinDefaultChainDiscsRunDisc1Twice"},
+         "[Recovery]\nCDCount=2\n",
+         {Chain, Chain},
+         {"disc 1: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe of disc 1",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
+          "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
+          "disc 2: starts [\"D:\\bin\\Plinder.exe\" -RECOVER] -> D:\\bin\\Plinder.exe of disc 1",
+          "disc 2: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
+          "disc 2: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1"}},
+        // A Cancel ends the disc: disc 3 comes next, and its own setup is found on disc 2, which
+        // the person put in for disc 2 and which stays in the drive.
+        {{"ACancelledDiscAndTheNextFoundOnTheDiscInTheDrive"},
+         "[Recovery]\nCDCount=3\nSetup1=one.exe\nSetup2=two.exe\nSetup3=one.exe\n",
+         {{"one.exe"}, {"one.exe"}},
+         {"disc 1: starts [\"D:\\one.exe\"] -> D:\\one.exe of disc 1",
+          "disc 2: asks [Recovery] [Please insert the correct CD/DVD.] -> OK, disc 2 in",
+          "disc 2: asks [Recovery] [two.exe not found.\\nPlease insert the correct CD/DVD.] -> Cancel",
+          "disc 3: starts [\"D:\\one.exe\"] -> D:\\one.exe of disc 2"}},
         {{"WithoutTheDiscSetFileThePersonCancelsTheFirstPrompt"},
          nullptr,
          {{}},

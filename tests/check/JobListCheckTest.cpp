@@ -62,6 +62,11 @@ const std::vector<JobListCase>& JobListCases()
         // 15
         {{"DisableOnlyTheNamedCode"},
          "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC112\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
+        {{"DisabledInAnyCase"},
+         "[Path]\nNum=1\nPath1=setup.exe\n; QUENMAR-CHECK: DISABLE=qc101\nTitle1=Setup\nTime1=5\n", {}},
+        {{"DisabledForFileInAnyCase"}, "; Quenmar-Check: Disable=Qc112, qC119\n[Path]\nNum=1\nPath1=setup.exe\nTitle1=\n", {}},
+        {{"NotADisableComment"},
+         "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check disable=QC101\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
     };
     return cases;
 }

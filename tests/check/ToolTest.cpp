@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,15 +23,27 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunWith(std::vector<std::string> arguments)
+ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), "quenmar-check");
+    arguments.insert(arguments.begin(), style.name);
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     std::ostringstream out;
     std::ostringstream err;
-    const int code = Check::RunTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err);
     return {code, out.str(), err.str()};
+}
+
+ToolRun RunWith(std::vector<std::string> arguments) { return RunAs(Check::BuildStyle(), std::move(arguments)); }
+
+// QuenmarCheck.exe's ways, on this machine's files.
+constexpr Check::ToolStyle WindowsStyle = {"QuenmarCheck.exe", true};
+
+std::string Shown(const std::vector<std::string>& arguments)
+{
+    std::string shown;
+    for (const std::string& argument : arguments) shown += argument + " ";
+    return shown;
 }
 
 constexpr char CleanList[] = "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5\r\n";
@@ -140,7 +154,143 @@ TEST_F(Tool, HelpAndVersionExitZero)
     EXPECT_NE(help.out.find("jobs"), std::string::npos);
     const ToolRun version = RunWith({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_NE(version.out.find("quenmar-check"), std::string::npos);
+    // The version of the release packages: project(Quenmar VERSION) of CMakeLists.txt.
+    EXPECT_EQ(version.out, std::string("quenmar-check ") + QUENMAR_TEST_VERSION + "\n");
+    EXPECT_EQ(RunWith({"jobs", "--version"}).out, version.out);
+}
+
+// The text between two lines of the help that begin with these words (the first "" is the start).
+std::string HelpPart(const std::string& help, const std::string& from, const std::string& to)
+{
+    const std::size_t start = from.empty() ? 0 : help.find("\n" + from);
+    const std::size_t end = help.find("\n" + to, start == std::string::npos ? 0 : start + 1);
+    if (start == std::string::npos || end == std::string::npos) return std::string();
+    return help.substr(start, end - start);
+}
+
+TEST_F(Tool, HelpShowsEachCommandWithItsOptionsTheExitCodesExamplesAndWhereTheChecksAre)
+{
+    const ToolRun help = RunWith({"--help"});
+    ASSERT_EQ(help.code, 0);
+    const std::string jobs = HelpPart(help.out, "  jobs ", "  discs ");
+    const std::string discs = HelpPart(help.out, "  discs ", "Options of every command");
+    const std::string common = HelpPart(help.out, "Options of every command", "Exit codes");
+    for (const char* option : {"DIR", "--image ROOT", "--locale HHHH"}) EXPECT_NE(jobs.find(option), std::string::npos) << option;
+    EXPECT_NE(discs.find("DISC..."), std::string::npos) << discs;
+    EXPECT_EQ(discs.find("--locale"), std::string::npos) << discs;
+    for (const char* option : {"--format FORMAT", "--exclude CODE,...", "--warnings-as-errors", "--help", "--version"}) {
+        EXPECT_NE(common.find(option), std::string::npos) << option;
+        EXPECT_EQ(jobs.find(option), std::string::npos) << option;
+    }
+    const std::string codes = HelpPart(help.out, "Exit codes", "Examples");
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 "}) EXPECT_NE(codes.find(code), std::string::npos) << codes;
+    const std::string examples = HelpPart(help.out, "Examples", "Every check");
+    EXPECT_NE(examples.find("\n  quenmar-check jobs images/recovery/sysprep\n"), std::string::npos) << examples;
+    EXPECT_NE(examples.find("\n  quenmar-check jobs --image /mnt/recovery --format sarif"), std::string::npos) << examples;
+    EXPECT_NE(help.out.find("docs/checks.md"), std::string::npos);
+    EXPECT_EQ(RunWith({"-h"}).out, help.out);
+    EXPECT_EQ(RunWith({"discs", "--help"}).out, help.out);
+}
+
+TEST_F(Tool, QuenmarCheckExeCallsItselfSoAndTakesSlashQuestionMarkForHelp)
+{
+    const ToolRun help = RunAs(WindowsStyle, {"/?"});
+    ASSERT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Usage: QuenmarCheck.exe jobs ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\n  QuenmarCheck.exe jobs C:\\images\\recovery\\sysprep\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("-h, --help, /?"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("checks.md beside QuenmarCheck.exe"), std::string::npos) << help.out;
+    for (const char* linuxName : {"quenmar-check jobs", "quenmar-check discs", "/usr/share"}) {
+        EXPECT_EQ(help.out.find(linuxName), std::string::npos) << linuxName;
+    }
+    EXPECT_EQ(RunAs(WindowsStyle, {"--version"}).out, std::string("QuenmarCheck.exe ") + QUENMAR_TEST_VERSION + "\n");
+    const ToolRun wrong = RunAs(WindowsStyle, {"jobs", "--frobnicate"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_EQ(wrong.err.rfind("QuenmarCheck.exe: ", 0), 0u) << wrong.err;
+    EXPECT_EQ(wrong.err.find("quenmar-check"), std::string::npos) << wrong.err;
+    // On Linux "/?" is a name like any other, not the help.
+    EXPECT_EQ(RunWith({"/?"}).code, 2);
+}
+
+TEST_F(Tool, AnOptionThatDoesNotApplyToTheCommandIsAUsageError)
+{
+    WriteSysprep(CleanList);
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("d1\\bin\\Plinder.exe");
+    folder.Write("d1\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    const std::string d1 = folder.At("d1");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"discs", "--locale", "0409", d1},
+             {"--locale", "0409", "discs", d1},
+             {"discs", d1, "--locale=0409"},
+         }) {
+        const ToolRun run = RunWith(arguments);
+        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.out, "") << Shown(arguments);
+        EXPECT_NE(run.err.find(" does not apply to discs: it is an option of jobs"), std::string::npos) << run.err;
+    }
+    // The same options where they apply, before or after the command, and a value that is a
+    // command's name.
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--locale", "0409", "jobs", folder.At("sysprep")},
+             {"jobs", folder.At("sysprep"), "--locale=0409", "--format", "json"},
+             {"--format", "msbuild", "--exclude", "QC112", "discs", d1},
+             {"discs", d1, "--warnings-as-errors"},
+         }) {
+        const ToolRun run = RunWith(arguments);
+        EXPECT_EQ(run.code, 0) << Shown(arguments) << run.err;
+    }
+    folder.MakeFolder("jobs\\sysprep");
+    folder.Write("jobs\\sysprep\\path.ini", CleanList);
+    folder.Write("jobs\\sysprep\\setup.exe");
+    const ToolRun image = RunWith({"--format", "json", "--image", folder.At("jobs"), "jobs"});
+    EXPECT_EQ(image.code, 0) << image.err;
+}
+
+TEST_F(Tool, CodesAreTakenInAnyCase)
+{
+    WriteSysprep(ListWithWarning);
+    EXPECT_EQ(RunWith({"--warnings-as-errors", "jobs", folder.At("sysprep")}).code, 1);
+    for (const char* spelling : {"qc110", "Qc110", "QC110", "qc112,qc110"}) {
+        const ToolRun run = RunWith({"--warnings-as-errors", "--exclude", spelling, "jobs", folder.At("sysprep")});
+        EXPECT_EQ(run.code, 0) << spelling << run.err;
+        EXPECT_EQ(run.out.find("QC110"), std::string::npos) << spelling;
+    }
+    EXPECT_EQ(RunWith({"--exclude", "qc999", "jobs", folder.At("sysprep")}).code, 2);
+    WriteSysprep(std::string("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\n; QUENMAR-CHECK: Disable=qc110\r\n") +
+                 "Time1=5m\r\n");
+    EXPECT_EQ(RunWith({"--warnings-as-errors", "jobs", folder.At("sysprep")}).code, 0);
+}
+
+// Paths as Windows writes them, in every form but SARIF's URIs: as given, with backslashes, or
+// absolute where the tool chose the folder itself.
+TEST_F(Tool, QuenmarCheckExeWritesPathsWithBackslashes)
+{
+    WriteSysprep(ListWithWarning);
+    std::string given = folder.At("sysprep");
+    std::string windows = given;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    const ToolRun text = RunAs(WindowsStyle, {"jobs", given});
+    EXPECT_NE(text.out.find(windows + "\\path.ini:5: warning QC110: "), std::string::npos) << text.out;
+    const ToolRun msbuild = RunAs(WindowsStyle, {"jobs", given, "--format", "msbuild"});
+    EXPECT_EQ(msbuild.out.rfind(windows + "\\path.ini(5): warning QC110: ", 0), 0u) << msbuild.out;
+    const ToolRun json = RunAs(WindowsStyle, {"jobs", given, "--format", "json"});
+    EXPECT_EQ(nlohmann::json::parse(json.out)["diagnostics"][0]["file"], windows + "\\path.ini");
+    const ToolRun sarif = RunAs(WindowsStyle, {"jobs", given, "--format", "sarif"});
+    EXPECT_EQ(sarif.out.find('\\' + std::string("path.ini")), std::string::npos) << "SARIF keeps its URIs";
+    const ToolRun missing = RunAs(WindowsStyle, {"jobs", folder.At("none")});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("\\none: no such folder"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find('/'), std::string::npos) << missing.err;
+
+    // No folder given: the current one, shown absolute by QuenmarCheck.exe.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.At("sysprep"));
+    const ToolRun here = RunAs(WindowsStyle, {"jobs", "--format", "msbuild"});
+    const ToolRun hereOnLinux = RunAs({"quenmar-check", false}, {"jobs", "--format", "msbuild"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(here.out.rfind(windows + "\\path.ini(5): ", 0), 0u) << here.out;
+    EXPECT_EQ(hereOnLinux.out.rfind("./path.ini(5): ", 0), 0u) << hereOnLinux.out;
 }
 
 TEST_F(Tool, ExitCodeFollowsTheWorstFinding)
@@ -291,8 +441,10 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     const nlohmann::json& steps = report["plans"][0]["steps"];
     EXPECT_EQ(report["plans"][0]["mode"], "discs");
     EXPECT_EQ(steps[0]["command"], "\"D:\\bin\\Plinder.exe\" -RECOVER");
+    EXPECT_EQ(steps[0]["fromDisc"], 1);
     EXPECT_EQ(steps[3]["prompt"]["caption"], "Recovery");
     EXPECT_EQ(steps[3]["disc"], 2);
+    EXPECT_FALSE(steps[3].contains("fromDisc"));
 }
 
 }  // namespace

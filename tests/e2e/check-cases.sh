@@ -23,6 +23,20 @@ run_check() {
     (cd "$E2E_C" && wine "$E2E_CHECK" --format json "$@" 2>/dev/null) | tr -d '\r'
 }
 
+# A JSON report on stdin with the paths of its findings as the native build writes them (each
+# backslash of "file" a slash), in one layout. With --windows, fails on a "file" that holds a
+# slash: QuenmarCheck.exe writes paths as Windows does.
+json_with_slashes() {
+    python3 -c '
+import json, sys
+report = json.load(sys.stdin)
+for finding in report.get("diagnostics", []):
+    if len(sys.argv) > 1 and "/" in finding["file"]:
+        sys.exit("QuenmarCheck.exe wrote a path with a slash: " + finding["file"])
+    finding["file"] = finding["file"].replace("\\", "/")
+print(json.dumps(report, indent=2, ensure_ascii=False))' "$@"
+}
+
 # Fails with both lists when the plan's command lines are not those Quenmar.exe started.
 compare_commands() {
     local what=$1 planned=$2 started=$3
@@ -101,7 +115,8 @@ case_check_dry_run_discs_match_quenmar() {
 }
 
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
-# missing) for the same folders, given by the same relative paths: findings, lines, plans. One job
+# missing) for the same folders, given by the same relative paths: findings, lines, plans; its
+# paths with backslashes where the native build has slashes. One job
 # list holds bytes that are no UTF-8 (a Windows-1252 title, a stray 0xFF), which the JSON and SARIF
 # writers of the Windows build must replace as the native one does, not stop on. One folder has a
 # name beyond ASCII, which QuenmarCheck.exe takes as Windows spells it, whatever the code page.
@@ -133,6 +148,10 @@ case_check_json_same_as_native() {
             windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r')
             # shellcheck disable=SC2086
             linux=$(cd "$work" && "$native" --format $format $args)
+            if [ "$format" = json ]; then
+                windows=$(json_with_slashes --windows <<<"$windows") || fail "$args: QuenmarCheck.exe's JSON: $windows"
+                linux=$(json_with_slashes <<<"$linux")
+            fi
             [ -n "$linux" ] || fail "$args: the native build wrote no $format"
             if [ "$windows" != "$linux" ]; then
                 fail "$args: QuenmarCheck.exe's $format and the native build's differ (- Windows, + native):"
@@ -231,4 +250,67 @@ EOF
         fail "the dry run's registry differs from Wine's after Quenmar.exe ran (- dry run, + Wine):"
         diff -u <(printf '%s\n' "$planned") <(printf '%s\n' "$actual") | tail -n +3 >&2
     fi
+}
+
+# QuenmarCheck.exe behaves as a Windows console program: it calls itself so, "/?" is its help,
+# every line ends in CR LF, it writes paths as Windows does (with backslashes, as given, or
+# absolute where it chose the folder) in text, msbuild and JSON, it takes paths with either slash,
+# root-relative ones too, and on a console a title written in Windows-1252 shows its accent
+# whatever the console's code page (the pseudo-terminal of script(1) gives Wine's console).
+case_check_console_program() {
+    local work=$E2E_DISCS out
+    mkdir -p "$work/images/sysprep"
+    # Line 4: a title with a capital and an accent (QC101); line 5: a time with a unit (QC110).
+    printf '[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Caf\351 Setup\r\nTime1=5m\r\n' >"$work/images/sysprep/path.ini"
+    : >"$work/images/sysprep/setup.exe"
+    # Wine's Z: is the Unix root, and the checks run on Z:, so the Unix path is root-relative.
+    local root_relative=${work//\//\\}\\images\\sysprep
+    check() { (cd "$work" && wine "$E2E_CHECK" "$@" 2>&1); }
+
+    out=$(check '/?')
+    [ "$(head -n 1 <<<"$out")" = $'Usage: QuenmarCheck.exe jobs [DIR | --image ROOT] [OPTIONS]\r' ] ||
+        fail "/? does not give QuenmarCheck.exe's help: $(head -n 3 <<<"$out")"
+    if grep -q 'quenmar-check jobs\|quenmar-check discs' <<<"$out"; then fail "the help calls the tool quenmar-check"; fi
+    if grep -q -v $'\r$' <<<"$out"; then fail "a line of the help does not end in CR LF"; fi
+    out=$(check jobs --frobnicate)
+    grep -q '^QuenmarCheck.exe: ' <<<"$out" || fail "a usage error does not name QuenmarCheck.exe: $out"
+
+    # The folder given in five spellings, and the path each finding must show.
+    local given expected
+    while IFS='|' read -r given expected; do
+        out=$(check jobs "$given" --format msbuild)
+        [[ "$(head -n 1 <<<"$out")" == "$expected(4): error QC101: "* ]] ||
+            fail "jobs $given: the first finding is not at $expected(4): $(head -n 1 <<<"$out")"
+        if grep -q -v $'\r$' <<<"$out"; then fail "jobs $given: a line without CR LF"; fi
+    done <<LIST
+images\\sysprep|images\\sysprep\\path.ini
+images/sysprep|images\\sysprep\\path.ini
+./images/sysprep/|.\\images\\sysprep\\path.ini
+$root_relative|$root_relative\\path.ini
+${root_relative//\\//}|$root_relative\\path.ini
+LIST
+    out=$(cd "$work/images/sysprep" && wine "$E2E_CHECK" jobs --format msbuild 2>&1)
+    [[ "$(head -n 1 <<<"$out")" == "$(e2e_windows_path "$work/images/sysprep")\\path.ini(4): error QC101: "* ]] ||
+        fail "with no folder given, the path is not the current folder's, absolute: $(head -n 1 <<<"$out")"
+    out=$(check jobs images/sysprep)
+    grep -q -F 'images\sysprep\path.ini:5: warning QC110: ' <<<"$out" || fail "the text report's paths: $out"
+    if grep -q -v $'\r$' <<<"$out"; then fail "a line of the text report does not end in CR LF"; fi
+    out=$(check jobs images/sysprep --format json | tr -d '\r')
+    [ "$(python3 -c 'import json, sys; print(json.load(sys.stdin)["diagnostics"][0]["file"])' <<<"$out")" = 'images\sysprep\path.ini' ] ||
+        fail "the JSON's file is not the path with backslashes: $out"
+
+    # On a console: Windows-1252 "Café" reaches the terminal as é, in the console code page of
+    # Western Europe's cmd.exe (850) and in its ANSI code page (1252).
+    local page
+    for page in 850 1252; do
+        out=$(cd "$work" && LANG=C.UTF-8 timeout 60 script -q -e -c \
+            "wine cmd /c 'chcp $page >nul & $(e2e_windows_path "$E2E_CHECK") jobs images\\sysprep --format msbuild'" /dev/null)
+        grep -q 'Title1=Café Setup holds' <<<"$out" ||
+            fail "code page $page: the console does not show Café: $(grep -a QC101 <<<"$out" | head -n 1)"
+    done
+
+    # Every case runs Quenmar.exe once (the runner checks its registry scripts).
+    printf '[Path]\nNum=0\n' | e2e_write 'C:\sysprep\path.ini'
+    e2e_place_quenmar 'C:\sysprep'
+    run 'C:\sysprep\Quenmar.exe'
 }

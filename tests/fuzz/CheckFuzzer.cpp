@@ -20,15 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report.findings = Check::CheckJobList(file, nowhere);
     for (const Check::Finding& finding : Check::CheckDiscSet(&file, "Wexmoor.ini", {})) report.findings.push_back(finding);
     const Check::Suppressions silenced(file.lines);
+    // The file keeps only the lines a check may concern: count them all.
+    const std::size_t lineCount = Sim::Ini::Scan(file.bytes).size();
     for (const Check::Finding& finding : report.findings) {
         silenced.Silences(finding);
         if (finding.message.empty() || finding.hint.empty()) {
             std::fprintf(stderr, "%s without a message or hint\n", finding.code.c_str());
             std::abort();
         }
-        if (finding.line < 0 || finding.line > static_cast<int>(file.lines.size())) {
+        if (finding.line < 0 || finding.line > static_cast<int>(lineCount)) {
             std::fprintf(stderr, "%s on line %d of a file of %zu lines\n", finding.code.c_str(), finding.line,
-                         file.lines.size());
+                         lineCount);
             std::abort();
         }
     }

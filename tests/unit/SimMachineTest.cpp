@@ -233,3 +233,77 @@ TEST(UnboundMachine, CallingTheSeamAborts)
 }
 
 }  // namespace
+
+namespace {
+
+// The trace's entries carry their fields; the lines the tests compare are rendered from them.
+TEST_F(MachineTest, TraceEntriesCarryTheirFieldsAndTheLinesAreRenderedFromThem)
+{
+    machine.AddProgram("C:\\sysprep\\setup.exe", Sim::Program::EndsAfter(500));
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    machine.AnswerNextPrompt(Win::IDCANCEL);
+    Win::WinExec("regedit /s x.reg");
+    char command[] = "setup.exe -s";
+    char missing[] = "\"C:\\nothing.exe\"";
+    {
+        Win::ProcessHandle process;
+        ASSERT_TRUE(Win::CreateProcessA(command, process));
+        Win::ProcessHandle none;
+        EXPECT_FALSE(Win::CreateProcessA(missing, none));
+        ASSERT_TRUE(Win::CreateProcessA(command, process));
+        Win::WaitForSingleObject(process, 200);
+        Win::WaitForSingleObject(process, Win::INFINITE);
+    }
+    Win::Sleep(1000);
+    Win::MessageBoxA(0, "line one\nline two", "caption", Win::MB_OKCANCEL | Win::MB_ICONWARNING);
+    machine.InsertMedium('D', Sim::Medium().IsDisc(2));
+    machine.RemoveMedium('D');
+
+    const std::vector<Sim::TraceEntry>& entries = machine.Entries();
+    std::vector<std::string> rendered;
+    for (const Sim::TraceEntry& entry : entries) {
+        if (entry.kind != Event::CloseHandle) rendered.push_back(entry.Text());
+    }
+    EXPECT_TRUE(TraceIs(rendered, {
+                                      "WinExec regedit /s x.reg",
+                                      "CreateProcess [setup.exe -s] -> started C:\\sysprep\\setup.exe",
+                                      "CreateProcess [\"C:\\nothing.exe\"] -> error 2",
+                                      "CreateProcess [setup.exe -s] -> started C:\\sysprep\\setup.exe",
+                                      "Wait C:\\sysprep\\setup.exe 200 -> WAIT_TIMEOUT",
+                                      "Wait C:\\sysprep\\setup.exe INFINITE -> WAIT_OBJECT_0",
+                                      "Sleep 1000",
+                                      "MessageBox owner=none flags=0x31 caption=[caption] text=[line one\\nline two] -> "
+                                      "IDCANCEL",
+                                      "Medium D: in disc 2",
+                                      "Medium D: out disc 2",
+                                  }));
+
+    const Sim::ProcessStart* failed = entries[2].As<Sim::ProcessStart>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->commandLine, "\"C:\\nothing.exe\"");
+    EXPECT_FALSE(failed->started);
+    EXPECT_EQ(failed->error, Win::ERROR_FILE_NOT_FOUND);
+    const Sim::ProcessStart* started = entries[1].As<Sim::ProcessStart>();
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->image, "C:\\sysprep\\setup.exe");
+    std::vector<std::optional<std::uint32_t>> limits;
+    for (const Sim::TraceEntry& entry : entries) {
+        if (const Sim::WaitCall* wait = entry.As<Sim::WaitCall>()) limits.push_back(wait->limitMs);
+    }
+    EXPECT_EQ(limits, (std::vector<std::optional<std::uint32_t>>{200u, std::nullopt}));
+    const Sim::MessageBoxCall* box = nullptr;
+    for (const Sim::TraceEntry& entry : entries) {
+        if (entry.As<Sim::MessageBoxCall>() != nullptr) box = entry.As<Sim::MessageBoxCall>();
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, "line one\nline two");  // as shown, not as the line escapes it
+    EXPECT_EQ(box->answer, Win::IDCANCEL);
+    EXPECT_EQ(box->outcome, Sim::BoxOutcome::Answered);
+
+    // What the person does with the discs is no call of the program's: only a trace that names it
+    // shows it.
+    for (const std::string& line : machine.Trace()) EXPECT_EQ(line.find("Medium"), std::string::npos) << line;
+    EXPECT_EQ(machine.Trace(Event::Medium), (std::vector<std::string>{"Medium D: in disc 2", "Medium D: out disc 2"}));
+}
+
+}  // namespace

@@ -34,13 +34,19 @@ private:
     std::map<std::string, Entry> entries_;  // keyed by the folded, normalised path
 };
 
-// A disc: its files, its size, and how long a drive takes after its tray closes before it can
-// read it.
+// A disc: its files, its size, how long a drive takes after its tray closes before it can read
+// it, and which disc of a set it is, which the trace names when it is put in or taken out.
 struct Medium {
     FileTree files;
     Ms readyAfterMs = 0;
     std::int64_t totalBytes = 700LL * 1024 * 1024;
+    int disc = 0;  // 0: not told
 
+    Medium& IsDisc(int number)
+    {
+        disc = number;
+        return *this;
+    }
     Medium& AddFile(const std::string& path, std::string content = {})
     {
         files.AddFile(path, std::move(content));

@@ -14,7 +14,7 @@ namespace {
 // old editors and CD-ROM mastering tools leave at the end of a file.
 bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
 
-std::string Trimmed(const std::string& text)
+std::string_view Trimmed(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -24,7 +24,21 @@ std::string Trimmed(const std::string& text)
 }
 
 // Names and values are kept as C strings, so a NUL byte ends them.
-std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
+std::string UpToNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+// SameName for a name not yet copied out of its line.
+bool NameIs(std::string_view left, const std::string& right)
+{
+    if (left.size() != right.size()) return false;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        char a = left[i];
+        char b = right[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
 
 // The first `c` at or after `from`, or the text's size when there is none.
 std::size_t NextOf(std::string_view text, char c, std::size_t from)
@@ -110,7 +124,7 @@ Line ReadLine(int number, std::string_view rawLine)
 {
     Line line;
     line.number = number;
-    const std::string text = Trimmed(std::string(rawLine));
+    const std::string_view text = Trimmed(rawLine);
     const std::size_t close = !text.empty() && text[0] == '[' ? text.rfind(']') : std::string::npos;
     const std::size_t equals = text.find('=');
     if (text.empty()) {
@@ -132,6 +146,18 @@ Line ReadLine(int number, std::string_view rawLine)
     return line;
 }
 
+// Whether a line that is no section header is the key `key`, read as ReadLine reads it but
+// without copying the line: what a search passes over for every other line of its section.
+bool IsKeyLine(std::string_view rawLine, const std::string& key)
+{
+    const std::string_view text = Trimmed(rawLine);
+    if (text.empty() || text[0] == ';') return false;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view name = Trimmed(text.substr(0, equals));
+    return NameIs(name.substr(0, name.find('\0')), key);
+}
+
 bool IsUtf16(const std::string& fileBytes) { return fileBytes.size() >= 2 && fileBytes[0] == '\xFF' && fileBytes[1] == '\xFE'; }
 
 }  // namespace
@@ -146,6 +172,19 @@ std::vector<Line> Scan(const std::string& fileBytes)
     return lines;
 }
 
+std::vector<Line> Scan(const std::string& fileBytes, const std::function<bool(const Line&)>& keep)
+{
+    std::vector<Line> lines;
+    std::string converted;
+    const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
+    ForEachLine(text, [&](int number, std::string_view rawLine) {
+        Line line = ReadLine(number, rawLine);
+        if (keep(line)) lines.push_back(std::move(line));
+        return true;
+    });
+    return lines;
+}
+
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key)
 {
     // The lines of Scan, read one at a time and only as far as needed: outside the section only
@@ -155,7 +194,8 @@ std::optional<std::string> FindValue(const std::string& fileBytes, const std::st
     enum class Where { Before, Inside } where = Where::Before;
     std::optional<std::string> found;
     ForEachLine(text, [&](int number, std::string_view rawLine) {
-        if (where == Where::Before && !MayBeHeader(rawLine)) return true;
+        const bool mayBeHeader = MayBeHeader(rawLine);
+        if (!mayBeHeader && (where == Where::Before || !IsKeyLine(rawLine, key))) return true;
         const Line line = ReadLine(number, rawLine);
         if (line.kind == LineKind::Section) {
             if (where == Where::Inside) return false;  // only the first block of the section counts

@@ -100,6 +100,7 @@ void Machine::InsertMedium(char letter, Medium medium)
 {
     DriveState& drive = OpticalDrive(*state_, letter);
     if (drive.medium) throw std::invalid_argument(std::string("drive ") + letter + ": holds a disc already");
+    state_->Record(Event::Medium, MediumChange{letter, true, medium.disc});
     drive.medium = std::move(medium);
     if (!drive.trayOpen) drive.readyAtMs = state_->now + drive.medium->readyAfterMs;
 }
@@ -109,6 +110,7 @@ std::optional<Medium> Machine::RemoveMedium(char letter)
     DriveState& drive = OpticalDrive(*state_, letter);
     std::optional<Medium> medium = std::move(drive.medium);
     drive.medium.reset();
+    if (medium) state_->Record(Event::Medium, MediumChange{letter, false, medium->disc});
     return medium;
 }
 
@@ -260,7 +262,8 @@ std::vector<std::string> Machine::Trace(Events kinds, bool withTimes) const
     std::vector<std::string> lines;
     for (const TraceEntry& entry : state_->trace) {
         if (!kinds.Has(entry.kind)) continue;
-        lines.push_back(withTimes ? "@" + std::to_string(entry.time) + " " + entry.text : entry.text);
+        const std::string text = entry.Text();
+        lines.push_back(withTimes ? "@" + std::to_string(entry.time) + " " + text : text);
     }
     return lines;
 }

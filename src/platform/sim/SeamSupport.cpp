@@ -62,6 +62,18 @@ std::string Hex(unsigned long long value)
     return text;
 }
 
+std::string Escaped(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\n') escaped += "\\n";
+        else if (c == '\r') escaped += "\\r";
+        else if (c == '\t') escaped += "\\t";
+        else escaped += c;
+    }
+    return escaped;
+}
+
 ActiveMachine::ActiveMachine(Machine& machine)
 {
     if (bound != nullptr) {

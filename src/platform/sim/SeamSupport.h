@@ -20,5 +20,7 @@ State& BoundHeap(const char* function) noexcept;
 int CopyBounded(const std::string& text, char* buffer, long long size);
 
 std::string Hex(unsigned long long value);
+// Line feeds, carriage returns and tabs as \n, \r and \t: the trace keeps one line per entry.
+std::string Escaped(const std::string& text);
 
 }  // namespace Sim

@@ -91,7 +91,7 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
                 quitPosted = false;
                 return true;
             }
-            Record(Event::Message, std::string("PostQuitMessage's WM_QUIT -> ") + QuitOutcome(server));
+            Record(Event::Message, MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", QuitOutcome(server)});
             if (server == QueueServer::MessageBox) return true;
             quitPosted = false;
             continue;
@@ -104,28 +104,30 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
         const QueuedMessage queued = *next;
         messages.erase(next);
         AdvanceTo(queued.dueMs);
-        const std::string what = "Message " + MessageName(queued.message, queued.wParam) +
-                                 (queued.sent ? " sent" : "") + " to " + TargetName(queued.target) + " -> ";
+        const auto delivered = [&](std::string outcome) {
+            Record(Event::Message, MessageDelivery{MessageName(queued.message, queued.wParam), queued.sent,
+                                                   TargetName(queued.target), std::move(outcome)});
+        };
         WindowRecord* form = FormWindowAt(*this, queued.dueMs);
         if (queued.target != MessageTarget::Thread && form == nullptr) {
-            Record(Event::Message, what + "no window of the program");
+            delivered("no window of the program");
             continue;
         }
         // GetMessage and PeekMessage hand out WM_QUIT whatever window it was posted to, and no
         // window procedure sees it. A posted WM_QUIT (PostThreadMessage, PostMessage) keeps its
         // place among the posted messages, unlike PostQuitMessage's request.
         if (queued.message == Message::Quit) {
-            Record(Event::Message, what + QuitOutcome(server));
+            delivered(QuitOutcome(server));
             if (server == QueueServer::Wait) continue;
             // A modal loop that ends on a WM_QUIT posts it again for the loop outside it.
             if (server == QueueServer::MessageBox) quitPosted = true;
             return true;
         }
         if (queued.target == MessageTarget::Thread) {
-            Record(Event::Message, what + "no window");
+            delivered("no window");
             continue;
         }
-        Record(Event::Message, what + FormWindowProcedure(*this, *form, queued.message, queued.wParam));
+        delivered(FormWindowProcedure(*this, *form, queued.message, queued.wParam));
     }
 }
 
@@ -170,13 +172,13 @@ bool RemoveQuitMessage()
     // posted by now to the thread or one of its windows, else PostQuitMessage's request.
     for (auto it = state.messages.begin(); it != state.messages.end() && it->dueMs <= state.now; ++it) {
         if (it->message != Sim::Message::Quit) continue;
-        state.Record(Sim::Event::Message, std::string("Message WM_QUIT to ") + Sim::TargetName(it->target) + " -> removed");
+        state.Record(Sim::Event::Message, Sim::MessageDelivery{"WM_QUIT", false, Sim::TargetName(it->target), "removed"});
         state.messages.erase(it);
         return true;
     }
     if (!state.quitPosted) return false;
     state.quitPosted = false;
-    state.Record(Sim::Event::Message, "PostQuitMessage's WM_QUIT -> removed");
+    state.Record(Sim::Event::Message, Sim::MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", "removed"});
     return true;
 }
 

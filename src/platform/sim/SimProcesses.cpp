@@ -9,23 +9,6 @@
 #include "SeamSupport.h"
 #include "WinConstants.h"
 
-namespace Sim {
-
-namespace {
-
-const char* WaitResultName(std::uint32_t result)
-{
-    switch (result) {
-    case Win::WAIT_OBJECT_0: return "WAIT_OBJECT_0";
-    case Win::WAIT_TIMEOUT: return "WAIT_TIMEOUT";
-    default: return "WAIT_FAILED";
-    }
-}
-
-}  // namespace
-
-}  // namespace Sim
-
 namespace Win {
 
 using Sim::Bound;
@@ -60,13 +43,13 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
     const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
                                                       [&state](const std::string& path) { return state.KindOf(path); });
     if (found.error != 0) {
-        state.Record(Event::Process, "CreateProcess [" + line + "] -> error " + std::to_string(found.error));
+        state.Record(Event::Process, Sim::ProcessStart{line, false, std::string(), found.error});
         return false;
     }
     const Sim::Program program = *state.Lookup(found.path)->program;
     const ProcessId pid = state.StartProcess(found.path, line, program, state.now, true);
     state.startedByProgram.push_back(pid);
-    state.Record(Event::Process, "CreateProcess [" + line + "] -> started " + found.path);
+    state.Record(Event::Process, Sim::ProcessStart{line, true, found.path, 0});
     HandleRecord record;
     record.kind = HandleRecord::Kind::Process;
     record.pid = pid;
@@ -78,36 +61,42 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
 std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t timeoutMs)
 {
     State& state = Bound("WaitForSingleObject");
-    const std::string limit = timeoutMs == INFINITE ? "INFINITE" : std::to_string(timeoutMs);
+    Sim::WaitCall wait;
+    if (timeoutMs != INFINITE) wait.limitMs = timeoutMs;
+    const auto record = [&state, &wait](Sim::WaitOutcome outcome) {
+        wait.outcome = outcome;
+        state.Record(Event::Wait, wait);
+    };
     const HandleRecord* handle = state.Handle(process.Get(), HandleRecord::Kind::Process, "WaitForSingleObject");
     if (handle == nullptr) {
-        state.Record(Event::Wait, "Wait <bad handle> " + limit + " -> WAIT_FAILED");
+        wait.process = "<bad handle>";
+        record(Sim::WaitOutcome::Failed);
         return WAIT_FAILED;
     }
     const Sim::ProcessRecord& target = state.processes.at(handle->pid);
-    const std::string what = "Wait " + target.image + " " + limit + " -> ";
+    wait.process = target.image;
 
     // Whatever the result, the wait first serves the messages waiting already.
     if (target.waitsFail) {
-        state.Record(Event::Wait, what + Sim::WaitResultName(WAIT_FAILED));
+        record(Sim::WaitOutcome::Failed);
         state.ServeMessagesUntil(state.now);
         return WAIT_FAILED;
     }
     const bool ends = target.endMs.has_value();
     if (ends && *target.endMs <= state.now) {
-        state.Record(Event::Wait, what + Sim::WaitResultName(WAIT_OBJECT_0));
+        record(Sim::WaitOutcome::Signalled);
         state.ServeMessagesUntil(state.now);
         return WAIT_OBJECT_0;
     }
     if (timeoutMs == INFINITE && !ends) {
-        state.Record(Event::Wait, what + "never returns");
+        record(Sim::WaitOutcome::NeverReturns);
         state.ServeMessagesUntil(state.timeLimitMs);
         state.Hang("it waits with no limit for " + target.image + ", which never ends");
     }
     const Ms start = state.now;
     const bool endsFirst = ends && (timeoutMs == INFINITE || *target.endMs - start <= timeoutMs);
     const Ms end = endsFirst ? *target.endMs : start + timeoutMs;
-    state.Record(Event::Wait, what + Sim::WaitResultName(endsFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT));
+    record(endsFirst ? Sim::WaitOutcome::Signalled : Sim::WaitOutcome::TimedOut);
     state.ServeMessagesUntil(end);
     state.AdvanceTo(end);
     return endsFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
@@ -136,7 +125,7 @@ void WinExec(const char* commandLine)
         state.Fault("WinExec without a command line");
         return;
     }
-    state.Record(Event::WinExec, std::string("WinExec ") + commandLine);
+    state.Record(Event::WinExec, Sim::WinExecCall{commandLine});
     // The registry editor is the one program the program starts this way.
     const std::string line = commandLine;
     const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
@@ -148,7 +137,7 @@ void WinExec(const char* commandLine)
 void Sleep(std::uint32_t milliseconds)
 {
     State& state = Bound("Sleep");
-    state.Record(Event::Sleep, "Sleep " + std::to_string(milliseconds));
+    state.Record(Event::Sleep, Sim::SleepCall{milliseconds});
     const Ms end = state.now + milliseconds;
     state.ServeMessagesUntil(end);
     state.AdvanceTo(end);

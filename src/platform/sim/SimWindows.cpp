@@ -14,19 +14,6 @@ namespace {
 // No run shows this many boxes unless it keeps asking a question it never gets past.
 constexpr std::size_t MaxMessageBoxes = 1000;
 
-// Message texts hold line feeds; the trace keeps one line per entry.
-std::string Escaped(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\n') escaped += "\\n";
-        else if (c == '\r') escaped += "\\r";
-        else if (c == '\t') escaped += "\\t";
-        else escaped += c;
-    }
-    return escaped;
-}
-
 }  // namespace
 
 }  // namespace Sim
@@ -83,24 +70,31 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
     // Windows shows "Error" for a missing caption; the program means an empty one.
     if (caption == nullptr) state.Fault("MessageBoxA with a missing caption");
 
-    std::string ownerName = owner == 0 ? "none" : Sim::Hex(owner);
-    if (owner != 0 && owner == state.formWindow) ownerName = "form";
+    Sim::MessageBoxCall box;
+    box.owner = owner == 0 ? "none" : Sim::Hex(owner);
+    if (owner != 0 && owner == state.formWindow) box.owner = "form";
+    box.flags = flags;
+    box.caption = caption != nullptr ? caption : "";
+    box.text = text != nullptr ? text : "";
     if (owner != 0 && state.LiveWindow(owner) == nullptr) {
         // Windows shows nothing and returns 0, which the program counts as Cancel.
-        state.Fault("MessageBoxA owned by " + ownerName + ", which is no window");
-        state.Record(Event::MessageBox, "MessageBox owner=" + ownerName + " flags=" + Sim::Hex(flags) + " caption=[" +
-                                            (caption != nullptr ? caption : "") + "] text=[" +
-                                            (text != nullptr ? Sim::Escaped(text) : "") + "] -> 0, not shown");
+        state.Fault("MessageBoxA owned by " + box.owner + ", which is no window");
+        box.outcome = Sim::BoxOutcome::NotShown;
+        box.answer = 0;
+        state.Record(Event::MessageBox, box);
         return 0;
     }
 
-    // The line is written now and its outcome once the box has ended, so that the messages its
+    // The entry is written now and its outcome once the box has ended, so that the messages its
     // modal loop delivers meanwhile follow it.
-    const std::string shown = "MessageBox owner=" + ownerName + " flags=" + Sim::Hex(flags) + " caption=[" +
-                              (caption != nullptr ? caption : "") + "] text=[" +
-                              (text != nullptr ? Sim::Escaped(text) : "") + "] -> ";
-    state.Record(Event::MessageBox, shown);
+    state.Record(Event::MessageBox, box);
     const std::size_t line = state.trace.size() - 1;
+    const auto ended = [&state, line](Sim::BoxOutcome outcome, int returned, int personAnswer) {
+        auto& recorded = std::get<Sim::MessageBoxCall>(state.trace[line].fields);
+        recorded.outcome = outcome;
+        recorded.answer = returned;
+        recorded.personAnswer = personAnswer;
+    };
 
     // A box's modal loop serves the thread's queue: it takes what waits already before it first
     // shows the box (when the queue is empty), and whatever comes while it shows. A WM_QUIT ends
@@ -109,7 +103,7 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
     // What MessageBoxA returns then is not documented; Wine returns IDOK, the box's initial
     // result, and so does this machine: a caller that reads it as the answer takes it for OK.
     if (state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox)) {
-        state.trace[line].text = shown + "IDOK, ended by WM_QUIT before it was shown";
+        ended(Sim::BoxOutcome::QuitBeforeShown, IDOK, 0);
         return IDOK;
     }
 
@@ -133,13 +127,12 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
         answer.answer = IDCANCEL;
     }
 
-    const std::string answerName = answer.answer == IDOK ? "IDOK" : answer.answer == IDCANCEL ? "IDCANCEL" : std::to_string(answer.answer);
-    state.trace[line].text = shown + answerName;
+    ended(Sim::BoxOutcome::Answered, answer.answer, answer.answer);
     if (answer.whileShown) answer.whileShown(state.machine);
     // What fell due while the person looked at the box: a WM_QUIT among it ended the box at its
     // time, before the answer, which is lost.
     if (state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox)) {
-        state.trace[line].text = shown + "IDOK, ended by WM_QUIT before the answer " + answerName;
+        ended(Sim::BoxOutcome::QuitBeforeAnswer, IDOK, answer.answer);
         return IDOK;
     }
     return answer.answer;

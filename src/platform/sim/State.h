@@ -122,7 +122,16 @@ struct State {
     bool ServeMessagesUntil(Ms until, QueueServer server = QueueServer::Wait);
     // -----------------------------------------------------------------------------------------
 
+    // A trace entry of a kind without typed fields, as its line.
     void Record(Event kind, std::string text);
+    // A trace entry with its fields.
+    void Record(Event kind, ProcessStart fields);
+    void Record(Event kind, WaitCall fields);
+    void Record(Event kind, SleepCall fields);
+    void Record(Event kind, MessageBoxCall fields);
+    void Record(Event kind, MediumChange fields);
+    void Record(Event kind, WinExecCall fields);
+    void Record(Event kind, MessageDelivery fields);
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
     // The program would hang here on Windows: recorded as a fault, then Runaway is thrown.
