@@ -197,9 +197,11 @@ void WriteHelp(const ToolStyle& style, const CLI::App& app, const std::vector<CL
         << "       " << name << " discs DISC1 [DISC2 ...] [OPTIONS]\n"
         << "       " << name << " --help | --version\n\n"
         << app.get_description() << "\nOptions may stand before or after the command.\n";
+    // The same option in every command: of the same name and meaning (discs' --image is not jobs').
     const auto inEveryCommand = [&](const CLI::Option* option) {
         return std::all_of(commands.begin(), commands.end(), [&](const CLI::App* command) {
-            return command->get_option_no_throw(Key(option)) != nullptr;
+            const CLI::Option* own = command->get_option_no_throw(Key(option));
+            return own != nullptr && own->get_description() == option->get_description();
         });
     };
     out << "\nCommands and their own options:\n";
@@ -481,6 +483,12 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     // SARIF's locations are URIs, with forward slashes; the other forms show paths in the style.
     if (options.format != "sarif") {
         for (Finding& finding : report.findings) finding.file = Shown(style, finding.file);
+        for (JobPlan& plan : report.jobPlans) {
+            for (ScriptRun& run : plan.scripts) run.file = Shown(style, run.file);
+        }
+        if (report.discPlan) {
+            for (ScriptRun& run : report.discPlan->scripts) run.file = Shown(style, run.file);
+        }
     }
 
     // Values from a file that is not text may hold bytes that are no UTF-8: JSON gets U+FFFD.

@@ -55,6 +55,10 @@ protected:
     {
         folder.Write("sysprep\\path.ini", jobList);
         folder.Write("sysprep\\setup.exe");
+        // Both registry scripts, clean, so that a test sees only the job list's findings.
+        for (const char* script : {"sysprep\\halvine.reg", "sysprep\\quenmar.reg"}) {
+            folder.Write(script, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Example]\r\n\"Done\"=dword:00000001\r\n");
+        }
     }
     TempFolder folder;
 };
@@ -300,8 +304,7 @@ TEST_F(Tool, ExitCodeFollowsTheWorstFinding)
     WriteSysprep(ListWithWarning);
     EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 0);
     EXPECT_EQ(RunWith({"--warnings-as-errors", "jobs", folder.At("sysprep")}).code, 1);
-    // (The folder has neither registry script: QC301, a warning, for each.)
-    EXPECT_EQ(RunWith({"jobs", "--warnings-as-errors", "--exclude", "QC110,QC112,QC301", folder.At("sysprep")}).code, 0);
+    EXPECT_EQ(RunWith({"jobs", "--warnings-as-errors", "--exclude", "QC110,QC112", folder.At("sysprep")}).code, 0);
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\r\nTime1=5\r\n");
     EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 1);
 }
@@ -367,8 +370,7 @@ TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
     }
     // A capital beyond A to Z is not lowered by Quenmar, and the hint says so in the characters.
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=\xc9" "DITEUR\r\nTime1=5\r\n");
-    const nlohmann::json capital =
-        nlohmann::json::parse(RunWith({"--format", "json", "--exclude", "QC301", "jobs", folder.At("sysprep")}).out);
+    const nlohmann::json capital = nlohmann::json::parse(RunWith({"--format", "json", "jobs", folder.At("sysprep")}).out);
     ASSERT_EQ(capital["diagnostics"].size(), 1u) << capital.dump();
     EXPECT_EQ(capital["diagnostics"][0]["code"], "QC101");
     EXPECT_NE(capital["diagnostics"][0]["hint"].get<std::string>().find("\xc3\x89" "diteur"), std::string::npos);
