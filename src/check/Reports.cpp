@@ -150,9 +150,11 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
+// Whole seconds, rounded up: a limit of 59.704 s (a wrapped one) is 60. Null for none.
 nlohmann::ordered_json LimitJson(const std::optional<double>& seconds)
 {
-    return seconds ? nlohmann::ordered_json(*seconds) : nlohmann::ordered_json(nullptr);
+    if (!seconds) return nullptr;
+    return static_cast<std::uint64_t>(std::ceil(*seconds));
 }
 
 }  // namespace

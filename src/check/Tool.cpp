@@ -475,6 +475,8 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
         return 2;
     }
     report.codePage = options.codePage;
+    std::error_code noFolder;
+    report.currentFolder = std::filesystem::current_path(noFolder).generic_u8string();
     const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),

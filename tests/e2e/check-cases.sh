@@ -114,6 +114,20 @@ case_check_dry_run_discs_match_quenmar() {
     compare_commands "discs" "$planned" "$(started_commands)"
 }
 
+# A report without the URI of the folder it was made in, which SARIF names (file:///Z:/... under
+# Wine, file:///... on Linux for the same folder); JSON passes as it is.
+without_current_folder() {
+    python3 -c '
+import json, sys
+text = sys.stdin.read()
+log = json.loads(text) if text.strip() else None
+if isinstance(log, dict) and "runs" in log:
+    for run in log["runs"]:
+        run.pop("originalUriBaseIds", None)
+    text = json.dumps(log, indent=2, ensure_ascii=False) + "\n"
+sys.stdout.write(text)'
+}
+
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
 # missing) for the same folders, given by the same relative paths: findings, lines, plans; its
 # paths with backslashes where the native build has slashes. One job
@@ -145,9 +159,9 @@ case_check_json_same_as_native() {
         for format in json sarif; do
             local windows linux
             # shellcheck disable=SC2086
-            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r')
+            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r' | without_current_folder)
             # shellcheck disable=SC2086
-            linux=$(cd "$work" && "$native" --format $format $args)
+            linux=$(cd "$work" && "$native" --format $format $args | without_current_folder)
             if [ "$format" = json ]; then
                 windows=$(json_with_slashes --windows <<<"$windows") || fail "$args: QuenmarCheck.exe's JSON: $windows"
                 linux=$(json_with_slashes <<<"$linux")
