@@ -16,23 +16,6 @@ namespace {
 
 using Facts::JobListFile;
 
-// Shows a message box and returns the person's answer (0 when the box could not be shown).
-// Another program may post WM_QUIT to this thread or to the form window while the program runs:
-// a setup that ends the programs left running does, and so does a posted broadcast. A box's own
-// modal loop ends at such a quit before anyone answered and posts it again, so a quit waiting
-// already is removed first, and a box that a quit ended is shown again, once for each quit.
-int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags)
-{
-    while (Win::RemoveQuitMessage()) {
-    }
-    for (;;) {
-        const int answer = Win::MessageBoxA(owner, text, caption, flags);
-        if (!Win::RemoveQuitMessage()) return answer;
-        while (Win::RemoveQuitMessage()) {
-        }
-    }
-}
-
 }  // namespace
 
 TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")

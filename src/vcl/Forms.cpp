@@ -30,5 +30,17 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const Exception& exception)
 {
-    Win::MessageBoxA(0, exception.Message(), "Quenmar", Win::MB_OK | Win::MB_ICONERROR);
+    AskThePerson(0, exception.Message(), "Quenmar", Win::MB_OK | Win::MB_ICONERROR);
+}
+
+int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    while (Win::RemoveQuitMessage()) {
+    }
+    for (;;) {
+        const int answer = Win::MessageBoxA(owner, text, caption, flags);
+        if (!Win::RemoveQuitMessage()) return answer;
+        while (Win::RemoveQuitMessage()) {
+        }
+    }
 }

@@ -69,3 +69,11 @@ private:
 
 // The one application object, while the entry runs.
 extern TApplication* Application;
+
+// Shows a message box (Win::MessageBoxA) and returns the person's answer, 0 when the box could
+// not be shown. Another program may post WM_QUIT to this thread or to the form window while the
+// program runs: a setup that ends the programs left running does, and so does a posted
+// broadcast. A box's own modal loop ends at such a quit before anyone answered and posts it
+// again, so a quit waiting already is removed first, and a box that a quit ended is shown again,
+// once for each quit. Every box of the program goes through here.
+int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags);

@@ -465,16 +465,21 @@ void Check(const Sim::Machine& machine, const Scenario& scenario, int exitCode)
     const std::vector<std::string> shown = machine.Trace(Event::WinExec | Event::MessageBox | Event::Loop);
     if (shown.empty() || shown.front() != FirstScript) Fail(machine, "the first registry script does not come first");
     std::size_t exceptionBoxes = 0;
+    std::size_t answeredExceptionBoxes = 0;
     std::size_t boxes = 0;
     std::size_t secondScripts = 0;
     for (const std::string& line : shown) {
         if (StartsWith(line, "MessageBox ")) ++boxes;
-        if (StartsWith(line, ExceptionBoxStart)) ++exceptionBoxes;
+        if (StartsWith(line, ExceptionBoxStart)) {
+            ++exceptionBoxes;
+            // A box that a WM_QUIT ended before anyone answered is shown again.
+            if (line.find(", ended by WM_QUIT") == std::string::npos) ++answeredExceptionBoxes;
+        }
         if (line == SecondScript) ++secondScripts;
     }
     if (exceptionBoxes != 0) {
         if (!scenario.outOfMemory) Fail(machine, "an exception reached the entry");
-        if (exceptionBoxes != 1 || shown.back() != OutOfMemoryBox) {
+        if (answeredExceptionBoxes != 1 || shown.back() != OutOfMemoryBox) {
             Fail(machine, "running out of memory does not end with the one exception box");
         }
         if (secondScripts != 0) Fail(machine, "the second registry script ran after the exception");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 
+#include "FormWindowMessages.h"
 #include "Quenmar.h"
 #include "SimFixture.h"
 #include "TraceMatch.h"
@@ -112,6 +113,21 @@ TEST_F(ProgramTest, OutOfMemoryStopsTheSequenceAndIsShownByTheEntry)
     // No second script and no end request: the exception left the sequence where it arose.
     EXPECT_TRUE(TraceIs(machine.Trace(Visible | Event::Tray),
                         {FirstScript, "MessageBox owner=none flags=0x10 caption=[Quenmar] text=[Out of memory] -> IDOK"}));
+}
+
+// Another program's quit waiting when the error box comes up, no wait having served the queue:
+// it is removed first, so the box is shown and answered rather than ended unseen.
+TEST_F(ProgramTest, OutOfMemoryBoxIsShownThoughAQuitWaits)
+{
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    machine.FailAllocationsAfter(0);
+    machine.PostMessageAt(0, Sim::MessageTarget::Thread, Win::FormMessage::Quit);
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(TraceIs(machine.Trace(Visible | Event::Message),
+                        {FirstScript, "Message WM_QUIT to thread -> removed",
+                         "MessageBox owner=none flags=0x10 caption=[Quenmar] text=[Out of memory] -> IDOK"}));
 }
 
 // Out of memory at every allocation of a whole disc recovery run in turn: each run either ends

@@ -11,6 +11,7 @@
 #include "FormWindowMessages.h"
 #include "Forms.h"
 #include "Platform.h"
+#include "QuitCases.h"
 #include "TraceMatch.h"
 #include "WinConstants.h"
 
@@ -115,6 +116,40 @@ const BoxCase BoxCases[] = {
 };
 
 INSTANTIATE_TABLE(QuitMessage, ModalLoop, BoxCases);
+
+// The shared table, which the probe runs on the real calls: the box's result and whether a quit
+// waits afterwards.
+class QuitConformance : public SimTest, public ::testing::WithParamInterface<Conformance::QuitCase> {};
+
+TEST_P(QuitConformance, GivesTheResultOfTheRealCalls)
+{
+    using Conformance::QuitFrom;
+    const Conformance::QuitCase& row = GetParam();
+    TForm form(nullptr, "FormQuenmar");
+    const Win::WindowHandle window = form.Handle();
+    const auto postQuit = [&row](Sim::Machine& m) {
+        if (row.from == QuitFrom::PostQuitMessage) Win::PostQuitMessage();
+        else if (row.from != QuitFrom::None) {
+            m.PostMessageAt(m.Now(), row.from == QuitFrom::Thread ? MessageTarget::Thread : MessageTarget::FormWindow,
+                            Message::Quit);
+        }
+    };
+    if (row.when == Conformance::QuitWhen::Before) postQuit(machine);
+    else machine.AnswerNextPrompt(Cancel, [&](Sim::Machine& m) {
+        postQuit(m);
+        m.Advance(100);
+    });
+
+    int result = 0;
+    if (row.meets == Conformance::QuitMeets::Sleep) Win::Sleep(50);
+    else result = Win::MessageBoxA(window, "Please insert disc 2.", "Quit probe", Warning);
+
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(Win::RemoveQuitMessage(), row.quitWaitsAfter);
+    EXPECT_FALSE(Win::RemoveQuitMessage());
+}
+
+INSTANTIATE_TABLE(QuitMessage, QuitConformance, Conformance::QuitCases);
 
 using RemoveQuit = SimTest;
 

@@ -22,5 +22,6 @@ int main(int argc, char** argv)
     Probe::RunFileTables();
     Probe::RunRegistryTable();
     Probe::RunRegScriptTable();
+    Probe::RunQuitTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

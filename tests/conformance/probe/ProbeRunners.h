@@ -13,5 +13,7 @@ void RunFileTables();
 void RunRegistryTable();
 // Runs the registry editor once for every row.
 void RunRegScriptTable();
+// Creates the form window of the seam to own its boxes, and destroys it again.
+void RunQuitTable();
 
 }  // namespace Probe
