@@ -48,6 +48,16 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC208", Severity::Warning, "a SetupK or MessageK that is never read"},
         {"QC209", Severity::Error, "a path longer than Windows' ANSI calls accept"},
         {"QC210", Severity::Error, "disc K runs the default chain, and the disc still in the drive carries it too"},
+        {"QC301", Severity::Warning, "a registry script is missing: nothing is imported"},
+        {"QC302", Severity::Error, "a file that is not a registry script as regedit reads it: nothing is imported"},
+        {"QC303", Severity::Error, "a key line that regedit does not open: the key and its values are skipped"},
+        {"QC304", Severity::Error, "a value line that regedit cannot read: the value is skipped"},
+        {"QC305", Severity::Warning, "a backslash not doubled in a string: regedit drops it"},
+        {"QC306", Severity::Warning, "a value line before any key line: skipped"},
+        {"QC307", Severity::Error, "halvine.reg changes the Locale value that Quenmar reads without waiting for it"},
+        {"QC308", Severity::Warning, "a last line without its line end that costs a value (never, as the Windows tests show)"},
+        {"QC309", Severity::Error, "no Path.ini beside the Quenmar.exe named: it runs the disc recovery mode"},
+        {"QC310", Severity::Warning, "the Quenmar.exe named is not in the image"},
     };
     return codes;
 }

@@ -44,7 +44,7 @@ void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostI
 }  // namespace
 
 JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale,
-                   const MachineHook& beforeRun)
+                   const Surroundings& around)
 {
     JobPlan plan;
     plan.locale = locale;
@@ -58,7 +58,9 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     machine.AddFile(JobListFile, jobList.bytes);
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
-    if (beforeRun) beforeRun(machine);
+    LoadSurroundings(machine, around);
+    plan.discMode = !around.pathIniBesideExe;
+    if (around.beforeRun) around.beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -106,6 +108,13 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
         }
     }
     closeWatch();
+    plan.scripts = ReadScriptRuns(machine, around);
+    plan.registry = RegistryAfter(machine);
+    if (plan.discMode) {
+        plan.steps.clear();
+        plan.problem = "no Path.ini beside " + machine.ModulePath() +
+                       ": Quenmar runs the disc recovery mode and never reads the job list";
+    }
     // A job that was not looked up did not start on the machine: its limit is the one it would get.
     for (JobStep& step : plan.steps) {
         if (step.found.has_value()) continue;

@@ -19,6 +19,7 @@
 #include "HostFiles.h"
 #include "JobChecks.h"
 #include "Paths.h"
+#include "RegScriptChecks.h"
 #include "ProgramFacts.h"
 #include "Report.h"
 #include "Suppressions.h"
@@ -39,6 +40,9 @@ struct Options {
     std::string folder;  // the current folder when none is given
     std::string image;
     std::vector<std::string> discs;
+    std::string sysprep;  // discs: the sysprep folder whose registry scripts are checked
+    std::string exe = "C:\\sysprep\\Quenmar.exe";
+    bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
     MachineHook beforeDryRun;
 };
@@ -194,9 +198,11 @@ void WriteHelp(const ToolStyle& style, const CLI::App& app, const std::vector<CL
         << "       " << name << " discs DISC1 [DISC2 ...] [OPTIONS]\n"
         << "       " << name << " --help | --version\n\n"
         << app.get_description() << "\nOptions may stand before or after the command.\n";
+    // The same option in every command: of the same name and meaning (discs' --image is not jobs').
     const auto inEveryCommand = [&](const CLI::Option* option) {
         return std::all_of(commands.begin(), commands.end(), [&](const CLI::App* command) {
-            return command->get_option_no_throw(Key(option)) != nullptr;
+            const CLI::Option* own = command->get_option_no_throw(Key(option));
+            return own != nullptr && own->get_description() == option->get_description();
         });
     };
     out << "\nCommands and their own options:\n";
@@ -314,9 +320,14 @@ Report CheckJobs(const Options& options)
 
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
+    std::vector<Finding> around;
+    Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
+    surroundings.beforeRun = options.beforeDryRun;
+    Keep(report.findings, std::move(around), nullptr);
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
-        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, options.beforeDryRun));
+        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
     }
+    report.scriptsChecked = true;
     return report;
 }
 
@@ -330,8 +341,19 @@ Report CheckDiscs(const Options& options)
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
     std::string shown = options.discs[0];
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
+    Surroundings surroundings;
+    if (!options.image.empty() || !options.sysprep.empty()) {
+        const std::string& root = options.image.empty() ? options.sysprep : options.image;
+        RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
+        const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
+        std::vector<Finding> around;
+        surroundings = LookAround(image, options.exe, false, false, around);
+        Keep(report.findings, std::move(around), nullptr);
+        report.scriptsChecked = true;
+    }
+    surroundings.beforeRun = options.beforeDryRun;
     // The plan first: the findings about which disc's programs run are read from it.
-    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), options.beforeDryRun);
+    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
          CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
@@ -381,8 +403,9 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
     jobs->add_option("DIR", options.folder, "the sysprep folder, which stands for " + JobListFolder() +
                                                 "; default: the current folder");
     jobs->add_option("--image", options.image,
-                     "an offline image's C:\\ root instead of DIR: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) +
-                         "/" + JobListName() + " is checked and programs on C: are looked up below ROOT")
+                     "an offline image's C:\\ root instead of DIR: " +
+                         Shown(style, "ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" + JobListName()) +
+                         " is checked and programs on C: are looked up below ROOT")
         ->type_name("ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->add_option("--locale", options.locales,
@@ -393,10 +416,21 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
         ->check([](const std::string& value) {
             return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
         });
+    jobs->add_option("--exe", options.exe,
+                     "where the image holds Quenmar.exe, as a Windows path; the Path.ini beside it chooses the "
+                     "mode; default C:\\sysprep\\Quenmar.exe")
+        ->type_name("WINDOWS-PATH");
     CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
     discs->add_option("DISC", options.discs,
                       "the discs' root folders, in order; disc 1 holds " + std::string(Facts::DiscSetFile))
         ->required();
+    CLI::Option* sysprep = discs->add_option("--sysprep", options.sysprep,
+                                             "the sysprep folder whose two registry scripts are checked too")
+                               ->type_name("DIR");
+    discs->add_option("--image", options.image,
+                      "an offline image's C:\\ root, whose sysprep folder's registry scripts are checked too")
+        ->type_name("ROOT")
+        ->excludes(sysprep);
     for (CLI::App* command : {jobs, discs}) AddReportOptions(*command, options);
     app.require_subcommand(1);
 
@@ -424,6 +458,7 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
         std::vector<const char*> pointers = {style.name};
         for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
         app.parse(static_cast<int>(pointers.size()), pointers.data());
+        options.exeNamed = jobs->count("--exe") > 0;
     } catch (const CLI::ParseError& error) {
         return usageError(error.what());
     }
@@ -458,6 +493,12 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
     // SARIF's locations are URIs, with forward slashes; the other forms show paths in the style.
     if (options.format != "sarif") {
         for (Finding& finding : report.findings) finding.file = Shown(style, finding.file);
+        for (JobPlan& plan : report.jobPlans) {
+            for (ScriptRun& run : plan.scripts) run.file = Shown(style, run.file);
+        }
+        if (report.discPlan) {
+            for (ScriptRun& run : report.discPlan->scripts) run.file = Shown(style, run.file);
+        }
     }
 
     // Values from a file that is not text may hold bytes that are no UTF-8: JSON gets U+FFFD.

@@ -63,6 +63,10 @@ protected:
     {
         folder.Write("sysprep\\path.ini", jobList);
         folder.Write("sysprep\\setup.exe");
+        // Both registry scripts, clean, so that a test sees only the job list's findings.
+        for (const char* script : {"sysprep\\halvine.reg", "sysprep\\quenmar.reg"}) {
+            folder.Write(script, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Example]\r\n\"Done\"=dword:00000001\r\n");
+        }
     }
 
     ToolRun Run(const std::vector<std::string>& arguments)
