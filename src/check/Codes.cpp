@@ -55,6 +55,16 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC211", Severity::Error, std::string(Facts::DiscSetFile) + " has no [" + Facts::DiscSetSection + "] section"},
         {"QC212", Severity::Error, count + " is not a number and reads as 0: nothing is installed"},
         {"QC213", Severity::Warning, "two names that differ only in case stand side by side on a disc"},
+        {"QC301", Severity::Warning, "a registry script is missing: nothing is imported"},
+        {"QC302", Severity::Error, "a file that is not a registry script as regedit reads it: nothing is imported"},
+        {"QC303", Severity::Error, "a key line that regedit does not open: the key and its values are skipped"},
+        {"QC304", Severity::Error, "a value line that regedit cannot read: the value is skipped"},
+        {"QC305", Severity::Warning, "a backslash not doubled in a string: regedit drops it"},
+        {"QC306", Severity::Warning, "a value line before any key line: skipped"},
+        {"QC307", Severity::Error, "halvine.reg changes the Locale value that Quenmar reads without waiting for it"},
+        {"QC308", Severity::Warning, "a last line without its line end that costs a value (never, as the Windows tests show)"},
+        {"QC309", Severity::Error, "no Path.ini beside the Quenmar.exe named: it runs the disc recovery mode"},
+        {"QC310", Severity::Warning, "the Quenmar.exe named is not in the image"},
     };
     return codes;
 }

@@ -17,6 +17,8 @@ struct Report {
     std::vector<Finding> findings;
     std::vector<JobPlan> jobPlans;
     std::optional<DiscPlan> discPlan;
+    // false: the registry scripts were not looked at (discs without --sysprep or --image).
+    bool scriptsChecked = false;
     // The code page of the files' text: messages, hints and plans are ANSI text in it, and the
     // formats write them in UTF-8. File names are the host's, already UTF-8.
     unsigned codePage = 1252;

@@ -50,9 +50,48 @@ std::string Shown(const std::string& text)
     return shown;
 }
 
+// "  regedit /s c:\sysprep\halvine.reg: 3 values in 2 keys", for the imports started before
+// or after the mode.
+void WriteScripts(const std::vector<ScriptRun>& scripts, const char* when, std::ostream& out)
+{
+    for (const ScriptRun& run : scripts) {
+        if (run.when != when) continue;
+        out << "  " << run.command << ": ";
+        if (!run.nothing.empty()) {
+            out << "nothing is imported: " << run.nothing << "\n";
+            continue;
+        }
+        out << run.values << " value" << (run.values == 1 ? "" : "s") << " in " << run.keys << " key"
+            << (run.keys == 1 ? "" : "s");
+        if (run.skipped != 0) out << ", " << run.skipped << " line" << (run.skipped == 1 ? "" : "s") << " skipped";
+        out << " (" << run.file << ", not waited for)\n";
+    }
+}
+
+nlohmann::ordered_json ScriptsJson(const std::vector<ScriptRun>& scripts)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ScriptRun& run : scripts) {
+        list.push_back({{"when", run.when},
+                        {"command", run.command},
+                        {"file", run.file},
+                        {"found", run.found},
+                        {"values", run.values},
+                        {"keys", run.keys},
+                        {"skipped", run.skipped}});
+    }
+    return list;
+}
+
 void WriteJobPlan(const JobPlan& plan, std::ostream& out)
 {
     out << "\nPlan for locale " << plan.locale << ": the jobs of [" << plan.section << "]\n";
+    WriteScripts(plan.scripts, "before", out);
+    if (plan.discMode) {
+        out << "  the mode: " << plan.problem << "\n";
+        WriteScripts(plan.scripts, "after", out);
+        return;
+    }
     if (plan.steps.empty()) out << "  no job runs\n";
     for (const JobStep& step : plan.steps) {
         out << "  " << step.job << ". " << step.command << "\n";
@@ -78,12 +117,14 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
     out << "  longest run: "
         << (plan.worstCaseSeconds ? Duration(*plan.worstCaseSeconds) : std::string("no upper bound (a job has no limit)"))
         << "\n";
+    WriteScripts(plan.scripts, "after", out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
 void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
 {
     out << "\nPlan for the discs (one optical drive D: holding disc 1)\n";
+    WriteScripts(plan.scripts, "before", out);
     if (plan.steps.empty()) out << "  nothing is started and nothing is shown\n";
     for (const DiscStep& step : plan.steps) {
         out << "  disc " << step.disc << ": ";
@@ -108,6 +149,7 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
             break;
         }
     }
+    WriteScripts(plan.scripts, "after", out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
@@ -129,7 +171,15 @@ Report Displayed(const Report& report)
         text(finding.message);
         text(finding.hint);
     }
+    const auto scripts = [&](std::vector<ScriptRun>& runs) {
+        for (ScriptRun& run : runs) {
+            text(run.command);
+            text(run.nothing);
+            run.file = Displayed(run.file, Utf8CodePage);
+        }
+    };
     for (JobPlan& plan : shown.jobPlans) {
+        scripts(plan.scripts);
         text(plan.section);
         text(plan.problem);
         for (JobStep& step : plan.steps) {
@@ -140,6 +190,7 @@ Report Displayed(const Report& report)
         }
     }
     if (shown.discPlan) {
+        scripts(shown.discPlan->scripts);
         text(shown.discPlan->problem);
         for (DiscStep& step : shown.discPlan->steps) {
             for (std::string* field : {&step.command, &step.program, &step.caption, &step.text, &step.answer}) text(*field);
@@ -157,6 +208,9 @@ void WriteText(const Report& ansiReport, std::ostream& out)
         ++counts[static_cast<int>(finding.severity)];
         out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << finding.code << ": "
             << finding.message << "\n    hint: " << finding.hint << "\n";
+    }
+    if (!report.scriptsChecked) {
+        out << "note: the registry scripts were not checked: give --sysprep DIR or --image ROOT\n";
     }
     for (const JobPlan& plan : report.jobPlans) WriteJobPlan(plan, out);
     if (report.discPlan) WriteDiscPlan(*report.discPlan, out);
@@ -200,7 +254,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
                              {"watchSeconds", step.watchSeconds}});
             if (!step.currentFolder.empty()) steps.back()["currentFolder"] = step.currentFolder;
         }
-        nlohmann::ordered_json entry = {{"mode", "jobs"},
+        nlohmann::ordered_json entry = {{"mode", plan.discMode ? "discs" : "jobs"},
                                 {"locale", plan.locale},
                                 {"section", plan.section},
                                 {"steps", steps},
@@ -232,7 +286,36 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
         if (!report.discPlan->problem.empty()) entry["problem"] = report.discPlan->problem;
         plans.push_back(entry);
     }
-    return {{"version", ToolVersion()}, {"diagnostics", diagnostics}, {"plans", plans}};
+    nlohmann::ordered_json scripts = nullptr;
+    if (report.scriptsChecked) {
+        scripts = ScriptsJson(!report.jobPlans.empty() ? report.jobPlans.front().scripts
+                              : report.discPlan       ? report.discPlan->scripts
+                                                      : std::vector<ScriptRun>());
+    }
+    nlohmann::ordered_json registry = nullptr;
+    if (report.scriptsChecked) {
+        registry = nlohmann::ordered_json::array();
+        const std::vector<RegistryEntry>& entries = !report.jobPlans.empty() ? report.jobPlans.front().registry
+                                                    : report.discPlan         ? report.discPlan->registry
+                                                                              : std::vector<RegistryEntry>();
+        static const char Digits[] = "0123456789abcdef";
+        for (const RegistryEntry& entry : entries) {
+            std::string hex;
+            for (std::uint8_t byte : entry.data) {
+                hex += Digits[byte >> 4];
+                hex += Digits[byte & 15];
+            }
+            registry.push_back({{"key", Displayed(entry.key, ansiReport.codePage)},
+                                {"name", Displayed(entry.name, ansiReport.codePage)},
+                                {"type", entry.type},
+                                {"data", hex}});
+        }
+    }
+    return {{"version", ToolVersion()},
+            {"diagnostics", diagnostics},
+            {"plans", plans},
+            {"registryScripts", scripts},
+            {"registry", registry}};
 }
 
 }  // namespace Check

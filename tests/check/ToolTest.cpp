@@ -15,6 +15,7 @@
 
 #include "CheckHelp.h"
 #include "Codes.h"
+#include "Machine.h"
 #include "Report.h"
 #include "TempFolder.h"
 #include "Tool.h"
@@ -27,14 +28,15 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments)
+ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments,
+              const Check::ToolSeams& seams = Check::ToolSeams())
 {
     arguments.insert(arguments.begin(), style.name);
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     std::ostringstream out;
     std::ostringstream err;
-    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err);
+    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err, seams);
     return {code, out.str(), err.str()};
 }
 
@@ -61,6 +63,10 @@ protected:
     {
         folder.Write("sysprep\\path.ini", jobList);
         folder.Write("sysprep\\setup.exe");
+        // Both registry scripts, clean, so that a test sees only the job list's findings.
+        for (const char* script : {"sysprep\\halvine.reg", "sysprep\\quenmar.reg"}) {
+            folder.Write(script, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Example]\r\n\"Done\"=dword:00000001\r\n");
+        }
     }
 
     ToolRun Run(const std::vector<std::string>& arguments)
@@ -599,6 +605,36 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     EXPECT_EQ(steps[3]["prompt"]["caption"], "Recovery");
     EXPECT_EQ(steps[3]["disc"], 2);
     EXPECT_FALSE(steps[3].contains("fromDisc"));
+}
+
+// A fault inside a dry run is the tool's own, not the input's: exit 2, "internal error: ..." on
+// stderr and nothing on stdout, in every format; never a crash.
+TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
+{
+    WriteSysprep(CleanList);
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("d1\\bin\\Plinder.exe");
+    folder.Write("d1\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    Check::ToolSeams seams;
+    // A machine set up wrong: a file on a drive the machine lacks.
+    seams.beforeDryRun = [](Sim::Machine& machine) { machine.AddFile("Q:\\setup.exe"); };
+    const std::vector<std::vector<std::string>> runs = {
+        {"jobs", folder.At("sysprep")},
+        {"--format", "json", "jobs", folder.At("sysprep")},
+        {"--format", "sarif", "discs", folder.At("d1")},
+        {"discs", folder.At("d1")},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
+        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.out, "") << Shown(arguments);
+        EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
+            << Shown(arguments) << run.err;
+        EXPECT_NE(run.err.find("Q:"), std::string::npos) << run.err;
+    }
+    // The same runs without the fault are checked as usual.
+    EXPECT_EQ(RunWith(runs[0]).code, 0);
+    EXPECT_EQ(RunWith(runs[3]).code, 0);
 }
 
 }  // namespace
