@@ -2,6 +2,7 @@
 #include "NearNames.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Codes.h"
 #include "Paths.h"
@@ -20,20 +21,28 @@ std::string Squeezed(const std::string& name)
     return squeezed;
 }
 
-// Edits from a to b: insertions, deletions, changes, and swaps of two neighbours.
+// Edits from a to b: insertions, deletions, changes, and swaps of two neighbours. For names of at
+// most MaxName characters (the callers pass no longer ones: their lengths differ too much).
+constexpr std::size_t MaxName = 63;
+
 std::size_t Edits(const std::string& a, const std::string& b)
 {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    if (a.size() > MaxName || b.size() > MaxName) return MaxName;
+    // Three rows of the table are enough for the swap: the row before the last, the last, this one.
+    std::array<std::array<std::size_t, MaxName + 1>, 3> rows{};
+    for (std::size_t j = 0; j <= b.size(); ++j) rows[0][j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::array<std::size_t, MaxName + 1>& row = rows[i % 3];
+        const std::array<std::size_t, MaxName + 1>& last = rows[(i - 1) % 3];
+        const std::array<std::size_t, MaxName + 1>& before = rows[(i + 1) % 3];  // i - 2
+        row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
         }
     }
-    return d[a.size()][b.size()];
+    return rows[a.size() % 3][b.size()];
 }
 
 }  // namespace
