@@ -117,12 +117,13 @@ run_discs() {
         'D:\apps\photo suite\setup.exe: ends'
 }
 
-# The checking tool on the demo's job list, with Title2 of [ENGPath] written "Audio": capitals
-# never match a lower-cased window title, so the watch would wait its full two minutes.
+# The checking tool on the demo's sysprep folder, with Title2 of [ENGPath] written "Audio": capitals
+# never match a lower-cased window title, so the watch would wait its full two minutes. Its plan
+# shows the two registry scripts imported before and after the jobs.
 run_check() {
     local folder=$work/check/sysprep
     rm -rf "$work/check" && mkdir -p "$folder/demo"
-    cp demo/sysprep/path.ini "$folder/"
+    cp demo/sysprep/path.ini demo/sysprep/halvine.reg demo/sysprep/quenmar.reg "$folder/"
     cp "$E2E_BIN/installer.exe" "$folder/demo/"
     sed -i '0,/^Title2=audio/s//Title2=Audio/' "$folder/path.ini"
     echo
@@ -134,6 +135,11 @@ run_check() {
     echo "  exit code $status (1: an error was found)"
     [ "$status" -eq 1 ] || demo_fail "QuenmarCheck.exe exited with $status, not 1"
     grep -q 'path.ini:[0-9]*: error QC101: Title2=Audio' <<<"$report" || demo_fail "the capital in Title2 was not reported"
+    # The two registry scripts, imported before the jobs and after them.
+    grep -q '^  regedit /s c:\\sysprep\\halvine.reg: 1 value in 1 key' <<<"$report" ||
+        demo_fail "the plan does not show halvine.reg's import before the jobs"
+    grep -q '^  regedit /s c:\\sysprep\\quenmar.reg: 1 value in 1 key' <<<"$report" ||
+        demo_fail "the plan does not show quenmar.reg's import after the jobs"
 }
 
 case "$what" in

@@ -125,7 +125,8 @@ private:
 
 }  // namespace
 
-DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives)
+DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives,
+                     const Surroundings& around)
 {
     DiscPlan plan;
     const DiscSet set = ReadDiscSet(discSetFile);
@@ -139,6 +140,8 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         const int disc = drives.discs[d];
         if (disc >= 1 && disc <= static_cast<int>(discs.size())) machine.InsertMedium(letter, loaded(disc));
     }
+
+    LoadSurroundings(machine, around);
 
     // The person at the machine reads the trace as far as it goes, follows Quenmar to the disc it
     // asks for, and puts that disc into the first drive, whose tray Quenmar opened.
@@ -157,6 +160,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         m.InsertMedium(FirstDrive, loaded(asked));
         return Win::IDOK;
     });
+    if (around.beforeRun) around.beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -169,6 +173,8 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     // has its outcome.
     follow(machine, machine.Entries().size());
     plan.steps = follower.Steps();
+    plan.scripts = ReadScriptRuns(machine, around);
+    plan.registry = RegistryAfter(machine);
     return plan;
 }
 

@@ -2,18 +2,57 @@
 // the files under check, its plan read off the machine's trace.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CheckedFile.h"
 #include "HostFiles.h"
+#include "Machine.h"
 #include "Plan.h"
+
+namespace Sim {
+class Machine;
+}
 
 namespace Check {
 
+// A test seam: called with a dry run's machine once it is set up, before the program runs.
+using MachineHook = std::function<void(Sim::Machine& machine)>;
+
+// A registry script on the host, for the dry run's machine.
+struct ScriptFile {
+    std::string windowsPath;           // "c:\sysprep\halvine.reg"
+    std::string shown;                 // the host file as a report shows it
+    std::optional<std::string> bytes;  // none: missing, or a folder
+};
+
+// What else on the machine the run meets besides the files under check: the registry scripts,
+// the registry editor and where Quenmar.exe lies. By default: C:\sysprep\Quenmar.exe with its
+// Path.ini beside it (the job list, in the job-list mode), the registry editor in C:\Windows, and
+// the scripts not looked at (the plan then shows no imports).
+struct Surroundings {
+    // A test seam: given the machine once it is set up, before the program runs.
+    MachineHook beforeRun;
+    std::string exePath = "C:\\sysprep\\Quenmar.exe";
+    bool pathIniBesideExe = true;
+    bool regeditPresent = true;
+    bool scriptsChecked = false;
+    std::vector<ScriptFile> scripts;
+};
+
+// Puts the surroundings on a fresh machine (the files under check are added by the caller).
+void LoadSurroundings(Sim::Machine& machine, const Surroundings& around);
+// The registry imports of a finished run, from its trace and the registry editor's record.
+std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroundings& around);
+// Every value of every root as the run left it, root by root, keys in order.
+std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine);
+
 // The job-list mode for one locale (4 or 8 hex digits, as the Locale value). Every job program
 // that exists ends at once and opens no installer window: the watch's worst case.
-JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale);
+JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale,
+                   const Surroundings& around = {});
 
 // The optical drives of a disc dry run, D: first, and the disc of the set each holds when Quenmar
 // starts (0: empty).
@@ -26,6 +65,6 @@ struct DiscDrives {
 // when that disc was not given or is in a drive already. discSet is disc 1's disc-set file (null
 // when it is missing); discs are the host folders.
 DiscPlan DryRunDiscs(const CheckedFile* discSet, const std::vector<std::string>& discs,
-                     const DiscDrives& drives = DiscDrives());
+                     const DiscDrives& drives = DiscDrives(), const Surroundings& around = {});
 
 }  // namespace Check

@@ -1,11 +1,33 @@
 // What Quenmar will do with the files, as the dry run on the simulated machine saw it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Check {
+
+// One of the two registry imports that Quenmar starts with WinExec and does not wait for, as the
+// dry run saw it.
+struct ScriptRun {
+    std::string when;     // "before" the mode or "after" it
+    std::string command;  // exactly as passed to WinExec
+    std::string file;     // the script as found on the host; its Windows path when it is not there
+    bool found = false;   // false: no such file (or a folder), and nothing is imported
+    int values = 0;       // values set or deleted
+    int keys = 0;         // the distinct keys they are in, with the keys made or deleted
+    int skipped = 0;      // key and value lines the registry editor skips
+    std::string nothing;  // why nothing at all is imported, when that is so ("not a registry script")
+};
+
+// A value of the registry as a dry run left it.
+struct RegistryEntry {
+    std::string key;  // with its root, "HKEY_CURRENT_USER\\Software\\Example"
+    std::string name;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;  // as RegQueryValueExA gives it
+};
 
 struct JobStep {
     int job = 0;
@@ -15,6 +37,9 @@ struct JobStep {
     std::string title;          // the title fragment as read
     std::optional<double> limitSeconds;  // the wait for the job's process; none: no limit
     unsigned watchSeconds = 0;           // the installer watch after it (0 when it never started)
+    // For a program named relative to the current folder (.\setup.exe): the folder taken as the
+    // current one, C:\sysprep; empty for any other.
+    std::string currentFolder;
 };
 
 struct JobPlan {
@@ -23,6 +48,11 @@ struct JobPlan {
     std::vector<JobStep> steps;
     std::optional<double> worstCaseSeconds;  // none: no upper bound
     std::string problem;  // why the run stopped early, when it did
+    // The Quenmar.exe named has no Path.ini beside it: it runs the disc recovery mode and reads
+    // no job list (steps is empty).
+    bool discMode = false;
+    std::vector<ScriptRun> scripts;
+    std::vector<RegistryEntry> registry;  // every value when the run ended
 };
 
 struct DiscStep {
@@ -41,6 +71,8 @@ struct DiscStep {
 struct DiscPlan {
     std::vector<DiscStep> steps;
     std::string problem;
+    std::vector<ScriptRun> scripts;
+    std::vector<RegistryEntry> registry;
 };
 
 }  // namespace Check

@@ -17,9 +17,13 @@ struct Report {
     std::vector<Finding> findings;
     std::vector<JobPlan> jobPlans;
     std::optional<DiscPlan> discPlan;
+    // false: the registry scripts were not looked at (discs without --sysprep or --image).
+    bool scriptsChecked = false;
     // The code page of the files' text: messages, hints and plans are ANSI text in it, and the
     // formats write them in UTF-8. File names are the host's, already UTF-8.
     unsigned codePage = 1252;
+    // The host folder the tool ran in, absolute: what relative file names are relative to.
+    std::string currentFolder;
 };
 
 const char* ToolVersion();
@@ -37,5 +41,14 @@ void WriteMsbuild(const Report& report, std::ostream& out);
 nlohmann::ordered_json ToJson(const Report& report);
 // SARIF 2.1.0, one run.
 nlohmann::ordered_json ToSarif(const Report& report);
+
+// A host path as a SARIF artifact location: an absolute one as a file URI (file:///tmp/x,
+// file:///Z:/x for a Windows path), a relative one as a relative reference to the run's current
+// folder; percent-encoded.
+struct ArtifactUri {
+    std::string uri;
+    bool relative = false;
+};
+ArtifactUri SarifArtifactUri(const std::string& hostPath);
 
 }  // namespace Check

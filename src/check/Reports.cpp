@@ -50,9 +50,48 @@ std::string Shown(const std::string& text)
     return shown;
 }
 
+// "  regedit /s c:\sysprep\halvine.reg: 3 values in 2 keys", for the imports started before
+// or after the mode.
+void WriteScripts(const std::vector<ScriptRun>& scripts, const char* when, std::ostream& out)
+{
+    for (const ScriptRun& run : scripts) {
+        if (run.when != when) continue;
+        out << "  " << run.command << ": ";
+        if (!run.nothing.empty()) {
+            out << "nothing is imported: " << run.nothing << "\n";
+            continue;
+        }
+        out << run.values << " value" << (run.values == 1 ? "" : "s") << " in " << run.keys << " key"
+            << (run.keys == 1 ? "" : "s");
+        if (run.skipped != 0) out << ", " << run.skipped << " line" << (run.skipped == 1 ? "" : "s") << " skipped";
+        out << " (" << run.file << ", not waited for)\n";
+    }
+}
+
+nlohmann::ordered_json ScriptsJson(const std::vector<ScriptRun>& scripts)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ScriptRun& run : scripts) {
+        list.push_back({{"when", run.when},
+                        {"command", run.command},
+                        {"file", run.file},
+                        {"found", run.found},
+                        {"values", run.values},
+                        {"keys", run.keys},
+                        {"skipped", run.skipped}});
+    }
+    return list;
+}
+
 void WriteJobPlan(const JobPlan& plan, std::ostream& out)
 {
     out << "\nPlan for locale " << plan.locale << ": the jobs of [" << plan.section << "]\n";
+    WriteScripts(plan.scripts, "before", out);
+    if (plan.discMode) {
+        out << "  the mode: " << plan.problem << "\n";
+        WriteScripts(plan.scripts, "after", out);
+        return;
+    }
     if (plan.steps.empty()) out << "  no job runs\n";
     for (const JobStep& step : plan.steps) {
         out << "  " << step.job << ". " << step.command << "\n";
@@ -66,7 +105,10 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
             out << "     program NOT FOUND: Windows looks for " << step.program << "; the job is skipped\n";
             continue;
         } else {
-            out << "     runs " << step.program << "\n";
+            out << "     runs " << step.program
+                << (step.currentFolder.empty() ? ""
+                                               : " (named relative to the current folder, taken as " + step.currentFolder + ")")
+                << "\n";
         }
         out << "     waits " << (step.limitSeconds ? "at most " + Duration(*step.limitSeconds) : std::string("with no limit"))
             << ", then watches " << step.watchSeconds << " s for an installer window titled \"*" << step.title
@@ -75,12 +117,14 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
     out << "  longest run: "
         << (plan.worstCaseSeconds ? Duration(*plan.worstCaseSeconds) : std::string("no upper bound (a job has no limit)"))
         << "\n";
+    WriteScripts(plan.scripts, "after", out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
 void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
 {
     out << "\nPlan for the discs (one optical drive D: holding disc 1)\n";
+    WriteScripts(plan.scripts, "before", out);
     if (plan.steps.empty()) out << "  nothing is started and nothing is shown\n";
     for (const DiscStep& step : plan.steps) {
         out << "  disc " << step.disc << ": ";
@@ -105,12 +149,15 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
             break;
         }
     }
+    WriteScripts(plan.scripts, "after", out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
+// Whole seconds, rounded up: a limit of 59.704 s (a wrapped one) is 60. Null for none.
 nlohmann::ordered_json LimitJson(const std::optional<double>& seconds)
 {
-    return seconds ? nlohmann::ordered_json(*seconds) : nlohmann::ordered_json(nullptr);
+    if (!seconds) return nullptr;
+    return static_cast<std::uint64_t>(std::ceil(*seconds));
 }
 
 }  // namespace
@@ -124,16 +171,26 @@ Report Displayed(const Report& report)
         text(finding.message);
         text(finding.hint);
     }
+    const auto scripts = [&](std::vector<ScriptRun>& runs) {
+        for (ScriptRun& run : runs) {
+            text(run.command);
+            text(run.nothing);
+            run.file = Displayed(run.file, Utf8CodePage);
+        }
+    };
     for (JobPlan& plan : shown.jobPlans) {
+        scripts(plan.scripts);
         text(plan.section);
         text(plan.problem);
         for (JobStep& step : plan.steps) {
             text(step.command);
             text(step.program);
             text(step.title);
+            text(step.currentFolder);
         }
     }
     if (shown.discPlan) {
+        scripts(shown.discPlan->scripts);
         text(shown.discPlan->problem);
         for (DiscStep& step : shown.discPlan->steps) {
             for (std::string* field : {&step.command, &step.program, &step.caption, &step.text, &step.answer}) text(*field);
@@ -151,6 +208,9 @@ void WriteText(const Report& ansiReport, std::ostream& out)
         ++counts[static_cast<int>(finding.severity)];
         out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << finding.code << ": "
             << finding.message << "\n    hint: " << finding.hint << "\n";
+    }
+    if (!report.scriptsChecked) {
+        out << "note: the registry scripts were not checked: give --sysprep DIR or --image ROOT\n";
     }
     for (const JobPlan& plan : report.jobPlans) WriteJobPlan(plan, out);
     if (report.discPlan) WriteDiscPlan(*report.discPlan, out);
@@ -192,8 +252,9 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
                              {"title", step.title},
                              {"limitSeconds", LimitJson(step.limitSeconds)},
                              {"watchSeconds", step.watchSeconds}});
+            if (!step.currentFolder.empty()) steps.back()["currentFolder"] = step.currentFolder;
         }
-        nlohmann::ordered_json entry = {{"mode", "jobs"},
+        nlohmann::ordered_json entry = {{"mode", plan.discMode ? "discs" : "jobs"},
                                 {"locale", plan.locale},
                                 {"section", plan.section},
                                 {"steps", steps},
@@ -225,7 +286,36 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
         if (!report.discPlan->problem.empty()) entry["problem"] = report.discPlan->problem;
         plans.push_back(entry);
     }
-    return {{"version", ToolVersion()}, {"diagnostics", diagnostics}, {"plans", plans}};
+    nlohmann::ordered_json scripts = nullptr;
+    if (report.scriptsChecked) {
+        scripts = ScriptsJson(!report.jobPlans.empty() ? report.jobPlans.front().scripts
+                              : report.discPlan       ? report.discPlan->scripts
+                                                      : std::vector<ScriptRun>());
+    }
+    nlohmann::ordered_json registry = nullptr;
+    if (report.scriptsChecked) {
+        registry = nlohmann::ordered_json::array();
+        const std::vector<RegistryEntry>& entries = !report.jobPlans.empty() ? report.jobPlans.front().registry
+                                                    : report.discPlan         ? report.discPlan->registry
+                                                                              : std::vector<RegistryEntry>();
+        static const char Digits[] = "0123456789abcdef";
+        for (const RegistryEntry& entry : entries) {
+            std::string hex;
+            for (std::uint8_t byte : entry.data) {
+                hex += Digits[byte >> 4];
+                hex += Digits[byte & 15];
+            }
+            registry.push_back({{"key", Displayed(entry.key, ansiReport.codePage)},
+                                {"name", Displayed(entry.name, ansiReport.codePage)},
+                                {"type", entry.type},
+                                {"data", hex}});
+        }
+    }
+    return {{"version", ToolVersion()},
+            {"diagnostics", diagnostics},
+            {"plans", plans},
+            {"registryScripts", scripts},
+            {"registry", registry}};
 }
 
 }  // namespace Check

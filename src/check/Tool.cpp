@@ -19,6 +19,7 @@
 #include "HostFiles.h"
 #include "JobChecks.h"
 #include "Paths.h"
+#include "RegScriptChecks.h"
 #include "ProgramFacts.h"
 #include "Report.h"
 #include "Suppressions.h"
@@ -39,7 +40,11 @@ struct Options {
     std::string folder;  // the current folder when none is given
     std::string image;
     std::vector<std::string> discs;
+    std::string sysprep;  // discs: the sysprep folder whose registry scripts are checked
+    std::string exe = "C:\\sysprep\\Quenmar.exe";
+    bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
+    MachineHook beforeDryRun;
 };
 
 std::string Upper(std::string text)
@@ -193,9 +198,11 @@ void WriteHelp(const ToolStyle& style, const CLI::App& app, const std::vector<CL
         << "       " << name << " discs DISC1 [DISC2 ...] [OPTIONS]\n"
         << "       " << name << " --help | --version\n\n"
         << app.get_description() << "\nOptions may stand before or after the command.\n";
+    // The same option in every command: of the same name and meaning (discs' --image is not jobs').
     const auto inEveryCommand = [&](const CLI::Option* option) {
         return std::all_of(commands.begin(), commands.end(), [&](const CLI::App* command) {
-            return command->get_option_no_throw(Key(option)) != nullptr;
+            const CLI::Option* own = command->get_option_no_throw(Key(option));
+            return own != nullptr && own->get_description() == option->get_description();
         });
     };
     out << "\nCommands and their own options:\n";
@@ -313,9 +320,14 @@ Report CheckJobs(const Options& options)
 
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
+    std::vector<Finding> around;
+    Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
+    surroundings.beforeRun = options.beforeDryRun;
+    Keep(report.findings, std::move(around), nullptr);
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
-        report.jobPlans.push_back(DryRunJobs(*file, *image, locale));
+        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
     }
+    report.scriptsChecked = true;
     return report;
 }
 
@@ -329,11 +341,24 @@ Report CheckDiscs(const Options& options)
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
     std::string shown = options.discs[0];
     if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
+    Surroundings surroundings;
+    if (!options.image.empty() || !options.sysprep.empty()) {
+        const std::string& root = options.image.empty() ? options.sysprep : options.image;
+        RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
+        const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
+        std::vector<Finding> around;
+        surroundings = LookAround(image, options.exe, false, false, around);
+        Keep(report.findings, std::move(around), nullptr);
+        report.scriptsChecked = true;
+    }
+    surroundings.beforeRun = options.beforeDryRun;
     // The plan first: the findings about which disc's programs run are read from it.
-    report.discPlan = DryRunDiscs(file.get(), options.discs);
+    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
          CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
+    // Names that differ only in case, met on the discs while the checks and the dry run looked.
+    if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins()), nullptr);
     return report;
 }
 
@@ -362,9 +387,13 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     return RunTool(BuildStyle(), argc, argv, out, err);
 }
 
-int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+namespace {
+
+int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const ToolSeams& seams)
 {
     Options options;
+    options.beforeDryRun = seams.beforeDryRun;
     CLI::App app{"Finds the mistakes in a Quenmar job list or recovery disc set, and shows what Quenmar will do with "
                  "it.",
                  style.name};
@@ -376,8 +405,9 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     jobs->add_option("DIR", options.folder, "the sysprep folder, which stands for " + JobListFolder() +
                                                 "; default: the current folder");
     jobs->add_option("--image", options.image,
-                     "an offline image's C:\\ root instead of DIR: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) +
-                         "/" + JobListName() + " is checked and programs on C: are looked up below ROOT")
+                     "an offline image's C:\\ root instead of DIR: " +
+                         Shown(style, "ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" + JobListName()) +
+                         " is checked and programs on C: are looked up below ROOT")
         ->type_name("ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->add_option("--locale", options.locales,
@@ -388,10 +418,21 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
         ->check([](const std::string& value) {
             return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
         });
+    jobs->add_option("--exe", options.exe,
+                     "where the image holds Quenmar.exe, as a Windows path; the Path.ini beside it chooses the "
+                     "mode; default C:\\sysprep\\Quenmar.exe")
+        ->type_name("WINDOWS-PATH");
     CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
     discs->add_option("DISC", options.discs,
                       "the discs' root folders, in order; disc 1 holds " + std::string(Facts::DiscSetFile))
         ->required();
+    CLI::Option* sysprep = discs->add_option("--sysprep", options.sysprep,
+                                             "the sysprep folder whose two registry scripts are checked too")
+                               ->type_name("DIR");
+    discs->add_option("--image", options.image,
+                      "an offline image's C:\\ root, whose sysprep folder's registry scripts are checked too")
+        ->type_name("ROOT")
+        ->excludes(sysprep);
     for (CLI::App* command : {jobs, discs}) AddReportOptions(*command, options);
     app.require_subcommand(1);
 
@@ -419,6 +460,7 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
         std::vector<const char*> pointers = {style.name};
         for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
         app.parse(static_cast<int>(pointers.size()), pointers.data());
+        options.exeNamed = jobs->count("--exe") > 0;
     } catch (const CLI::ParseError& error) {
         return usageError(error.what());
     }
@@ -443,6 +485,8 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
         return 2;
     }
     report.codePage = options.codePage;
+    std::error_code noFolder;
+    report.currentFolder = std::filesystem::current_path(noFolder).generic_u8string();
     const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),
@@ -451,6 +495,12 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     // SARIF's locations are URIs, with forward slashes; the other forms show paths in the style.
     if (options.format != "sarif") {
         for (Finding& finding : report.findings) finding.file = Shown(style, finding.file);
+        for (JobPlan& plan : report.jobPlans) {
+            for (ScriptRun& run : plan.scripts) run.file = Shown(style, run.file);
+        }
+        if (report.discPlan) {
+            for (ScriptRun& run : report.discPlan->scripts) run.file = Shown(style, run.file);
+        }
     }
 
     // Values from a file that is not text may hold bytes that are no UTF-8: JSON gets U+FFFD.
@@ -462,6 +512,23 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     else WriteText(report, text);
     out << text.str();
     return ExitCode(report, options.warningsAsErrors);
+}
+
+}  // namespace
+
+int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+            const ToolSeams& seams)
+{
+    // A fault of the tool itself (the dry run's machine set up wrong, a check that throws) is no
+    // finding and no plan: the report is written only once it is whole, so out stays empty.
+    try {
+        return Run(style, argc, argv, out, err, seams);
+    } catch (const std::exception& fault) {
+        err << style.name << ": internal error: " << fault.what() << "\n";
+    } catch (...) {
+        err << style.name << ": internal error: an exception of unknown type\n";
+    }
+    return 2;
 }
 
 }  // namespace Check

@@ -20,10 +20,12 @@ fs::path Below(const std::string& root, const std::string& relative)
 
 }  // namespace
 
-TempFolder::TempFolder()
+TempFolder::TempFolder() : TempFolder(std::string()) {}
+
+TempFolder::TempFolder(const std::string& suffix)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + (suffix.empty() ? "" : "-" + suffix);
     std::replace(name.begin(), name.end(), '/', '_');
     path_ = (fs::path(::testing::TempDir()) / "quenmar-check-tests" / name).string();
     fs::remove_all(path_);

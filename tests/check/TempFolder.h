@@ -11,6 +11,8 @@ class TempFolder {
 public:
     // A fresh folder named after the running test.
     TempFolder();
+    // Another fresh folder for the same test, its name ending in "-" + suffix.
+    explicit TempFolder(const std::string& suffix);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CheckHelp.h"
+#include "Codes.h"
+#include "Machine.h"
+#include "Report.h"
 #include "TempFolder.h"
 #include "Tool.h"
 
@@ -23,14 +28,15 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments)
+ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments,
+              const Check::ToolSeams& seams = Check::ToolSeams())
 {
     arguments.insert(arguments.begin(), style.name);
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     std::ostringstream out;
     std::ostringstream err;
-    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err);
+    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err, seams);
     return {code, out.str(), err.str()};
 }
 
@@ -49,14 +55,45 @@ std::string Shown(const std::vector<std::string>& arguments)
 constexpr char CleanList[] = "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5\r\n";
 constexpr char ListWithWarning[] = "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5m\r\n";
 
+// Every SARIF log that a test of the tool writes is validated against the SARIF 2.1.0 schema when
+// the test ends (validate-sarif.py, with python3-jsonschema).
 class Tool : public ::testing::Test {
 protected:
     void WriteSysprep(const std::string& jobList)
     {
         folder.Write("sysprep\\path.ini", jobList);
         folder.Write("sysprep\\setup.exe");
+        // Both registry scripts, clean, so that a test sees only the job list's findings.
+        for (const char* script : {"sysprep\\halvine.reg", "sysprep\\quenmar.reg"}) {
+            folder.Write(script, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Example]\r\n\"Done\"=dword:00000001\r\n");
+        }
     }
+
+    ToolRun Run(const std::vector<std::string>& arguments)
+    {
+        ToolRun run = RunWith(arguments);
+        const bool sarif = std::find(arguments.begin(), arguments.end(), "sarif") != arguments.end();
+        if (sarif && run.code != 2) sarifLogs_.push_back(run.out);
+        return run;
+    }
+
+    void TearDown() override
+    {
+        if (sarifLogs_.empty()) return;
+        TempFolder logs("sarif");
+        std::string command = "python3 '" QUENMAR_SARIF_VALIDATOR "' '" QUENMAR_SARIF_SCHEMA "'";
+        for (std::size_t i = 0; i < sarifLogs_.size(); ++i) {
+            const std::string name = "log" + std::to_string(i) + ".sarif";
+            logs.Write(name, sarifLogs_[i]);
+            command += " '" + logs.At(name) + "'";
+        }
+        EXPECT_EQ(std::system((command + " >&2").c_str()), 0) << "the SARIF logs do not match the schema: " << command;
+    }
+
     TempFolder folder;
+
+private:
+    std::vector<std::string> sarifLogs_;
 };
 
 TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
@@ -78,7 +115,7 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
         {"discs"},
     };
     for (const std::vector<std::string>& arguments : runs) {
-        const ToolRun run = RunWith(arguments);
+        const ToolRun run = Run(arguments);
         std::string shown;
         for (const std::string& argument : arguments) shown += argument + " ";
         EXPECT_EQ(run.code, 2) << shown;
@@ -118,7 +155,7 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
         rows.push_back({{"jobs", folder.At("closed")}, "closed: the folder cannot be read"});
     }
     for (const Row& row : rows) {
-        const ToolRun run = RunWith(row.arguments);
+        const ToolRun run = Run(row.arguments);
         EXPECT_EQ(run.code, 2) << row.named << ": " << run.out;
         EXPECT_EQ(run.out, "") << row.named;
         EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
@@ -135,7 +172,7 @@ TEST_F(Tool, TextFindingsFollowTheLinesOfTheFile)
     // goes down the file, with what concerns the whole file last.
     WriteSysprep("[OS_Language_Tag]\r\n0407=GER\r\n[GERPath]\r\nNum=1\r\nTitle1=Setup\r\nTime1=5\r\n"
                  "Path1=setup.exe ; x\r\n");
-    const ToolRun run = RunWith({"--format", "msbuild", "jobs", folder.At("sysprep")});
+    const ToolRun run = Run({"--format", "msbuild", "jobs", folder.At("sysprep")});
     std::vector<int> lines;
     std::istringstream report(run.out);
     for (std::string row; std::getline(report, row);) {
@@ -149,10 +186,10 @@ TEST_F(Tool, TextFindingsFollowTheLinesOfTheFile)
 
 TEST_F(Tool, HelpAndVersionExitZero)
 {
-    const ToolRun help = RunWith({"--help"});
+    const ToolRun help = Run({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("jobs"), std::string::npos);
-    const ToolRun version = RunWith({"--version"});
+    const ToolRun version = Run({"--version"});
     EXPECT_EQ(version.code, 0);
     // The version of the release packages: project(Quenmar VERSION) of CMakeLists.txt.
     EXPECT_EQ(version.out, std::string("quenmar-check ") + QUENMAR_TEST_VERSION + "\n");
@@ -296,20 +333,20 @@ TEST_F(Tool, QuenmarCheckExeWritesPathsWithBackslashes)
 TEST_F(Tool, ExitCodeFollowsTheWorstFinding)
 {
     WriteSysprep(CleanList);
-    EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 0);
+    EXPECT_EQ(Run({"jobs", folder.At("sysprep")}).code, 0);
     WriteSysprep(ListWithWarning);
-    EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 0);
-    EXPECT_EQ(RunWith({"--warnings-as-errors", "jobs", folder.At("sysprep")}).code, 1);
-    EXPECT_EQ(RunWith({"jobs", "--warnings-as-errors", "--exclude", "QC110,QC112", folder.At("sysprep")}).code, 0);
+    EXPECT_EQ(Run({"jobs", folder.At("sysprep")}).code, 0);
+    EXPECT_EQ(Run({"--warnings-as-errors", "jobs", folder.At("sysprep")}).code, 1);
+    EXPECT_EQ(Run({"jobs", "--warnings-as-errors", "--exclude", "QC110,QC112", folder.At("sysprep")}).code, 0);
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\r\nTime1=5\r\n");
-    EXPECT_EQ(RunWith({"jobs", folder.At("sysprep")}).code, 1);
+    EXPECT_EQ(Run({"jobs", folder.At("sysprep")}).code, 1);
 }
 
 TEST_F(Tool, NamesAreFoundWithoutRegardToCase)
 {
     folder.Write("SysPrep\\PATH.INI", CleanList);
     folder.Write("SysPrep\\Setup.EXE");
-    const ToolRun run = RunWith({"--format", "json", "jobs", "--image", folder.Path()});
+    const ToolRun run = Run({"--format", "json", "jobs", "--image", folder.Path()});
     ASSERT_EQ(run.code, 0) << run.err;
     const nlohmann::json report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["plans"][0]["steps"][0]["found"], true);
@@ -319,7 +356,7 @@ TEST_F(Tool, JsonHasTheDocumentedShape)
 {
     WriteSysprep("[OS_Language_Tag]\r\n0407=GER\r\n[GERPath]\r\nNum=1\r\nPath1=setup.exe -de\r\nTitle1=Setup\r\n"
                  "Time1=0\r\n" + std::string(CleanList));
-    const ToolRun run = RunWith({"--format", "json", "jobs", folder.At("sysprep")});
+    const ToolRun run = Run({"--format", "json", "jobs", folder.At("sysprep")});
     ASSERT_EQ(run.code, 1) << run.err;
     const nlohmann::json report = nlohmann::json::parse(run.out);
     EXPECT_TRUE(report["version"].is_string());
@@ -359,21 +396,21 @@ TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
         std::vector<std::string> arguments = row.options;
         for (const char* argument : {"--format", "json", "jobs"}) arguments.push_back(argument);
         arguments.push_back(folder.At("sysprep"));
-        const ToolRun run = RunWith(arguments);
+        const ToolRun run = Run(arguments);
         ASSERT_NE(run.code, 2) << run.err;
         const nlohmann::json report = nlohmann::json::parse(run.out);
         EXPECT_EQ(report["plans"][0]["steps"][0]["title"], row.expected) << row.expected;
     }
     // A capital beyond A to Z is not lowered by Quenmar, and the hint says so in the characters.
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=\xc9" "DITEUR\r\nTime1=5\r\n");
-    const nlohmann::json capital = nlohmann::json::parse(RunWith({"--format", "json", "jobs", folder.At("sysprep")}).out);
+    const nlohmann::json capital = nlohmann::json::parse(Run({"--format", "json", "jobs", folder.At("sysprep")}).out);
     ASSERT_EQ(capital["diagnostics"].size(), 1u) << capital.dump();
     EXPECT_EQ(capital["diagnostics"][0]["code"], "QC101");
     EXPECT_NE(capital["diagnostics"][0]["hint"].get<std::string>().find("\xc3\x89" "diteur"), std::string::npos);
 
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\x1b]0;owned\x07\r\nTime1=5\r\n");
     for (const char* format : {"text", "msbuild", "json", "sarif"}) {
-        const ToolRun run = RunWith({"--format", format, "jobs", folder.At("sysprep")});
+        const ToolRun run = Run({"--format", format, "jobs", folder.At("sysprep")});
         EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << format;
         EXPECT_EQ(run.out.find('\x07'), std::string::npos) << format;
         // JSON writes the backslash of the escape as "\\".
@@ -386,9 +423,9 @@ TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
 TEST_F(Tool, MsbuildAndSarifFormats)
 {
     WriteSysprep(ListWithWarning);
-    const ToolRun msbuild = RunWith({"--format", "msbuild", "jobs", folder.At("sysprep")});
+    const ToolRun msbuild = Run({"--format", "msbuild", "jobs", folder.At("sysprep")});
     EXPECT_NE(msbuild.out.find("path.ini(5): warning QC110: "), std::string::npos) << msbuild.out;
-    const ToolRun sarif = RunWith({"--format", "sarif", "jobs", folder.At("sysprep")});
+    const ToolRun sarif = Run({"--format", "sarif", "jobs", folder.At("sysprep")});
     const nlohmann::json log = nlohmann::json::parse(sarif.out);
     EXPECT_EQ(log["version"], "2.1.0");
     const nlohmann::json& result = log["runs"][0]["results"][0];
@@ -397,18 +434,143 @@ TEST_F(Tool, MsbuildAndSarifFormats)
     EXPECT_EQ(result["locations"][0]["physicalLocation"]["region"]["startLine"], 5);
 }
 
+// limitSeconds, worstCaseSeconds and watchSeconds are whole seconds or null; a limit that wraps
+// in 32 bits (4294967 s waits 59.704 s) is rounded up.
+TEST_F(Tool, JsonTimesAreIntegersOrNull)
+{
+    WriteSysprep("[Path]\r\nNum=3\r\nPath1=setup.exe\r\nTitle1=a\r\nTime1=4294967\r\nPath2=setup.exe\r\nTitle2=b\r\n"
+                 "Time2=300\r\nPath3=C:\\sysprep\\missing.exe\r\nTitle3=c\r\nTime3=5\r\n");
+    const nlohmann::json report = nlohmann::json::parse(Run({"--format", "json", "jobs", folder.At("sysprep")}).out);
+    const nlohmann::json& plan = report["plans"][0];
+    ASSERT_EQ(plan["steps"].size(), 3u) << plan.dump();
+    for (const nlohmann::json& step : plan["steps"]) {
+        EXPECT_TRUE(step["limitSeconds"].is_number_integer() || step["limitSeconds"].is_null()) << step.dump();
+        EXPECT_TRUE(step["watchSeconds"].is_number_integer()) << step.dump();
+    }
+    EXPECT_EQ(plan["steps"][0]["limitSeconds"], 60);
+    EXPECT_EQ(plan["steps"][1]["limitSeconds"], 360);
+    EXPECT_EQ(plan["steps"][2]["watchSeconds"], 0);
+    ASSERT_TRUE(plan["worstCaseSeconds"].is_number_integer()) << plan.dump();
+    EXPECT_EQ(plan["worstCaseSeconds"], 60 + 120 + 360 + 120);
+    // Ints in the text, not 360.0.
+    EXPECT_EQ(Run({"--format", "json", "jobs", folder.At("sysprep")}).out.find(".0,"), std::string::npos);
+}
+
+// Every rule carries its help from docs/checks.md and no helpUri; a file given relative to the
+// current folder is a relative reference to a base the run defines, an absolute one a file URI.
+TEST_F(Tool, SarifRulesCarryTheirHelpAndLocationsAreUris)
+{
+    WriteSysprep(ListWithWarning);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const ToolRun relative = Run({"--format", "sarif", "jobs", "sysprep"});
+    std::filesystem::current_path(before);
+    const nlohmann::json log = nlohmann::json::parse(relative.out);
+    const nlohmann::json& run = log["runs"][0];
+    for (const nlohmann::json& rule : run["tool"]["driver"]["rules"]) {
+        EXPECT_FALSE(rule.contains("helpUri")) << rule["id"];
+        const std::string text = rule["help"]["text"];
+        const std::string markdown = rule["help"]["markdown"];
+        EXPECT_EQ(text.rfind(rule["id"].get<std::string>(), 0), 0u) << text;
+        EXPECT_NE(markdown.find("Fix"), std::string::npos) << rule["id"] << ": " << markdown;
+        EXPECT_EQ(text.find('`'), std::string::npos) << text;
+    }
+    const nlohmann::json& artifact = run["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(artifact["uri"], "sysprep/path.ini");
+    ASSERT_TRUE(artifact.contains("uriBaseId"));
+    const std::string base = run["originalUriBaseIds"][artifact["uriBaseId"].get<std::string>()]["uri"];
+    EXPECT_EQ(base, "file://" + std::filesystem::path(folder.Path()).generic_string() + "/");
+
+    const nlohmann::json absolute = nlohmann::json::parse(Run({"--format", "sarif", "jobs", folder.At("sysprep")}).out);
+    const nlohmann::json& file = absolute["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(file["uri"], "file://" + std::filesystem::path(folder.At("sysprep/path.ini")).generic_string());
+    EXPECT_FALSE(file.contains("uriBaseId"));
+}
+
+// A single-quoted path names no file: not found, never "not looked up". A program named relative
+// to the current folder is planned in C:\sysprep, and the plan says so.
+TEST_F(Tool, PlansOfQuotedAndRelativePrograms)
+{
+    WriteSysprep("[Path]\r\nNum=2\r\nPath1='C:\\sysprep\\setup.exe' /quiet\r\nTitle1=a\r\nTime1=5\r\n"
+                 "Path2=.\\setup.exe /s\r\nTitle2=b\r\nTime2=5\r\n");
+    const ToolRun run = Run({"--format", "json", "jobs", folder.At("sysprep")});
+    const nlohmann::json steps = nlohmann::json::parse(run.out)["plans"][0]["steps"];
+    ASSERT_EQ(steps.size(), 2u) << run.out;
+    EXPECT_EQ(steps[0]["found"], false);
+    EXPECT_FALSE(steps[0].contains("currentFolder"));
+    EXPECT_EQ(steps[1]["found"], true);
+    EXPECT_EQ(steps[1]["program"], "C:\\sysprep\\setup.exe");
+    EXPECT_EQ(steps[1]["currentFolder"], "C:\\sysprep");
+    const std::string text = Run({"jobs", folder.At("sysprep")}).out;
+    EXPECT_NE(text.find("(named relative to the current folder, taken as C:\\sysprep)"), std::string::npos) << text;
+    Run({"--format", "sarif", "jobs", folder.At("sysprep")});
+}
+
+// BIN and bin side by side on a disc: both searched, no false QC201, and a warning naming both.
+TEST_F(Tool, CaseTwinsOnADiscAreNamed)
+{
+    folder.Write("disc\\BIN\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("disc\\bin\\Plinder.exe");
+    folder.Write("disc\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    const ToolRun run = Run({"--format", "json", "discs", folder.At("disc")});
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["diagnostics"].size(), 1u) << run.out;
+    EXPECT_EQ(report["diagnostics"][0]["code"], "QC213");
+    const std::string message = report["diagnostics"][0]["message"];
+    EXPECT_TRUE(message.find("BIN and bin") != std::string::npos || message.find("bin and BIN") != std::string::npos)
+        << message;
+    Run({"--format", "sarif", "discs", folder.At("disc")});
+}
+
+TEST(SarifUri, PathsBecomePercentEncodedUris)
+{
+    struct Row {
+        const char* path;
+        const char* uri;
+        bool relative;
+    };
+    const Row rows[] = {
+        {"/tmp/images/sysprep/path.ini", "file:///tmp/images/sysprep/path.ini", false},
+        {"/tmp/Caf\xc3\xa9 b/path.ini", "file:///tmp/Caf%C3%A9%20b/path.ini", false},
+        {"Z:\\work\\sysprep\\path.ini", "file:///Z:/work/sysprep/path.ini", false},
+        {"c:/images/100%/path.ini", "file:///c:/images/100%25/path.ini", false},
+        {"\\\\server\\share\\path.ini", "file://server/share/path.ini", false},
+        {"sysprep/path.ini", "sysprep/path.ini", true},
+        {"a:b/path.ini", "a%3Ab/path.ini", true},  // not read as a scheme
+        {"disc 1/bin/Wexmoor.ini", "disc%201/bin/Wexmoor.ini", true},
+        {"x\x1b#?.ini", "x%1B%23%3F.ini", true},
+    };
+    for (const Row& row : rows) {
+        const Check::ArtifactUri uri = Check::SarifArtifactUri(row.path);
+        EXPECT_EQ(uri.uri, row.uri) << row.path;
+        EXPECT_EQ(uri.relative, row.relative) << row.path;
+    }
+}
+
+// Each code has its section in docs/checks.md, from which SARIF takes its help.
+TEST(CheckHelp, EveryCodeHasItsSectionInTheDocs)
+{
+    for (const Check::CodeInfo& code : Check::AllCodes()) {
+        const Check::CheckHelp* help = Check::HelpOf(code.code);
+        ASSERT_NE(help, nullptr) << code.code << " has no section in docs/checks.md";
+        EXPECT_NE(help->markdown.find(std::string(code.code) + " ("), std::string::npos) << help->markdown;
+        EXPECT_GT(help->text.size(), std::string(code.code).size() + 20) << code.code;
+    }
+    EXPECT_EQ(Check::HelpOf("QC999"), nullptr);
+}
+
 TEST_F(Tool, ABinaryOrHugeJobListIsCheckedWithoutACrash)
 {
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) & 0xFF);
     WriteSysprep(binary);
-    const ToolRun garbage = RunWith({"jobs", folder.At("sysprep")});
+    const ToolRun garbage = Run({"jobs", folder.At("sysprep")});
     EXPECT_EQ(garbage.code, 0) << garbage.err;  // warnings only: not text, no [Path]
     EXPECT_NE(garbage.out.find("QC122"), std::string::npos);
     // Bytes that are no UTF-8, in a value a message quotes, still make valid JSON and SARIF.
     WriteSysprep("[Path]\r\nNum=\xff\xfe\r\n");
     for (const char* format : {"json", "sarif"}) {
-        const ToolRun run = RunWith({"--format", format, "jobs", folder.At("sysprep")});
+        const ToolRun run = Run({"--format", format, "jobs", folder.At("sysprep")});
         EXPECT_EQ(run.code, 0) << format << ": " << run.err;
         EXPECT_NO_THROW(nlohmann::json::parse(run.out)) << format;
     }
@@ -421,7 +583,7 @@ TEST_F(Tool, ABinaryOrHugeJobListIsCheckedWithoutACrash)
         for (int key = 1; key < 100; ++key) huge += "Key" + std::to_string(key) + filler;
     }
     WriteSysprep(huge + CleanList);
-    const ToolRun large = RunWith({"--format", "json", "jobs", folder.At("sysprep")});
+    const ToolRun large = Run({"--format", "json", "jobs", folder.At("sysprep")});
     ASSERT_EQ(large.code, 0) << large.err;
     EXPECT_EQ(nlohmann::json::parse(large.out)["plans"][0]["steps"][0]["command"], "setup.exe");
 }
@@ -432,7 +594,7 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     folder.Write("d1\\bin\\Plinder.exe");
     folder.Write("d1\\bin\\OrvaneBrimvale\\Brimvale.exe");
     folder.Write("d2\\apps\\setup.exe");
-    const ToolRun run = RunWith({"--format", "json", "discs", folder.At("d1"), folder.At("d2")});
+    const ToolRun run = Run({"--format", "json", "discs", folder.At("d1"), folder.At("d2")});
     ASSERT_EQ(run.code, 1) << run.err;
     const nlohmann::json report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["diagnostics"][0]["code"], "QC202");
@@ -443,6 +605,36 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     EXPECT_EQ(steps[3]["prompt"]["caption"], "Recovery");
     EXPECT_EQ(steps[3]["disc"], 2);
     EXPECT_FALSE(steps[3].contains("fromDisc"));
+}
+
+// A fault inside a dry run is the tool's own, not the input's: exit 2, "internal error: ..." on
+// stderr and nothing on stdout, in every format; never a crash.
+TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
+{
+    WriteSysprep(CleanList);
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("d1\\bin\\Plinder.exe");
+    folder.Write("d1\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    Check::ToolSeams seams;
+    // A machine set up wrong: a file on a drive the machine lacks.
+    seams.beforeDryRun = [](Sim::Machine& machine) { machine.AddFile("Q:\\setup.exe"); };
+    const std::vector<std::vector<std::string>> runs = {
+        {"jobs", folder.At("sysprep")},
+        {"--format", "json", "jobs", folder.At("sysprep")},
+        {"--format", "sarif", "discs", folder.At("d1")},
+        {"discs", folder.At("d1")},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
+        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.out, "") << Shown(arguments);
+        EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
+            << Shown(arguments) << run.err;
+        EXPECT_NE(run.err.find("Q:"), std::string::npos) << run.err;
+    }
+    // The same runs without the fault are checked as usual.
+    EXPECT_EQ(RunWith(runs[0]).code, 0);
+    EXPECT_EQ(RunWith(runs[3]).code, 0);
 }
 
 }  // namespace

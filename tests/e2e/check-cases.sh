@@ -114,6 +114,50 @@ case_check_dry_run_discs_match_quenmar() {
     compare_commands "discs" "$planned" "$(started_commands)"
 }
 
+# Two discs on the default chain, disc 1 in the one drive: Quenmar.exe finds disc 1's
+# bin\Plinder.exe again for disc 2, runs disc 1's chain twice and never asks for disc 2. The plan
+# says so (disc 2's steps are disc 1's), with QC210, and no box is shown.
+case_check_dry_run_twin_discs_match_quenmar() {
+    local discs=$E2E_DISCS report planned
+    mkdir -p "$discs/disc1" "$discs/disc2"
+    e2e_disc_set_file "$discs/disc1" CDCount=2
+    e2e_default_chain "$discs/disc1"
+    e2e_default_chain "$discs/disc2"
+    mv "$discs/disc1" "$discs/cd-d"
+    e2e_mount_cdrom d "$discs/cd-d"
+    report=$(run_check discs "$(e2e_windows_path "$discs/cd-d")" "$(e2e_windows_path "$discs/disc2")")
+    planned=$(printf '%s\n' "$report" | check_plan_commands)
+    [ "$(printf '%s\n' "$planned" | wc -l)" -eq 6 ] || fail "the plan holds not disc 1's chain twice: $planned"
+    printf '%s\n' "$report" | python3 -c '
+import json, sys
+report = json.load(sys.stdin)
+ran = [(s["disc"], s["fromDisc"]) for s in report["plans"][0]["steps"] if "command" in s]
+assert ran == [(1, 1)] * 3 + [(2, 1)] * 3, ran
+assert [d["code"] for d in report["diagnostics"]] == ["QC210"], report["diagnostics"]' ||
+        fail "the plan does not say that disc 2 runs disc 1's programs, with QC210 alone"
+    # Had Quenmar.exe asked for disc 2, this answer would be used and the box logged.
+    e2e_answers 'CANCEL'
+    e2e_place_quenmar 'C:\quenmar'
+    run 'C:\quenmar\Quenmar.exe'
+    e2e_unmount d
+    compare_commands "twin discs" "$planned" "$(started_commands)"
+    if e2e_events | grep -q '^box '; then fail "Quenmar.exe showed a box: $(e2e_events | grep '^box ')"; fi
+}
+
+# A report without the URI of the folder it was made in, which SARIF names (file:///Z:/... under
+# Wine, file:///... on Linux for the same folder); JSON passes as it is.
+without_current_folder() {
+    python3 -c '
+import json, sys
+text = sys.stdin.read()
+log = json.loads(text) if text.strip() else None
+if isinstance(log, dict) and "runs" in log:
+    for run in log["runs"]:
+        run.pop("originalUriBaseIds", None)
+    text = json.dumps(log, indent=2, ensure_ascii=False) + "\n"
+sys.stdout.write(text)'
+}
+
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
 # missing) for the same folders, given by the same relative paths: findings, lines, plans; its
 # paths with backslashes where the native build has slashes. One job
@@ -145,9 +189,9 @@ case_check_json_same_as_native() {
         for format in json sarif; do
             local windows linux
             # shellcheck disable=SC2086
-            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r')
+            windows=$(cd "$work" && wine "$E2E_CHECK" --format $format $args 2>/dev/null | tr -d '\r' | without_current_folder)
             # shellcheck disable=SC2086
-            linux=$(cd "$work" && "$native" --format $format $args)
+            linux=$(cd "$work" && "$native" --format $format $args | without_current_folder)
             if [ "$format" = json ]; then
                 windows=$(json_with_slashes --windows <<<"$windows") || fail "$args: QuenmarCheck.exe's JSON: $windows"
                 linux=$(json_with_slashes <<<"$linux")
@@ -166,6 +210,90 @@ case_check_json_same_as_native() {
     [ "$(run_check jobs 'C:\sysprep' | check_plan_commands)" = "" ] || fail "a plan for a list without jobs"
     run 'C:\sysprep\Quenmar.exe'
     [ "$(started_commands)" = "" ] || fail "Quenmar.exe started a program for a list without jobs"
+}
+
+# The values below KEY as "key|name|type|data" lines, sorted, in the form of reg query: from
+# QuenmarCheck.exe's JSON on stdin (the registry its dry run left) ...
+check_registry_values() {
+    KEY=$1 python3 -c '
+import json, os, sys
+key = os.environ["KEY"].lower()
+lines = []
+for value in json.load(sys.stdin)["registry"] or []:
+    if not value["key"].lower().startswith(key):
+        continue
+    data = bytes.fromhex(value["data"])
+    if value["type"] == 1:
+        shown = ("REG_SZ", data.rstrip(b"\0").decode("latin-1"))
+    elif value["type"] == 4:
+        shown = ("REG_DWORD", "0x%x" % int.from_bytes(data, "little"))
+    elif value["type"] == 3:
+        shown = ("REG_BINARY", data.hex().upper())
+    else:
+        shown = ("type %d" % value["type"], value["data"])
+    lines.append("|".join([value["key"], value["name"], *shown]))
+print("\n".join(sorted(lines)))'
+}
+
+# ... and from the prefix's registry after a run, through reg query.
+wine_registry_values() {
+    wine reg query "$1" /s 2>/dev/null | tr -d '\r' | python3 -c '
+import re, sys
+key, lines = None, []
+for line in sys.stdin.read().split("\n"):
+    if line.startswith("HKEY_"):
+        key = line
+    elif key and (m := re.match(r"^    (.*?)    (REG_\w+)    ?(.*)$", line)):
+        name = "" if m.group(1) == "(Default)" else m.group(1)
+        lines.append("|".join([key, name, m.group(2), m.group(3)]))
+print("\n".join(sorted(lines)))'
+}
+
+# Registry scripts that set, change and delete values under HKEY_CURRENT_USER, with lines the
+# registry editor skips (an abbreviated root, a malformed dword, an undoubled backslash), added to
+# the scripts every case has: the registry of QuenmarCheck.exe's dry run against Wine's after
+# Quenmar.exe ran on the same folder.
+case_check_dry_run_registry_matches_wine() {
+    local key='HKEY_CURRENT_USER\Software\QuenmarE2E\Check' planned actual
+    wine reg delete "$key" /f >/dev/null 2>&1
+    printf '[Path]\r\nNum=0\r\n' >"$E2E_C/sysprep/path.ini"
+    sed 's/\r*$/\r/' >>"$E2E_C/sysprep/halvine.reg" <<'EOF'
+
+[HKEY_CURRENT_USER\Software\QuenmarE2E\Check]
+"Text"="before"
+"Count"=dword:0000002a
+"Bytes"=hex:01,02,\
+  03
+"Path"="C:\sysprep\x"
+"Bad"=dword:xyz
+
+[HKCU\Software\QuenmarE2E\Check\Short]
+"Lost"="x"
+
+[HKEY_CURRENT_USER\Software\QuenmarE2E\Check\Gone]
+"v"="x"
+EOF
+    sed 's/\r*$/\r/' >>"$E2E_C/sysprep/quenmar.reg" <<'EOF'
+
+[HKEY_CURRENT_USER\Software\QuenmarE2E\Check]
+"Text"="after"
+"Count"=-
+
+[-HKEY_CURRENT_USER\Software\QuenmarE2E\Check\Gone]
+
+[HKEY_CURRENT_USER\Software\QuenmarE2E\Check\Kept]
+@="default"
+EOF
+    planned=$(run_check jobs "$(e2e_windows_path "$E2E_C/sysprep")" | check_registry_values "$key")
+    [ -n "$planned" ] || fail "QuenmarCheck.exe's dry run left no value below $key"
+    e2e_place_quenmar 'C:\sysprep'
+    run 'C:\sysprep\Quenmar.exe'
+    actual=$(wine_registry_values "$key")
+    wine reg delete "$key" /f >/dev/null 2>&1
+    if [ "$planned" != "$actual" ]; then
+        fail "the dry run's registry differs from Wine's after Quenmar.exe ran (- dry run, + Wine):"
+        diff -u <(printf '%s\n' "$planned") <(printf '%s\n' "$actual") | tail -n +3 >&2
+    fi
 }
 
 # QuenmarCheck.exe behaves as a Windows console program: it calls itself so, "/?" is its help,

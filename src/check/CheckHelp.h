@@ -1,0 +1,17 @@
+// The help of each check, as docs/checks.md gives it (its example and its fix), for the reports
+// that carry it: SARIF's rules.
+#pragma once
+
+#include <string>
+
+namespace Check {
+
+struct CheckHelp {
+    std::string markdown;  // the check's section of docs/checks.md, its heading in bold
+    std::string text;      // the same as plain text: no code fences, no backticks
+};
+
+// The help of a code ("QC101"); null for a code that docs/checks.md does not describe.
+const CheckHelp* HelpOf(const std::string& code);
+
+}  // namespace Check

@@ -1,0 +1,239 @@
+// The checks of the two registry scripts and of the Quenmar.exe named (QC301-QC310): a table of
+// scripts with the codes and lines each must report, clean pairs that report nothing, the imports
+// in the plan, and scripts that are no text, enormous or a folder.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RegScriptChecks.h"
+#include "SimFixture.h"
+#include "TempFolder.h"
+#include "Tool.h"
+
+namespace {
+
+struct ScriptCase : TableRow {
+    std::string script;
+    bool first;  // halvine.reg, started before the mode
+    std::vector<std::string> expected;  // "CODE:line", sorted
+};
+
+const ScriptCase ScriptCases[] = {
+    {"Clean", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"C:\\\\sysprep\"\r\n", true, {}},
+    {"NoHeader", "[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", true, {"QC302:0"}},
+    {"WrongHeader", "REGEDIT5\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n", false, {"QC302:1"}},
+    {"Utf16WithoutItsMark", std::string("R\0E\0G\0E\0D\0I\0T\0" "4\0", 16), false, {"QC302:0"}},
+    {"AbbreviatedRoot", "REGEDIT4\r\n[HKLM\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false, {"QC303:2"}},
+    {"UnknownRootAndUnclosedBracket", "REGEDIT4\r\n[HKEY_LOCAL\\x]\r\n[HKEY_CURRENT_USER\\y\r\n", false,
+     {"QC303:2", "QC303:3"}},
+    {"MalformedValues",
+     "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=dword:xyz\r\n\"b\"=hex:1,,2\r\n\"c\"=\"open\r\nname=\"x\"\r\n", false,
+     {"QC304:3", "QC304:4", "QC304:5"}},
+    {"UndoubledBackslash", "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=\"C:\\sysprep\"\r\n", false, {"QC305:3"}},
+    {"ValueBeforeAnyKey", "REGEDIT4\r\n\"a\"=\"1\"\r\n[HKEY_CURRENT_USER\\y]\r\n", false, {"QC306:2"}},
+    {"LocaleInTheFirstScript",
+     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", true,
+     {"QC307:3"}},
+    {"LocaleKeyDeletedInTheFirstScript", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {"QC307:2"}},
+    {"LocaleInTheLastScriptIsNoRace",
+     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", false, {}},
+    {"CurrentUsersLocaleIsNotTheOneQuenmarReads",
+     "REGEDIT4\r\n[HKEY_CURRENT_USER\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", true, {}},
+    // The Windows tests show a last line without its line end read like any other.
+    {"LastLineWithoutLineEnd", "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=\"1\"", false, {}},
+};
+
+class RegScriptChecks : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(RegScriptChecks, ReportTheCodesAndLines)
+{
+    const ScriptCase& c = GetParam();
+    Check::ScriptOnHost script;
+    script.windowsPath = c.first ? "c:\\sysprep\\halvine.reg" : "c:\\sysprep\\quenmar.reg";
+    script.shown = "sysprep/x.reg";
+    script.kind = Check::HostKind::File;
+    script.bytes = c.script;
+    EXPECT_EQ(CodesAndLines(Check::CheckRegistryScript(script, c.first)), c.expected);
+}
+
+INSTANTIATE_TABLE(Rows, RegScriptChecks, ScriptCases);
+
+TEST(RegScriptChecksDetail, MissingAndFolderAreQC301)
+{
+    Check::ScriptOnHost script;
+    script.windowsPath = "c:\\sysprep\\halvine.reg";
+    script.shown = "sysprep/halvine.reg";
+    EXPECT_EQ(CodesAndLines(Check::CheckRegistryScript(script, true)), std::vector<std::string>{"QC301:0"});
+    script.kind = Check::HostKind::Folder;
+    const std::vector<Check::Finding> folder = Check::CheckRegistryScript(script, true);
+    ASSERT_EQ(folder.size(), 1u);
+    EXPECT_NE(folder[0].message.find("is a folder"), std::string::npos);
+}
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunWith(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "quenmar-check");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = Check::RunTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string Utf16(const std::string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+constexpr char JobList[] = "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n";
+constexpr char Halvine[] =
+    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"Theme\"=\"dark\"\r\n\"Count\"=dword:00000003\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Demo\\Sub]\r\n@=\"x\"\r\n";
+constexpr char Quenmar[] = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"Done\"=dword:00000001\r\n";
+
+class RegScriptTool : public ::testing::Test {
+protected:
+    void WriteImage(const std::string& halvine, const std::string& quenmar)
+    {
+        folder.Write("image\\sysprep\\path.ini", JobList);
+        folder.Write("image\\sysprep\\setup.exe");
+        folder.Write("image\\Windows\\regedit.exe");
+        folder.Write("image\\sysprep\\halvine.reg", halvine);
+        folder.Write("image\\sysprep\\quenmar.reg", quenmar);
+    }
+    TempFolder folder;
+};
+
+TEST_F(RegScriptTool, CleanAnsiAndUtf16PairsReportNothingAndThePlanShowsBothImports)
+{
+    for (bool utf16 : {false, true}) {
+        const std::string five = "Windows Registry Editor Version 5.00";
+        WriteImage(utf16 ? Utf16(five + std::string(Halvine).substr(8)) : Halvine,
+                   utf16 ? Utf16(five + std::string(Quenmar).substr(8)) : Quenmar);
+        const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_NE(run.out.find("\n0 errors, 0 warnings, 0 notes"), std::string::npos) << run.out;
+        const std::size_t before = run.out.find("  regedit /s c:\\sysprep\\halvine.reg: 3 values in 2 keys");
+        const std::size_t job = run.out.find("  1. C:\\sysprep\\setup.exe");
+        const std::size_t after = run.out.find("  regedit /s c:\\sysprep\\quenmar.reg: 1 value in 1 key");
+        EXPECT_TRUE(before != std::string::npos && job != std::string::npos && after != std::string::npos) << run.out;
+        EXPECT_TRUE(before < job && job < after) << run.out;
+    }
+}
+
+TEST_F(RegScriptTool, JsonHasTheRegistryScripts)
+{
+    WriteImage("no script", Quenmar);
+    const ToolRun run = RunWith({"--format", "json", "jobs", "--image", folder.At("image")});
+    ASSERT_EQ(run.code, 1) << run.err;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    const nlohmann::json& scripts = report["registryScripts"];
+    ASSERT_EQ(scripts.size(), 2u) << scripts.dump();
+    EXPECT_EQ(scripts[0]["when"], "before");
+    EXPECT_EQ(scripts[0]["command"], "regedit /s c:\\sysprep\\halvine.reg");
+    EXPECT_EQ(scripts[0]["found"], true);
+    EXPECT_EQ(scripts[0]["values"], 0);
+    EXPECT_EQ(scripts[1]["when"], "after");
+    EXPECT_EQ(scripts[1]["values"], 1);
+    EXPECT_EQ(scripts[1]["keys"], 1);
+    EXPECT_EQ(scripts[1]["skipped"], 0);
+    EXPECT_NE(run.out.find("QC302"), std::string::npos);
+    // The registry the run left: quenmar.reg's value, and the Locale value planned for.
+    std::vector<std::string> registry;
+    for (const nlohmann::json& value : report["registry"]) {
+        registry.push_back(value["key"].get<std::string>() + "|" + value["name"].get<std::string>() + "|" +
+                           std::to_string(value["type"].get<int>()) + "|" + value["data"].get<std::string>());
+    }
+    EXPECT_EQ(registry, (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Demo|Done|4|01000000",
+                                                  "HKEY_USERS\\.Default\\Control Panel\\International|Locale|1|"
+                                                  "303030303034303900"}));
+}
+
+TEST_F(RegScriptTool, ThePlanSaysNothingIsImportedWithoutTheRegistryEditor)
+{
+    WriteImage(Halvine, Quenmar);
+    std::remove(folder.At("image/Windows/regedit.exe").c_str());
+    const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+    EXPECT_NE(run.out.find("halvine.reg: nothing is imported: the image has no C:\\Windows\\regedit.exe"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(RegScriptTool, TheModeFollowsThePathIniBesideTheQuenmarExeNamed)
+{
+    WriteImage(Halvine, Quenmar);
+    folder.Write("image\\tools\\Quenmar.exe");
+    const ToolRun alone = RunWith({"jobs", "--image", folder.At("image"), "--exe", "C:\\tools\\Quenmar.exe"});
+    EXPECT_EQ(alone.code, 1);
+    EXPECT_NE(alone.out.find("error QC309"), std::string::npos) << alone.out;
+    EXPECT_NE(alone.out.find("Quenmar runs the disc recovery mode and never reads the job list"), std::string::npos);
+    EXPECT_EQ(alone.out.find("  1. C:\\sysprep\\setup.exe"), std::string::npos) << alone.out;
+
+    folder.Write("image\\tools\\path.ini");
+    const ToolRun beside = RunWith({"jobs", "--image", folder.At("image"), "--exe", "C:\\tools\\Quenmar.exe"});
+    EXPECT_EQ(beside.code, 0) << beside.out;
+    EXPECT_NE(beside.out.find("  1. C:\\sysprep\\setup.exe"), std::string::npos) << beside.out;
+
+    const ToolRun missing = RunWith({"jobs", "--image", folder.At("image"), "--exe", "C:\\other\\Quenmar.exe"});
+    EXPECT_NE(missing.out.find("warning QC310"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("error QC309"), std::string::npos) << missing.out;
+}
+
+TEST_F(RegScriptTool, DiscsCheckTheScriptsOnlyWhenTold)
+{
+    WriteImage(Halvine, "REGEDIT4\r\n[HKCU\\x]\r\n");
+    folder.MakeFolder("disc1");
+    const ToolRun without = RunWith({"discs", folder.At("disc1")});
+    EXPECT_NE(without.out.find("note: the registry scripts were not checked"), std::string::npos) << without.out;
+    EXPECT_EQ(without.out.find("QC30"), std::string::npos) << without.out;
+    const ToolRun with = RunWith({"discs", "--sysprep", folder.At("image/sysprep"), folder.At("disc1")});
+    EXPECT_NE(with.out.find("error QC303"), std::string::npos) << with.out;
+    EXPECT_NE(with.out.find("regedit /s c:\\sysprep\\halvine.reg: 3 values in 2 keys"), std::string::npos) << with.out;
+    const ToolRun image = RunWith({"--format", "json", "discs", "--image", folder.At("image"), folder.At("disc1")});
+    EXPECT_EQ(nlohmann::json::parse(image.out)["registryScripts"].size(), 2u);
+}
+
+TEST_F(RegScriptTool, BinaryEnormousOrFolderScriptsGiveAFindingNeverACrash)
+{
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) & 0xFF);
+    std::string enormous = "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n";
+    while (enormous.size() < 32u * 1024 * 1024) enormous += "\"v\"=dword:zz\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* code;
+    } rows[] = {{"binary", binary, "QC302"}, {"enormous", enormous, "QC304"}};
+    for (const auto& row : rows) {
+        WriteImage(row.bytes, Quenmar);
+        const ToolRun run = RunWith({"--format", "json", "jobs", "--image", folder.At("image")});
+        ASSERT_EQ(run.code, 1) << row.what << run.err;
+        const nlohmann::json report = nlohmann::json::parse(run.out);
+        EXPECT_EQ(report["diagnostics"][0]["code"], row.code) << row.what;
+        EXPECT_LE(report["diagnostics"].size(), 52u) << row.what;
+    }
+    WriteImage(Halvine, Quenmar);
+    std::remove(folder.At("image/sysprep/halvine.reg").c_str());
+    folder.MakeFolder("image\\sysprep\\halvine.reg");
+    const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("warning QC301"), std::string::npos) << run.out;
+}
+
+}  // namespace
