@@ -89,6 +89,14 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
             const ProgramOnHost program = LookUpProgram(step.command, image);
             step.program = process->started ? process->image : program.program;
+            if (RelativeToCurrentFolder(step.command)) {
+                step.currentFolder = JobListFolder();
+                // The file the lookup took, in the folder taken as the current one.
+                if (!program.tried.empty() && (!process->started || step.program == program.program)) {
+                    step.program =
+                        InCurrentFolder(program.found ? program.tried.back().first : program.tried.front().first);
+                }
+            }
             if (process->started) step.found = true;
             else if (program.checked) step.found = false;
             // A job outside what was given is taken to start: the plan's worst case counts it.

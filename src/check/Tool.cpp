@@ -357,6 +357,8 @@ Report CheckDiscs(const Options& options)
     Keep(report.findings,
          CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
+    // Names that differ only in case, met on the discs while the checks and the dry run looked.
+    if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins()), nullptr);
     return report;
 }
 

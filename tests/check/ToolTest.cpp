@@ -487,6 +487,41 @@ TEST_F(Tool, SarifRulesCarryTheirHelpAndLocationsAreUris)
     EXPECT_FALSE(file.contains("uriBaseId"));
 }
 
+// A single-quoted path names no file: not found, never "not looked up". A program named relative
+// to the current folder is planned in C:\sysprep, and the plan says so.
+TEST_F(Tool, PlansOfQuotedAndRelativePrograms)
+{
+    WriteSysprep("[Path]\r\nNum=2\r\nPath1='C:\\sysprep\\setup.exe' /quiet\r\nTitle1=a\r\nTime1=5\r\n"
+                 "Path2=.\\setup.exe /s\r\nTitle2=b\r\nTime2=5\r\n");
+    const ToolRun run = Run({"--format", "json", "jobs", folder.At("sysprep")});
+    const nlohmann::json steps = nlohmann::json::parse(run.out)["plans"][0]["steps"];
+    ASSERT_EQ(steps.size(), 2u) << run.out;
+    EXPECT_EQ(steps[0]["found"], false);
+    EXPECT_FALSE(steps[0].contains("currentFolder"));
+    EXPECT_EQ(steps[1]["found"], true);
+    EXPECT_EQ(steps[1]["program"], "C:\\sysprep\\setup.exe");
+    EXPECT_EQ(steps[1]["currentFolder"], "C:\\sysprep");
+    const std::string text = Run({"jobs", folder.At("sysprep")}).out;
+    EXPECT_NE(text.find("(named relative to the current folder, taken as C:\\sysprep)"), std::string::npos) << text;
+    Run({"--format", "sarif", "jobs", folder.At("sysprep")});
+}
+
+// BIN and bin side by side on a disc: both searched, no false QC201, and a warning naming both.
+TEST_F(Tool, CaseTwinsOnADiscAreNamed)
+{
+    folder.Write("disc\\BIN\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("disc\\bin\\Plinder.exe");
+    folder.Write("disc\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    const ToolRun run = Run({"--format", "json", "discs", folder.At("disc")});
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["diagnostics"].size(), 1u) << run.out;
+    EXPECT_EQ(report["diagnostics"][0]["code"], "QC213");
+    const std::string message = report["diagnostics"][0]["message"];
+    EXPECT_TRUE(message.find("BIN and bin") != std::string::npos || message.find("bin and BIN") != std::string::npos)
+        << message;
+    Run({"--format", "sarif", "discs", folder.At("disc")});
+}
+
 TEST(SarifUri, PathsBecomePercentEncodedUris)
 {
     struct Row {
