@@ -1,15 +1,21 @@
 // The command line of quenmar-check: options, the two modes, the report and the exit code.
 #pragma once
 
+#include <functional>
 #include <ostream>
 
-#include "DryRun.h"
+// Declared only: QuenmarCheck.exe's entry includes this header after <windows.h>, whose macros
+// the simulated machine's names would meet.
+namespace Sim {
+class Machine;
+}
 
 namespace Check {
 
 // What a test may change in a run of the tool.
 struct ToolSeams {
-    MachineHook beforeDryRun;  // given each dry run's machine before the program runs
+    // Given each dry run's machine once it is set up, before the program runs.
+    std::function<void(Sim::Machine& machine)> beforeDryRun;
 };
 
 // How the tool presents itself. On Linux it is quenmar-check. On Windows it is QuenmarCheck.exe:
