@@ -52,6 +52,17 @@ bool IsPlainNumber(const std::string& value)
     return true;
 }
 
+std::string BeforeComment(const std::string& value)
+{
+    for (std::size_t at = 1; at < value.size(); ++at) {
+        if (value[at] != ';' || (value[at - 1] != ' ' && value[at - 1] != '\t')) continue;
+        std::size_t end = at;
+        while (end > 0 && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+        return value.substr(0, end);
+    }
+    return value;
+}
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace Check

@@ -59,6 +59,10 @@ std::string ReadWholeValue(const CheckedFile& file, const std::string& section, 
 int ReadNumber(const CheckedFile& file, const std::string& section, const std::string& key, int defaultValue);
 // A value as a plain decimal number ("12", "-3", "+4"), quotes removed; false for "5m" or "".
 bool IsPlainNumber(const std::string& valueAsRead);
+// The value without a comment written after it ("300 ; five minutes" gives "300"): the part before
+// the first ';' that follows a blank or a tab, its trailing blanks removed; the value itself when
+// it has none.
+std::string BeforeComment(const std::string& value);
 // Text quoted for a message: "value".
 std::string Quoted(const std::string& text);
 

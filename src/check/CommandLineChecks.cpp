@@ -3,6 +3,7 @@
 
 #include "Codes.h"
 #include "ProgramFacts.h"
+#include "Paths.h"
 #include "ProgramLookup.h"
 
 namespace Check {
@@ -72,7 +73,6 @@ public:
                     ", up to " + Quoted("..." + before) + ", and drops " + Quoted(whole.substr(keep)),
                 "shorten the command line to " + most + " characters (a shorter folder, or a response file)");
         }
-        CheckQuotes(*line, key);
         CheckProgram(*line, key, command);
         return true;
     }
@@ -83,22 +83,50 @@ private:
         findings_.push_back(MakeFinding(code, job_.file.name, line, std::move(message), std::move(hint)));
     }
 
-    void CheckQuotes(const Sim::Ini::Line& line, const std::string& key)
+    // The value as written begins and ends with a double quote, which Windows removes as a pair,
+    // whatever stands between them ("C:\x\setup.exe" /s /v"/qn" too). True when that is the
+    // finding about the job's program (QC109 or QC127), so that no other is given beside it.
+    bool CheckOuterQuotes(const Sim::Ini::Line& line, const std::string& key, const std::string& command,
+                          const ProgramOnHost& program)
     {
         const std::string& raw = line.value;
-        if (raw.size() < 2 || (raw.front() != '"' && raw.front() != '\'') || raw.back() != raw.front()) return;
-        const std::string inner = raw.substr(1, raw.size() - 2);
-        if (inner.find(raw.front()) != std::string::npos) return;
-        if (inner.find_first_of(" \t") == std::string::npos) return;
+        if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
+        // Quotes written doubled are the fix: one pair goes, the path stays quoted.
+        if (raw.compare(0, 2, "\"\"") == 0) return false;
+        const std::size_t close = raw.find('"', 1);
+        const std::string meant = raw.substr(1, close - 1);
+        const std::string doubled = key + "=\"" + raw + "\"";
+        if (program.found) {
+            const ProgramOnHost quoted = LookUpProgram("\"" + meant + "\"", image_);
+            if (quoted.found && Sim::SameName(quoted.program, program.program)) return false;
+            Add("QC127", line.number,
+                key + " is in double quotes, which Windows removes when it reads the value: it reads " +
+                    Quoted(command) + ", and Windows runs " + program.program + " instead of the quoted " +
+                    (quoted.found ? quoted.program : meant),
+                "write the quotes doubled: " + doubled);
+            return true;
+        }
+        if (!program.checked) return false;
         Add("QC109", line.number,
-            key + " is only a quoted path: Windows removes that pair of quotes when it reads the value, so the path " +
-                Quoted(inner) + " is split at its blank",
-            "write the quotes doubled: " + key + "=\"" + raw + "\"");
+            key + " begins and ends with a double quote, which Windows removes when it reads the value: it reads " +
+                Quoted(command) + ", finds no program (it looks for " + program.program +
+                " first), and Quenmar skips the job",
+            "write the quotes doubled: " + doubled);
+        return true;
     }
 
     void CheckProgram(const Sim::Ini::Line& line, const std::string& key, const std::string& command)
     {
         const ProgramOnHost program = LookUpProgram(command, image_);
+        if (RelativeToCurrentFolder(command)) {
+            Add("QC128", line.number,
+                key + " names its program relative to the current folder, which is whatever started Quenmar; this "
+                    "check takes " + JobListFolder() + ", where Windows looks for " +
+                    InCurrentFolder(program.tried.empty() ? program.program : program.tried.front().first),
+                "write the program's full path, as " +
+                    InCurrentFolder(program.tried.empty() ? program.program : program.tried.front().first));
+        }
+        if (CheckOuterQuotes(line, key, command, program)) return;
         // A blank inside the first word's path: the part before it is tried as a program first.
         if (CutPart(program).find('\\') != std::string::npos && !program.tried.empty()) {
             const std::string runs = program.found ? "it runs " + program.program : "it finds no program";
@@ -112,6 +140,13 @@ private:
                 "quote the program's path: \"C:\\...\\setup.exe\" -arguments");
         }
         if (program.found) return;
+        if (program.singleQuoted) {
+            Add("QC107", line.number,
+                key + " starts with a single quote, which is no quote to Windows but part of the name: " +
+                    program.program + " names no file, and Quenmar skips the job",
+                "quote the program's path with double quotes: \"C:\\...\\setup.exe\" -arguments");
+            return;
+        }
         if (!program.checked) {
             Add("QC121", line.number,
                 key + " starts a program outside " +

@@ -6,6 +6,7 @@
 #include "Codes.h"
 #include "HostFiles.h"
 #include "IniChecks.h"
+#include "NearNames.h"
 #include "Paths.h"
 
 namespace Check {
@@ -83,6 +84,23 @@ std::vector<std::string> DiscSet::NamesOnDisc() const
     return names;
 }
 
+std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins)
+{
+    std::vector<Finding> findings;
+    for (const CaseTwins& twin : twins) {
+        std::string names;
+        for (std::size_t i = 0; i < twin.names.size(); ++i) {
+            names += (i == 0 ? "" : i + 1 == twin.names.size() ? " and " : ", ") + twin.names[i];
+        }
+        findings.push_back(MakeFinding(
+            "QC213", twin.folder, 0,
+            names + " stand side by side here, names that differ only in case, which no disc can hold: Windows "
+                    "sees one of them; this check looked in each, the exact spelling first",
+            "merge them into one, " + twin.names.front()));
+    }
+    return findings;
+}
+
 DiscSet ReadDiscSet(const CheckedFile* file)
 {
     DiscSet set;
@@ -130,12 +148,34 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
         return findings;
     }
     findings = CheckIniFile(*file);
+    if (!IsTextFile(*file)) return findings;  // QC122, and nothing made from its bytes
     const DiscSet set = ReadDiscSet(file);
     const std::string countKey = Facts::DiscCountKey;
     const Line* countLine = file->index.Key(DiscSetSection, countKey);
     const int countAt = countLine != nullptr ? countLine->number : 0;
 
-    if (set.cdCount <= 0) {
+    const std::string section = DiscSetSection;
+    const bool nearSection = !CheckNearSections(*file, {{section, "the disc set is not read: " + countKey + " reads as " +
+                                                                     std::to_string(Facts::DefaultDiscCount) + ", and no " +
+                                                                     Facts::SetupKey + "K or " + Facts::MessageKey +
+                                                                     "K is read"}},
+                                                findings)
+                                  .empty();
+    if (!nearSection && file->index.Find(section) == nullptr && !file->index.Sections().empty()) {
+        add("QC211", file->name, file->index.Sections().front().header->number,
+            std::string(Facts::DiscSetFile) + " has no [" + section + "] section, only others: " + countKey +
+                " reads as " + std::to_string(Facts::DefaultDiscCount) + ", and no " + Facts::SetupKey + "K or " +
+                Facts::MessageKey + "K is read",
+            "put the keys into a section [" + section + "]");
+    }
+    // A count that is no number reads as 0: QC212, not QC205, which is for a 0 or less written so.
+    const bool notANumber = countLine != nullptr && set.cdCount == 0 &&
+                            !IsPlainNumber(BeforeComment(ReadWholeValue(*file, section, countKey)));
+    if (notANumber) {
+        add("QC212", file->name, countAt,
+            countKey + "=" + countLine->value + " is not a number: Quenmar reads it as 0 and installs nothing",
+            "write the number of discs in digits: " + countKey + "=2");
+    } else if (set.cdCount <= 0) {
         add("QC205", file->name, countAt,
             countKey + "=" + std::to_string(set.cdCount) + ": Quenmar installs nothing from the discs",
             "write the number of discs in the set");
@@ -180,7 +220,8 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
             }
             for (std::size_t n = 0; n < needed.size(); ++n) {
                 if (IsFile(discs[k - 1], needed[n])) continue;
-                add("QC204", HostName(discs[k - 1], needed[n]), 0,
+                // The file is missing: the finding stands at the disc that lacks it.
+                add("QC204", discs[k - 1], 0,
                     "disc " + std::to_string(k) + " runs the default chain, but " + needed[n] + " is not on it: " +
                         (n == 0 ? "Quenmar does not find the disc and asks for it until Cancel"
                                 : "Quenmar shows an error box after " + needed[n - 1] +
@@ -212,7 +253,7 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& sh
             continue;
         }
         if (haveDisc && !wholeThere) {
-            add("QC204", HostName(discs[k - 1], setup), 0,
+            add("QC204", file->name, at,
                 "disc " + std::to_string(k) + " has no " + setup + " (" + key +
                     "): Quenmar does not find the disc and asks for it until Cancel",
                 "put the setup program on disc " + std::to_string(k) + ", or correct " + key);

@@ -8,6 +8,7 @@
 
 #include "CheckedFile.h"
 #include "Finding.h"
+#include "HostFiles.h"
 #include "Plan.h"
 #include "ProgramFacts.h"
 
@@ -26,6 +27,9 @@ struct DiscSet {
     // Every file the program may look for on a disc of this set.
     std::vector<std::string> NamesOnDisc() const;
 };
+
+// QC213 for each folder of a disc that holds names differing only in case (BIN and bin).
+std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins);
 
 // file: disc 1's disc-set file, or null when it is missing (the set then has no disc).
 DiscSet ReadDiscSet(const CheckedFile* file);

@@ -160,6 +160,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         m.InsertMedium(FirstDrive, loaded(asked));
         return Win::IDOK;
     });
+    if (around.beforeRun) around.beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {

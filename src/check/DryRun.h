@@ -2,6 +2,7 @@
 // the files under check, its plan read off the machine's trace.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,14 @@
 #include "Machine.h"
 #include "Plan.h"
 
+namespace Sim {
+class Machine;
+}
+
 namespace Check {
+
+// A test seam: called with a dry run's machine once it is set up, before the program runs.
+using MachineHook = std::function<void(Sim::Machine& machine)>;
 
 // A registry script on the host, for the dry run's machine.
 struct ScriptFile {
@@ -25,6 +33,8 @@ struct ScriptFile {
 // Path.ini beside it (the job list, in the job-list mode), the registry editor in C:\Windows, and
 // the scripts not looked at (the plan then shows no imports).
 struct Surroundings {
+    // A test seam: given the machine once it is set up, before the program runs.
+    MachineHook beforeRun;
     std::string exePath = "C:\\sysprep\\Quenmar.exe";
     bool pathIniBesideExe = true;
     bool regeditPresent = true;

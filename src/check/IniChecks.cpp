@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Codes.h"
+#include "Facts.h"
 #include "Paths.h"
 
 namespace Check {
@@ -81,10 +82,28 @@ void CheckByteOrderMark(const CheckedFile& file, std::vector<Finding>& findings)
         "save the file as ANSI, or as UTF-8 without a byte-order mark"));
 }
 
+// The keys Quenmar reads as numbers: Num, TimeN and CDCount.
+bool IsNumberKey(const std::string& name)
+{
+    const std::string folded = Sim::Folded(name);
+    if (folded == Sim::Folded(Facts::CountKey) || folded == Sim::Folded(Facts::DiscCountKey)) return true;
+    const std::string time = Sim::Folded(Facts::TimeKey);
+    return folded.size() > time.size() && folded.compare(0, time.size(), time) == 0 &&
+           folded.find_first_not_of("0123456789", time.size()) == std::string::npos;
+}
+
+std::int32_t AsNumber(const std::string& value)
+{
+    const std::string alone = "[s]\nk=" + value + "\n";
+    return Sim::Ini::GetInt(&alone, "s", "k", 0);
+}
+
 void CheckCommentsInValues(const CheckedFile& file, std::vector<Finding>& findings)
 {
     for (const Line& line : file.lines) {
         if (line.kind != LineKind::Key) continue;
+        // A number reads up to its first other character: a comment after it changes nothing.
+        if (IsNumberKey(line.name) && AsNumber(line.value) == AsNumber(BeforeComment(line.value))) continue;
         for (std::size_t at = 1; at < line.value.size(); ++at) {
             if (line.value[at] != ';' || (line.value[at - 1] != ' ' && line.value[at - 1] != '\t')) continue;
             findings.push_back(MakeFinding(
@@ -97,9 +116,20 @@ void CheckCommentsInValues(const CheckedFile& file, std::vector<Finding>& findin
     }
 }
 
+}  // namespace
+
+bool IsTextFile(const CheckedFile& file)
+{
+    // UTF-16LE with its byte-order mark is text to Windows, NUL bytes and all.
+    if (file.bytes.size() >= 2 && file.bytes[0] == '\xFF' && file.bytes[1] == '\xFE') return true;
+    return std::memchr(file.bytes.data(), '\0', file.bytes.size()) == nullptr;
+}
+
+namespace {
+
 void CheckText(const CheckedFile& file, std::vector<Finding>& findings)
 {
-    if (std::memchr(file.bytes.data(), '\0', file.bytes.size()) == nullptr) return;
+    if (IsTextFile(file)) return;
     findings.push_back(MakeFinding("QC122", file.name, 0,
                                    "the file holds NUL bytes: it is no text file, and what Windows reads from it "
                                    "may differ from what was meant",
@@ -112,6 +142,8 @@ std::vector<Finding> CheckIniFile(const CheckedFile& file)
 {
     std::vector<Finding> findings;
     CheckText(file, findings);
+    // Nothing is said from the bytes of a file that is not text.
+    if (!findings.empty()) return findings;
     CheckByteOrderMark(file, findings);
     CheckRepeats(file, findings);
     CheckCommentsInValues(file, findings);

@@ -9,6 +9,9 @@
 
 namespace Check {
 
+// QC122 alone for a file that is not text.
 std::vector<Finding> CheckIniFile(const CheckedFile& file);
+// Whether Windows reads the file as text: no NUL bytes, or UTF-16LE with its byte-order mark.
+bool IsTextFile(const CheckedFile& file);
 
 }  // namespace Check

@@ -7,6 +7,9 @@
 #include "CommandLineChecks.h"
 #include "IniChecks.h"
 #include "JobKeyChecks.h"
+#include "NearNames.h"
+#include "Paths.h"
+#include "ProgramFacts.h"
 #include "SectionChecks.h"
 #include "TagChecks.h"
 #include "TimeChecks.h"
@@ -14,15 +17,40 @@
 
 namespace Check {
 
+namespace {
+
+// The sections Quenmar reads from the file on some machine: the tags, each tag's job section and
+// the fall-back one, with what a machine gets when the file lacks one.
+std::vector<ReadSection> ReadSections(const CheckedFile& file)
+{
+    const std::string fallback = JobSectionOf("");
+    std::vector<ReadSection> read = {
+        {Facts::TagSection, "no language has a tag, and every language runs [" + fallback + "]"},
+        {fallback, "a language without a tag runs no job"},
+    };
+    for (const std::string& locale : TaggedLocales(file)) {
+        const JobSection target = SectionForLocale(file, locale);
+        const bool known = std::any_of(read.begin(), read.end(), [&](const ReadSection& r) {
+            return Sim::SameName(r.name, target.section);
+        });
+        if (!known) read.push_back({target.section, "locale " + locale + " (tag " + target.tag + ") runs no job"});
+    }
+    return read;
+}
+
+}  // namespace
+
 std::vector<Finding> CheckJobList(const CheckedFile& file, const HostImage& image)
 {
     std::vector<Finding> findings = CheckIniFile(file);
+    if (!IsTextFile(file)) return findings;  // QC122, and nothing made from its bytes
     std::vector<const IniIndex::Section*> sections = CheckTags(file, findings);
     if (const IniIndex::Section* fallback = CheckFallbackSection(file, findings)) {
         if (std::find(sections.begin(), sections.end(), fallback) == sections.end()) sections.push_back(fallback);
     }
     for (const IniIndex::Section* section : sections) {
         const int jobs = CheckJobCount(file, *section, findings);
+        CheckJobKeyNames(file, *section, ReadNumber(file, section->header->name, Facts::CountKey, 0), findings);
         for (int i = 1; i <= jobs; ++i) {
             const JobEntry job{file, *section, i};
             // A job without a command line is skipped before its wait and watch: its title and
@@ -32,7 +60,10 @@ std::vector<Finding> CheckJobList(const CheckedFile& file, const HostImage& imag
             CheckTime(job, findings);
         }
     }
-    CheckUnusedSections(file, sections, findings);
+    // A section named near one that Quenmar reads is a slip, not a section no language uses.
+    std::vector<const IniIndex::Section*> accounted = sections;
+    for (const IniIndex::Section* near : CheckNearSections(file, ReadSections(file), findings)) accounted.push_back(near);
+    CheckUnusedSections(file, accounted, findings);
     return findings;
 }
 

@@ -33,13 +33,10 @@ void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostI
         const std::string command = ReadValue(jobList, section, Numbered(Facts::CommandKey, i), CommandBuffer);
         for (const auto& [path, kind] : LookUpProgram(command, image).tried) {
             if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListFile)) continue;
-            if (!added.insert(Sim::Folded(path)).second) continue;
-            try {
-                if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
-                else machine.AddProgram(path, Sim::Program::EndsAfter(0));
-            } catch (const std::exception&) {
-                // A path the machine cannot hold (another drive): it stays missing there too.
-            }
+            // A path the machine cannot hold (another drive) stays missing there too.
+            if (!machine.CanHold(path) || !added.insert(Sim::Folded(path)).second) continue;
+            if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
+            else machine.AddProgram(path, Sim::Program::EndsAfter(0));
         }
     }
 }
@@ -63,6 +60,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     LoadPrograms(machine, jobList, image, plan.section);
     LoadSurroundings(machine, around);
     plan.discMode = !around.pathIniBesideExe;
+    if (around.beforeRun) around.beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -91,6 +89,14 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
             const ProgramOnHost program = LookUpProgram(step.command, image);
             step.program = process->started ? process->image : program.program;
+            if (RelativeToCurrentFolder(step.command)) {
+                step.currentFolder = JobListFolder();
+                // The file the lookup took, in the folder taken as the current one.
+                if (!program.tried.empty() && (!process->started || step.program == program.program)) {
+                    step.program =
+                        InCurrentFolder(program.found ? program.tried.back().first : program.tried.front().first);
+                }
+            }
             if (process->started) step.found = true;
             else if (program.checked) step.found = false;
             // A job outside what was given is taken to start: the plan's worst case counts it.

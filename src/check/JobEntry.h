@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CheckedFile.h"
+#include "Facts.h"
 
 namespace Check {
 
@@ -18,11 +19,17 @@ struct JobEntry {
     std::string Key(const char* name) const { return name + std::to_string(number); }
     // The line Windows reads the key from; null when there is none.
     const Sim::Ini::Line* KeyLine(const char* name) const { return file.index.Key(SectionName(), Key(name)); }
-    // Where a finding about the key stands: the key's line, or the section's header without it.
+    // Where a finding about the key stands: the key's line; without it, the first line of the
+    // job's other keys; the section's header only when the job has no key at all.
     int LineOf(const char* name) const
     {
-        const Sim::Ini::Line* line = KeyLine(name);
-        return line != nullptr ? line->number : section.header->number;
+        if (const Sim::Ini::Line* line = KeyLine(name)) return line->number;
+        int first = 0;
+        for (const char* other : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+            const Sim::Ini::Line* line = KeyLine(other);
+            if (line != nullptr && (first == 0 || line->number < first)) first = line->number;
+        }
+        return first != 0 ? first : section.header->number;
     }
 };
 

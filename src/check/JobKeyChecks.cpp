@@ -1,7 +1,12 @@
 // Checks of Num, the count of jobs that a job section holds.
 #include "JobKeyChecks.h"
 
+#include <cctype>
+#include <optional>
+
 #include "Codes.h"
+#include "NearNames.h"
+#include "Paths.h"
 #include "ProgramFacts.h"
 
 namespace Check {
@@ -29,7 +34,7 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
             "write the number of jobs, 1 to " + most);
         return 0;
     }
-    if (!IsPlainNumber(asRead)) {
+    if (!IsPlainNumber(BeforeComment(asRead))) {
         add("QC124", numLine->number,
             key + "=" + numLine->value + " is not a plain number: Quenmar reads it as " + std::to_string(count),
             "write the number of jobs as digits only");
@@ -41,6 +46,93 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
             "split the list, or leave out what need not run: at most " + most + " jobs");
     }
     return count > MaxJobs ? MaxJobs : count;
+}
+
+namespace {
+
+// What a job goes without when its key is not read.
+std::string WithoutIt(const char* base, int job)
+{
+    const std::string n = std::to_string(job);
+    if (base == Facts::CommandKey) return "job " + n + " has no command line and is skipped";
+    if (base == Facts::TitleKey) return "job " + n + "'s title fragment is empty, so the first installer window of any program matches";
+    return "job " + n + "'s wait has no limit";
+}
+
+struct JobKeyName {
+    const char* base = nullptr;  // Facts::CommandKey, TitleKey or TimeKey
+    long long number = 0;
+    bool exact = false;  // written as the program writes it: the base and the number, nothing between
+};
+
+// A key written as a job's key, or near one: letters, then perhaps blanks or underscores, then
+// digits ("Path01", "Time 3", "Titel1"); none for any other name.
+std::optional<JobKeyName> AsJobKey(const std::string& name)
+{
+    std::size_t letters = 0;
+    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
+    std::size_t digits = letters;
+    while (digits < name.size() && (name[digits] == ' ' || name[digits] == '\t' || name[digits] == '_')) ++digits;
+    const std::size_t separators = digits - letters;
+    if (letters == 0 || digits == name.size() || name.size() - digits > 9) return std::nullopt;
+    for (std::size_t at = digits; at < name.size(); ++at) {
+        if (name[at] < '0' || name[at] > '9') return std::nullopt;
+    }
+    const std::string prefix = name.substr(0, letters);
+    JobKeyName key;
+    for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+        if (Sim::SameName(prefix, base)) {
+            key.base = base;
+            key.exact = separators == 0 && name[digits] != '0';
+        }
+    }
+    for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+        if (key.base == nullptr && IsNearName(prefix, base)) key.base = base;
+    }
+    if (key.base == nullptr) return std::nullopt;
+    key.number = std::stoll(name.substr(digits));
+    return key;
+}
+
+}  // namespace
+
+void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
+                      std::vector<Finding>& findings)
+{
+    const std::string& name = section.header->name;
+    const int jobs = count > MaxJobs ? MaxJobs : count < 0 ? 0 : count;
+    for (const Sim::Ini::Line* line : section.keys) {
+        const std::optional<JobKeyName> key = AsJobKey(line->name);
+        if (!key) continue;
+        const std::string canonical = Numbered(key->base, key->number);
+        if (key->exact) {
+            // Jobs past the table's size are QC102's.
+            if (key->number >= 1 && key->number <= jobs) continue;
+            if (key->number > MaxJobs && count > MaxJobs) continue;
+            findings.push_back(MakeFinding(
+                "QC126", file.name, line->number,
+                line->name + " is never read: " +
+                    (key->number == 0 ? std::string("jobs are numbered from 1")
+                                      : "[" + name + "] has " + Facts::CountKey + "=" + std::to_string(count) +
+                                            ", so job " + std::to_string(key->number) + " never runs"),
+                key->number == 0 ? "number the jobs from 1"
+                                 : "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) +
+                                       ", or remove the key"));
+            continue;
+        }
+        const Sim::Ini::Line* read = file.index.Key(name, canonical);
+        std::string follows;
+        if (read != nullptr) {
+            follows = ", which is at line " + std::to_string(read->number);
+        } else if (key->number >= 1 && key->number <= jobs) {
+            follows = ": without it " + WithoutIt(key->base, static_cast<int>(key->number));
+        } else {
+            follows = ", and job " + std::to_string(key->number) + " never runs";
+        }
+        findings.push_back(MakeFinding("QC126", file.name, line->number,
+                                       line->name + " is never read: Quenmar reads " + canonical + follows,
+                                       "write the key as " + canonical));
+    }
 }
 
 }  // namespace Check

@@ -1,4 +1,4 @@
-// The checks of a job section's count of jobs (its key Num): QC102, QC103, QC124.
+// The checks of a job section's count of jobs (its key Num): QC102, QC103, QC124, and the names of its jobs' keys: QC126.
 #pragma once
 
 #include <vector>
@@ -11,5 +11,11 @@ namespace Check {
 // Checks Num of the job section and returns how many of its jobs Quenmar runs: Num, at most the
 // job table's size; 0 when it runs none.
 int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std::vector<Finding>& findings);
+
+// QC126 for every key of the section that is written as a job's key, or near one, and that Quenmar
+// never reads: PathN, TitleN or TimeN past `count` (Num as read), or a name it never builds
+// (Path01, Time 3, Titel1).
+void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
+                      std::vector<Finding>& findings);
 
 }  // namespace Check

@@ -37,6 +37,9 @@ struct JobStep {
     std::string title;          // the title fragment as read
     std::optional<double> limitSeconds;  // the wait for the job's process; none: no limit
     unsigned watchSeconds = 0;           // the installer watch after it (0 when it never started)
+    // For a program named relative to the current folder (.\setup.exe): the folder taken as the
+    // current one, C:\sysprep; empty for any other.
+    std::string currentFolder;
 };
 
 struct JobPlan {

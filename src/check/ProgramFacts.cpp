@@ -15,11 +15,6 @@ std::string JobListName()
 
 std::string JobSectionOf(const std::string& tag) { return (tag + Facts::JobSectionSuffix).substr(0, MaxSectionLength); }
 
-std::string ChainCommand(const std::string& root, const Facts::ChainStep& step)
-{
-    return "\"" + root + step.program + "\" " + step.arguments;
-}
-
 std::string WithSlashes(const std::string& relative)
 {
     std::string shown = relative;

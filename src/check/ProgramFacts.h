@@ -38,10 +38,8 @@ std::string JobSectionOf(const std::string& tag);
 // "Path3" for the key "Path".
 inline std::string Numbered(const char* key, long long number) { return key + std::to_string(number); }
 
-// The file that finds a disc on the default chain, and the command line of a chain step on a
-// drive root ("D:\").
+// The file that finds a disc on the default chain.
 inline const char* ChainDiscFile() { return Facts::DefaultChain[0].program; }
-std::string ChainCommand(const std::string& root, const Facts::ChainStep& step);
 // A relative Windows path ("bin\x.exe") with forward slashes, as shown for a host folder.
 std::string WithSlashes(const std::string& relative);
 

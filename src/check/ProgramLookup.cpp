@@ -1,6 +1,7 @@
 // Program lookup for a command line against the host's copy of the image.
 #include "ProgramLookup.h"
 
+#include "Paths.h"
 #include "ProgramFacts.h"
 
 namespace Check {
@@ -27,6 +28,9 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
     context.currentFolder = JobListFolder();
     const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, context, kindOf);
     result.found = lookup.error == 0;
+    const std::size_t start = commandLine.find_first_not_of(" \t");
+    result.singleQuoted = start != std::string::npos && commandLine[start] == '\'';
+    if (result.singleQuoted && !result.found) result.checked = true;
     result.candidates = lookup.candidates;
     result.quoted = lookup.quoted;
     if (result.found) {
@@ -36,6 +40,24 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
         result.program = result.tried.front().first;
     }
     return result;
+}
+
+std::string InCurrentFolder(const std::string& path)
+{
+    const std::optional<Sim::DrivePath> split = Sim::SplitPath(path, JobListFolder());
+    if (!split) return path;
+    return std::string(1, split->drive) + ":\\" + split->below;
+}
+
+bool RelativeToCurrentFolder(const std::string& commandLine)
+{
+    std::size_t at = commandLine.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    if (commandLine[at] == '"') ++at;
+    const std::string head = commandLine.substr(at, 3);
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return (head.size() >= 2 && head[0] == '.' && separator(head[1])) ||
+           (head.size() == 3 && head[0] == '.' && head[1] == '.' && separator(head[2]));
 }
 
 }  // namespace Check

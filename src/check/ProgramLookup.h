@@ -24,7 +24,17 @@ struct ProgramOnHost {
     // (FindProgram's own split).
     std::vector<std::string> candidates;
     bool quoted = false;
+    // The first token opens with a single quote, which to Windows is part of the name: the
+    // "path" ('C:\...) names no file anywhere, so the job cannot start. Never "not looked up".
+    bool singleQuoted = false;
 };
+
+// Whether the command line's program is named relative to the current folder (.\setup.exe,
+// "..\tools\setup.exe"), which is whatever Quenmar's launcher gives it; the lookups take C:\sysprep.
+bool RelativeToCurrentFolder(const std::string& commandLine);
+// A path as Windows completes it in the folder C:\sysprep taken as the current one
+// (".\\setup.exe" gives C:\sysprep\setup.exe); the path itself when it names no drive path.
+std::string InCurrentFolder(const std::string& path);
 
 // Quenmar.exe runs from C:\sysprep, so names without a folder are looked for there first.
 ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& image);

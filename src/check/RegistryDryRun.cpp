@@ -27,13 +27,10 @@ std::string NothingImported(const Sim::Machine::RegistryImport& import)
 void LoadSurroundings(Sim::Machine& machine, const Surroundings& around)
 {
     if (!around.regeditPresent) machine.RemoveFile(RegistryEditor);
-    if (!Sim::SameName(around.exePath, machine.ModulePath())) {
-        try {
-            machine.SetModulePath(around.exePath);
-        } catch (const std::exception&) {
-            // A path the machine cannot hold (another drive): the default stays, and the check of
-            // the executable says so.
-        }
+    // A path the machine cannot hold (another drive): the default stays, and the check of the
+    // executable says so.
+    if (!Sim::SameName(around.exePath, machine.ModulePath()) && machine.CanHold(around.exePath)) {
+        machine.SetModulePath(around.exePath);
     }
     const std::string folder = Sim::FolderOf(machine.ModulePath());
     if (around.pathIniBesideExe && !Sim::SameName(folder, "C:\\sysprep")) {

@@ -105,7 +105,10 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
             out << "     program NOT FOUND: Windows looks for " << step.program << "; the job is skipped\n";
             continue;
         } else {
-            out << "     runs " << step.program << "\n";
+            out << "     runs " << step.program
+                << (step.currentFolder.empty() ? ""
+                                               : " (named relative to the current folder, taken as " + step.currentFolder + ")")
+                << "\n";
         }
         out << "     waits " << (step.limitSeconds ? "at most " + Duration(*step.limitSeconds) : std::string("with no limit"))
             << ", then watches " << step.watchSeconds << " s for an installer window titled \"*" << step.title
@@ -183,6 +186,7 @@ Report Displayed(const Report& report)
             text(step.command);
             text(step.program);
             text(step.title);
+            text(step.currentFolder);
         }
     }
     if (shown.discPlan) {
@@ -248,6 +252,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
                              {"title", step.title},
                              {"limitSeconds", LimitJson(step.limitSeconds)},
                              {"watchSeconds", step.watchSeconds}});
+            if (!step.currentFolder.empty()) steps.back()["currentFolder"] = step.currentFolder;
         }
         nlohmann::ordered_json entry = {{"mode", plan.discMode ? "discs" : "jobs"},
                                 {"locale", plan.locale},

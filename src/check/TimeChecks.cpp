@@ -58,7 +58,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     const std::int32_t seconds = ReadNumber(job.file, name, key, 0);
     const int at = job.LineOf(Facts::TimeKey);
     const std::string asRead = ReadWholeValue(job.file, name, key);
-    if (line != nullptr && !asRead.empty() && !IsPlainNumber(asRead)) {
+    if (line != nullptr && !asRead.empty() && !IsPlainNumber(BeforeComment(asRead))) {
         add("QC110", at,
             key + "=" + line->value + " is not a plain number: Quenmar reads it as " + std::to_string(seconds) +
                 (seconds == 0 ? ", which means no limit" : " s"),

@@ -44,6 +44,7 @@ struct Options {
     std::string exe = "C:\\sysprep\\Quenmar.exe";
     bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
+    MachineHook beforeDryRun;
 };
 
 std::string Upper(std::string text)
@@ -320,7 +321,8 @@ Report CheckJobs(const Options& options)
     const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
     std::vector<Finding> around;
-    const Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
+    Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
+    surroundings.beforeRun = options.beforeDryRun;
     Keep(report.findings, std::move(around), nullptr);
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
         report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
@@ -349,11 +351,14 @@ Report CheckDiscs(const Options& options)
         Keep(report.findings, std::move(around), nullptr);
         report.scriptsChecked = true;
     }
+    surroundings.beforeRun = options.beforeDryRun;
     // The plan first: the findings about which disc's programs run are read from it.
     report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
          CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
+    // Names that differ only in case, met on the discs while the checks and the dry run looked.
+    if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins()), nullptr);
     return report;
 }
 
@@ -382,9 +387,13 @@ int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     return RunTool(BuildStyle(), argc, argv, out, err);
 }
 
-int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+namespace {
+
+int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const ToolSeams& seams)
 {
     Options options;
+    options.beforeDryRun = seams.beforeDryRun;
     CLI::App app{"Finds the mistakes in a Quenmar job list or recovery disc set, and shows what Quenmar will do with "
                  "it.",
                  style.name};
@@ -396,8 +405,9 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     jobs->add_option("DIR", options.folder, "the sysprep folder, which stands for " + JobListFolder() +
                                                 "; default: the current folder");
     jobs->add_option("--image", options.image,
-                     "an offline image's C:\\ root instead of DIR: ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) +
-                         "/" + JobListName() + " is checked and programs on C: are looked up below ROOT")
+                     "an offline image's C:\\ root instead of DIR: " +
+                         Shown(style, "ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" + JobListName()) +
+                         " is checked and programs on C: are looked up below ROOT")
         ->type_name("ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->add_option("--locale", options.locales,
@@ -502,6 +512,23 @@ int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostr
     else WriteText(report, text);
     out << text.str();
     return ExitCode(report, options.warningsAsErrors);
+}
+
+}  // namespace
+
+int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+            const ToolSeams& seams)
+{
+    // A fault of the tool itself (the dry run's machine set up wrong, a check that throws) is no
+    // finding and no plan: the report is written only once it is whole, so out stays empty.
+    try {
+        return Run(style, argc, argv, out, err, seams);
+    } catch (const std::exception& fault) {
+        err << style.name << ": internal error: " << fault.what() << "\n";
+    } catch (...) {
+        err << style.name << ": internal error: an exception of unknown type\n";
+    }
+    return 2;
 }
 
 }  // namespace Check

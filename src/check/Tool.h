@@ -1,9 +1,22 @@
 // The command line of quenmar-check: options, the two modes, the report and the exit code.
 #pragma once
 
+#include <functional>
 #include <ostream>
 
+// Declared only: QuenmarCheck.exe's entry includes this header after <windows.h>, whose macros
+// the simulated machine's names would meet.
+namespace Sim {
+class Machine;
+}
+
 namespace Check {
+
+// What a test may change in a run of the tool.
+struct ToolSeams {
+    // Given each dry run's machine once it is set up, before the program runs.
+    std::function<void(Sim::Machine& machine)> beforeDryRun;
+};
 
 // How the tool presents itself. On Linux it is quenmar-check. On Windows it is QuenmarCheck.exe:
 // it takes "/?" for its help and shows paths as Windows writes them, with backslashes, and a
@@ -16,9 +29,11 @@ struct ToolStyle {
 // The style of the build: QuenmarCheck.exe in a Windows build, quenmar-check otherwise.
 ToolStyle BuildStyle();
 
-// 0: no error found; 1: an error (or a warning, with --warnings-as-errors); 2: wrong usage or an
-// input that cannot be read, with the reason on err and nothing on out.
+// 0: no error found; 1: an error (or a warning, with --warnings-as-errors); 2: wrong usage, an
+// input that cannot be read, or a fault of the tool itself ("internal error: ..."), with the reason
+// on err and nothing on out.
 int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
-int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+            const ToolSeams& seams = ToolSeams());
 
 }  // namespace Check

@@ -57,7 +57,8 @@ const std::vector<DiscSetCase>& DiscSetCases()
         {{"ChainMissing"}, "[Recovery]\nCDCount=2\n", {Chain, {"bin\\Plinder.exe"}}, {"QC210:2"}},
         {{"ChainMissingAfterOwnSetup"}, "[Recovery]\nCDCount=2\nSetup1=setup.exe\n",
          {{"setup.exe"}, {"bin\\Plinder.exe"}}, {"QC204:0"}, {"disc 1 from disc 1", "disc 2 from disc 2"}},
-        {{"SetupMissing"}, "[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\n", {Chain, {"setup.exe"}}, {"QC204:0"}},
+        // At the line of SetupK; the file it names is missing, so it is no location.
+        {{"SetupMissing"}, "[Recovery]\nCDCount=2\nSetup2=apps\\setup.exe\n", {Chain, {"setup.exe"}}, {"QC204:3"}},
         {{"CountZero"}, "[Recovery]\nCDCount=0\n", {Chain}, {"QC205:2"}},
         // 10
         {{"CountNegative"}, "[Recovery]\nCDCount=-1\n", {Chain}, {"QC205:2"}},
@@ -90,6 +91,17 @@ const std::vector<DiscSetCase>& DiscSetCases()
         {{"DefaultChainInASecondDrive"}, "[Recovery]\nCDCount=2\n", {Chain, Chain}, {"QC210:2"},
          {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 1", "disc 2 from disc 1",
           "disc 2 from disc 1"}, {1, 2}},
+        // No [Recovery]: CDCount reads as 1 and nothing else is read.
+        {{"NoRecoverySection"}, "[Recovery Disc Set]\nCDCount=2\nSetup2=apps\\setup.exe\n", {Chain, {"apps\\setup.exe"}},
+         {"QC207:0", "QC211:1"}},
+        // 25
+        {{"RecoveryMisspelt"}, "[Recovry]\nCDCount=2\nSetup2=apps\\setup.exe\n", {Chain, {"apps\\setup.exe"}},
+         {"QC125:1", "QC207:0"}},
+        {{"CountNotANumber"}, "[Recovery]\nCDCount=two\n", {Chain, Chain}, {"QC212:2"}},
+        {{"CountWithAComment"}, "[Recovery]\nCDCount=1 ; one disc\n", {Chain}, {}},
+        // BIN and bin side by side on Linux: both are searched, and a warning names them.
+        {{"CaseTwinFolders"}, "", {{"BIN\\Plinder.exe", "BIN\\OrvaneBrimvale\\Brimvale.exe"}}, {"QC213:0"},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1"}},
     };
     return cases;
 }
@@ -104,9 +116,10 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
         const std::string longPath = std::string(300, 'p') + ".exe";
         setFile = "[Recovery]\nCDCount=2\nSetup2=" + longPath + "\n";
         c.discs = {Chain, {}};
-        c.expected = {"QC204:0", "QC209:3"};
+        c.expected = {"QC204:3", "QC209:3"};
     }
     const bool haveSetFile = c.setFile != nullptr || std::string(c.name) == "PathTooLong";
+    const Check::HostRun run;
     TempFolder discs;
     std::vector<std::string> folders;
     for (std::size_t k = 0; k < c.discs.size(); ++k) {
@@ -128,6 +141,7 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
         EXPECT_FALSE(finding.message.empty()) << finding.code;
         EXPECT_FALSE(finding.hint.empty()) << finding.code;
     }
+    for (const Check::Finding& finding : Check::CaseTwinFindings(run.Twins())) kept.push_back(finding);
     EXPECT_EQ(CodesAndLines(kept), c.expected);
     if (!c.ran.empty()) {
         std::vector<std::string> ran;

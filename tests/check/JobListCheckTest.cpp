@@ -47,7 +47,7 @@ const std::vector<JobListCase>& JobListCases()
         {{"TagWithoutSection"}, "[OS_Language_Tag]\n0407=GER\n[Path]\nNum=0\n", {"QC103:4", "QC113:2"}},
         // 5
         {{"TagOver27"}, "[OS_Language_Tag]\n0409=" + std::string(28, 'T') + "\n[" + std::string(28, 'T') + "Path]\nNum=0\n"
-         "[Path]\nNum=0\n", {"QC103:6", "QC113:2", "QC115:2", "QC123:3"}},
+         "[Path]\nNum=0\n", {"QC103:6", "QC113:2", "QC115:2", "QC125:3"}},
         {{"SectionTwice"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n[Path]\nNum=2\n", {"QC116:6"}},
         {{"KeyTwice"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\nTime1=6\n", {"QC116:6"}},
         {{"ByteOrderMark"}, "\xEF\xBB\xBF[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n", {"QC114:0", "QC117:1"}},
@@ -56,7 +56,21 @@ const std::vector<JobListCase>& JobListCases()
         // 10
         {{"CommentAfterValue"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=setup ; the installer\nTime1=5\n", {"QC120:4"}},
         {{"UnusedJobSection"}, "[FREPath]\nNum=0\n[Path]\nNum=0\n", {"QC103:4", "QC123:1"}},
-        {{"NotText"}, std::string("[Path]\nNum=0\n\0\0", 16), {"QC103:2", "QC122:0"}},
+        // A file that is not text gets QC122 alone, nothing made from its bytes.
+        {{"NotText"}, std::string("[Path]\nNum=0\n\0\0", 16), {"QC122:0"}},
+        // UTF-16LE with its byte-order mark is text to Windows: its NUL bytes are no finding.
+        {{"Utf16WithByteOrderMark"}, [] {
+             std::string utf16 = "\xFF\xFE";
+             // CR line ends, which the row's CRLF conversion leaves alone.
+             for (char c : std::string("[Path]\rNum=1\rPath1=setup.exe\rTitle1=Setup\rTime1=5\r")) {
+                 utf16 += c;
+                 utf16 += '\0';
+             }
+             return utf16;
+         }(), {"QC101:4"}},
+        // A comment after a number leaves the number as it is: no QC120, no QC110 or QC124.
+        {{"HarmlessCommentsAfterNumbers"}, "[Path]\nNum=1 ; one job\nPath1=setup.exe\nTitle1=setup\nTime1=300 ; five minutes\n", {}},
+        {{"CommentAfterAText"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=setup ; the installer\nTime1=5\n", {"QC120:4"}},
         {{"DisabledForKey"}, "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check: disable=QC101\nTitle1=Setup\nTime1=5\n", {}},
         {{"DisabledForFile"}, "; quenmar-check: disable=QC112,QC119\n[Path]\nNum=1\nPath1=setup.exe\nTitle1=\n", {}},
         // 15
@@ -65,6 +79,22 @@ const std::vector<JobListCase>& JobListCases()
         {{"DisabledInAnyCase"},
          "[Path]\nNum=1\nPath1=setup.exe\n; QUENMAR-CHECK: DISABLE=qc101\nTitle1=Setup\nTime1=5\n", {}},
         {{"DisabledForFileInAnyCase"}, "; Quenmar-Check: Disable=Qc112, qC119\n[Path]\nNum=1\nPath1=setup.exe\nTitle1=\n", {}},
+        // 20: sections named near those Quenmar reads, never read (QC125), not sections no language uses
+        {{"TagSectionPlural"}, "[OS_Language_Tags]\n0409=ENG\n[ENGPath]\nNum=0\n[Path]\nNum=0\n",
+         {"QC103:6", "QC123:3", "QC125:1"}},
+        {{"JobSectionWithABlank"}, "[OS_Language_Tag]\n0409=ENG\n[ENG Path]\nNum=0\n[Path]\nNum=0\n",
+         {"QC103:6", "QC113:2", "QC125:3"}},
+        {{"FallbackMisspelt"}, "[Paths]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n", {"QC114:0", "QC125:1"}},
+        {{"NearAReadSectionThatIsThere"}, "[Path]\nNum=0\n[Path_]\nNum=1\n", {"QC103:2", "QC125:3"}},
+        // Other languages' sections two edits apart are not slips of each other: [ESPPath] is QC123's.
+        {{"AnotherLanguageIsNoSlip"}, "[OS_Language_Tag]\n0409=ENG\n[ENGPath]\nNum=0\n[ESPPath]\n[Path]\nNum=0\n",
+         {"QC103:4", "QC103:7", "QC123:5"}},
+        // 25: job keys Quenmar never reads (QC126), one finding each, at its line
+        {{"JobKeysPastNum"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\nPath2=setup.exe\nTitle2=b\n",
+         {"QC126:6", "QC126:7"}},
+        {{"JobKeysMisnamed"}, "[Path]\nNum=3\nPath1=setup.exe\nTitle1=a\nTime1=5\nPath2=setup.exe\nTitle02=b\nTime2=5\n"
+         "Path3=setup.exe\nTitle3=c\nTime 3=5\nTitel1=x\n",
+         {"QC112:9", "QC119:6", "QC126:11", "QC126:12", "QC126:7"}},
         {{"NotADisableComment"},
          "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check disable=QC101\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
     };

@@ -2,6 +2,7 @@
 // report, and the sections some language runs.
 #include <gtest/gtest.h>
 
+#include "NearNames.h"
 #include "SectionChecks.h"
 #include "SimFixture.h"
 #include "TempFolder.h"
@@ -40,5 +41,34 @@ TEST_P(SectionCheck, ReportsTheCodesAndLines)
 }
 
 INSTANTIATE_TABLE(Rows, SectionCheck, SectionCases());
+
+// Names near those Quenmar reads (QC125, QC126): slips, not other names.
+TEST(NearNames, SlipsAreNearOtherNamesAreNot)
+{
+    struct Row {
+        const char* written;
+        const char* read;
+        bool near;
+    };
+    const Row rows[] = {
+        {"OS_Language_Tags", "OS_Language_Tag", true},  // a plural s
+        {"OS Language Tag", "OS_Language_Tag", true},   // blanks for underscores
+        {"ENG Path", "ENGPath", true},
+        {"Recovry", "Recovery", true},                  // one edit
+        {"Recoevry", "Recovery", true},                 // a swap of neighbours
+        {"Rcovey", "Recovery", true},                   // two edits in a long name
+        // 5
+        {"Paths", "Path", true},
+        {"Paht", "Path", true},
+        {"Titel", "Title", true},
+        {"ESPPath", "ENGPath", false},                  // two edits, but another language's section
+        {"Recovery Disc Set", "Recovery", false},
+        // 10
+        {"PATH", "Path", false},                        // the same name: Windows reads it
+        {"Key12", "Path", false},
+        {"Settings", "Recovery", false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Check::IsNearName(row.written, row.read), row.near) << row.written << " / " << row.read;
+}
 
 }  // namespace

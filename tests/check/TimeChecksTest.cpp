@@ -21,7 +21,7 @@ const std::vector<JobFamilyCase>& TimeCases()
         {{"TimeWraps"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=4294967\n", {"QC111:5"}},
         {{"TimeBeyond32Bits"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=4294967296\n", {"QC111:5"}},
         {{"TimeNegative"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=-5\n", {"QC111:5"}},
-        {{"TimeMissing"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\n", {"QC112:1"}},
+        {{"TimeMissing"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\n", {"QC112:3"}},  // at the job's first key
         // 10
         {{"TimeZero"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=0\n", {"QC112:5"}},
     };

@@ -21,7 +21,7 @@ const std::vector<JobFamilyCase>& TitleCases()
         {{"CapitalPastTheCut"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=" + std::string(31, 'a') + "B\nTime1=5\n",
          {"QC106:4"}},
         {{"EmptyTitle"}, "[Path]\nNum=1\nPath1=setup.exe\nTitle1=\nTime1=5\n", {"QC119:4"}},
-        {{"TitleMissing"}, "[Path]\nNum=1\nPath1=setup.exe\nTime1=5\n", {"QC119:1"}},
+        {{"TitleMissing"}, "[Path]\nNum=1\nPath1=setup.exe\nTime1=5\n", {"QC119:3"}},  // at the job's first key
     };
     return cases;
 }

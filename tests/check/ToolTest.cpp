@@ -15,6 +15,7 @@
 
 #include "CheckHelp.h"
 #include "Codes.h"
+#include "Machine.h"
 #include "Report.h"
 #include "TempFolder.h"
 #include "Tool.h"
@@ -27,14 +28,15 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments)
+ToolRun RunAs(const Check::ToolStyle& style, std::vector<std::string> arguments,
+              const Check::ToolSeams& seams = Check::ToolSeams())
 {
     arguments.insert(arguments.begin(), style.name);
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     std::ostringstream out;
     std::ostringstream err;
-    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err);
+    const int code = Check::RunTool(style, static_cast<int>(argv.size()), argv.data(), out, err, seams);
     return {code, out.str(), err.str()};
 }
 
@@ -485,6 +487,41 @@ TEST_F(Tool, SarifRulesCarryTheirHelpAndLocationsAreUris)
     EXPECT_FALSE(file.contains("uriBaseId"));
 }
 
+// A single-quoted path names no file: not found, never "not looked up". A program named relative
+// to the current folder is planned in C:\sysprep, and the plan says so.
+TEST_F(Tool, PlansOfQuotedAndRelativePrograms)
+{
+    WriteSysprep("[Path]\r\nNum=2\r\nPath1='C:\\sysprep\\setup.exe' /quiet\r\nTitle1=a\r\nTime1=5\r\n"
+                 "Path2=.\\setup.exe /s\r\nTitle2=b\r\nTime2=5\r\n");
+    const ToolRun run = Run({"--format", "json", "jobs", folder.At("sysprep")});
+    const nlohmann::json steps = nlohmann::json::parse(run.out)["plans"][0]["steps"];
+    ASSERT_EQ(steps.size(), 2u) << run.out;
+    EXPECT_EQ(steps[0]["found"], false);
+    EXPECT_FALSE(steps[0].contains("currentFolder"));
+    EXPECT_EQ(steps[1]["found"], true);
+    EXPECT_EQ(steps[1]["program"], "C:\\sysprep\\setup.exe");
+    EXPECT_EQ(steps[1]["currentFolder"], "C:\\sysprep");
+    const std::string text = Run({"jobs", folder.At("sysprep")}).out;
+    EXPECT_NE(text.find("(named relative to the current folder, taken as C:\\sysprep)"), std::string::npos) << text;
+    Run({"--format", "sarif", "jobs", folder.At("sysprep")});
+}
+
+// BIN and bin side by side on a disc: both searched, no false QC201, and a warning naming both.
+TEST_F(Tool, CaseTwinsOnADiscAreNamed)
+{
+    folder.Write("disc\\BIN\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("disc\\bin\\Plinder.exe");
+    folder.Write("disc\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    const ToolRun run = Run({"--format", "json", "discs", folder.At("disc")});
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["diagnostics"].size(), 1u) << run.out;
+    EXPECT_EQ(report["diagnostics"][0]["code"], "QC213");
+    const std::string message = report["diagnostics"][0]["message"];
+    EXPECT_TRUE(message.find("BIN and bin") != std::string::npos || message.find("bin and BIN") != std::string::npos)
+        << message;
+    Run({"--format", "sarif", "discs", folder.At("disc")});
+}
+
 TEST(SarifUri, PathsBecomePercentEncodedUris)
 {
     struct Row {
@@ -568,6 +605,36 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     EXPECT_EQ(steps[3]["prompt"]["caption"], "Recovery");
     EXPECT_EQ(steps[3]["disc"], 2);
     EXPECT_FALSE(steps[3].contains("fromDisc"));
+}
+
+// A fault inside a dry run is the tool's own, not the input's: exit 2, "internal error: ..." on
+// stderr and nothing on stdout, in every format; never a crash.
+TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
+{
+    WriteSysprep(CleanList);
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    folder.Write("d1\\bin\\Plinder.exe");
+    folder.Write("d1\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    Check::ToolSeams seams;
+    // A machine set up wrong: a file on a drive the machine lacks.
+    seams.beforeDryRun = [](Sim::Machine& machine) { machine.AddFile("Q:\\setup.exe"); };
+    const std::vector<std::vector<std::string>> runs = {
+        {"jobs", folder.At("sysprep")},
+        {"--format", "json", "jobs", folder.At("sysprep")},
+        {"--format", "sarif", "discs", folder.At("d1")},
+        {"discs", folder.At("d1")},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
+        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.out, "") << Shown(arguments);
+        EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
+            << Shown(arguments) << run.err;
+        EXPECT_NE(run.err.find("Q:"), std::string::npos) << run.err;
+    }
+    // The same runs without the fault are checked as usual.
+    EXPECT_EQ(RunWith(runs[0]).code, 0);
+    EXPECT_EQ(RunWith(runs[3]).code, 0);
 }
 
 }  // namespace

@@ -114,6 +114,36 @@ case_check_dry_run_discs_match_quenmar() {
     compare_commands "discs" "$planned" "$(started_commands)"
 }
 
+# Two discs on the default chain, disc 1 in the one drive: Quenmar.exe finds disc 1's
+# bin\Plinder.exe again for disc 2, runs disc 1's chain twice and never asks for disc 2. The plan
+# says so (disc 2's steps are disc 1's), with QC210, and no box is shown.
+case_check_dry_run_twin_discs_match_quenmar() {
+    local discs=$E2E_DISCS report planned
+    mkdir -p "$discs/disc1" "$discs/disc2"
+    e2e_disc_set_file "$discs/disc1" CDCount=2
+    e2e_default_chain "$discs/disc1"
+    e2e_default_chain "$discs/disc2"
+    mv "$discs/disc1" "$discs/cd-d"
+    e2e_mount_cdrom d "$discs/cd-d"
+    report=$(run_check discs "$(e2e_windows_path "$discs/cd-d")" "$(e2e_windows_path "$discs/disc2")")
+    planned=$(printf '%s\n' "$report" | check_plan_commands)
+    [ "$(printf '%s\n' "$planned" | wc -l)" -eq 6 ] || fail "the plan holds not disc 1's chain twice: $planned"
+    printf '%s\n' "$report" | python3 -c '
+import json, sys
+report = json.load(sys.stdin)
+ran = [(s["disc"], s["fromDisc"]) for s in report["plans"][0]["steps"] if "command" in s]
+assert ran == [(1, 1)] * 3 + [(2, 1)] * 3, ran
+assert [d["code"] for d in report["diagnostics"]] == ["QC210"], report["diagnostics"]' ||
+        fail "the plan does not say that disc 2 runs disc 1's programs, with QC210 alone"
+    # Had Quenmar.exe asked for disc 2, this answer would be used and the box logged.
+    e2e_answers 'CANCEL'
+    e2e_place_quenmar 'C:\quenmar'
+    run 'C:\quenmar\Quenmar.exe'
+    e2e_unmount d
+    compare_commands "twin discs" "$planned" "$(started_commands)"
+    if e2e_events | grep -q '^box '; then fail "Quenmar.exe showed a box: $(e2e_events | grep '^box ')"; fi
+}
+
 # A report without the URI of the folder it was made in, which SARIF names (file:///Z:/... under
 # Wine, file:///... on Linux for the same folder); JSON passes as it is.
 without_current_folder() {

@@ -227,9 +227,37 @@ TEST_F(MachineTest, RunsThatWouldHangOnWindowsThrowRunaway)
     EXPECT_EQ(machine.TakeFaults().size(), 3u);
 }
 
-TEST(UnboundMachine, CallingTheSeamAborts)
+// A machine used wrong says what went wrong, to a caller that may go on: nothing ends the process.
+TEST(MachineUsedWrong, ReportsTheMistakeToTheCaller)
 {
-    EXPECT_DEATH(Win::Sleep(1), "no simulated machine bound");
+    try {
+        Win::Sleep(1);
+        ADD_FAILURE() << "the seam was called with no machine bound, and nothing was said";
+    } catch (const Sim::MachineMisuse& misuse) {
+        EXPECT_NE(std::string(misuse.what()).find("Win::Sleep was called with no simulated machine bound"),
+                  std::string::npos)
+            << misuse.what();
+    }
+    // The heap's calls must not throw: with no machine there is no memory.
+    EXPECT_EQ(Win::AllocateMemory(16), nullptr);
+    Win::FreeMemory(nullptr);
+
+    Sim::Machine first;
+    Sim::Machine second;
+    Sim::ActiveMachine bind(first);
+    EXPECT_THROW(Sim::ActiveMachine again(second), Sim::MachineMisuse);
+    // The first stays bound and usable.
+    Win::Sleep(5);
+    EXPECT_EQ(first.Now(), 5u);
+
+    // Builders refuse what the machine cannot hold, and say whether it can beforehand.
+    EXPECT_FALSE(first.CanHold("Q:\\setup.exe"));
+    EXPECT_THROW(first.AddFile("Q:\\setup.exe"), std::invalid_argument);
+    first.AddDrive('D', Win::DRIVE_CDROM);
+    EXPECT_FALSE(first.CanHold("D:\\setup.exe"));
+    EXPECT_TRUE(first.CanHold("C:\\sysprep\\setup.exe"));
+    first.InsertMedium('D', Sim::Medium());
+    EXPECT_THROW(first.InsertMedium('D', Sim::Medium()), std::invalid_argument);
 }
 
 }  // namespace

@@ -62,6 +62,14 @@ void Machine::SetModulePath(const std::string& path)
 
 const std::string& Machine::ModulePath() const { return state_->modulePath; }
 
+bool Machine::CanHold(const std::string& path) const
+{
+    const std::optional<DrivePath> split = SplitPath(path, state_->CurrentFolder());
+    if (!split) return false;
+    const DriveState* drive = state_->Drive(split->drive);
+    return drive != nullptr && !drive->Optical();
+}
+
 void Machine::AddFolder(const std::string& path)
 {
     auto [tree, below] = state_->WritableTree(path);

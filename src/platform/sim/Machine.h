@@ -1,13 +1,16 @@
-// The simulated Windows machine that the unit tests run the core on: its state, the builders
-// that set it up, and the one trace of everything the program did that others could see.
+// The Windows machine that the tests and the checking tool run the core on: its state, the
+// builders that set it up, and the one trace of everything the program did that others could see.
 //
-// A test makes a fresh Machine, shapes it with the builders, binds it to the seam with
-// ActiveMachine, runs the program and compares Trace() with what it expects. Nothing really
-// sleeps: the clock moves only when the program sleeps or waits, or when a test calls Advance.
-// The program's mistakes that Windows would not report (closing a handle twice, a message box no
-// one answers) are faults: recorded in Faults() and in the trace, never hidden. Where Windows
-// would leave the program hanging for ever, the machine throws Runaway instead, which is no VCL
-// exception and so escapes the program to the test.
+// A caller (a test, or the tool's dry run) makes a fresh Machine, shapes it with the builders,
+// binds it to the seam with ActiveMachine, runs the program and reads the trace: the lines of
+// Trace(), or the typed fields of Entries(). Nothing really sleeps: the clock moves only when the
+// program sleeps or waits, or when the caller calls Advance. The program's mistakes that Windows
+// would not report (closing a handle twice, a message box no one answers) are faults: recorded in
+// Faults() and in the trace, never hidden. Where Windows would leave the program hanging for ever,
+// the machine throws Runaway instead, which is no VCL exception and so escapes the program to the
+// caller. A machine set up wrong (a file on a drive it lacks, a second disc in one drive, two
+// machines bound at once, the seam called with none) throws MachineMisuse or, from a builder,
+// std::invalid_argument, naming the mistake; it never ends the process.
 #pragma once
 
 #include <cstddef>
@@ -190,6 +193,9 @@ public:
     // Medium. Adding a file adds its folders.
     void SetModulePath(const std::string& path);
     const std::string& ModulePath() const;
+    // Whether a builder can put a file or folder at this path: a full path on a drive of the
+    // machine that is not optical.
+    bool CanHold(const std::string& path) const;
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content = {});
     void AddProgram(const std::string& path, Program program);
@@ -323,8 +329,15 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Binds a machine to the seam for the scope's lifetime. Only one machine is bound at a time;
-// calling the seam with none bound aborts with a message.
+// A machine used wrong: a second machine bound while one is, or the seam called with none bound.
+class MachineMisuse : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Binds a machine to the seam for the scope's lifetime. Only one machine is bound at a time: a
+// second one throws MachineMisuse, and so does a call of the seam with none bound (the heap's
+// calls, which must not throw, fail instead: no memory, nothing freed into a machine).
 class ActiveMachine {
 public:
     explicit ActiveMachine(Machine& machine);

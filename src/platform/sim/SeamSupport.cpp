@@ -3,7 +3,6 @@
 #include "SeamSupport.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace Sim {
@@ -18,9 +17,7 @@ constexpr std::uint64_t MaxCallsWithoutTime = 100000;
 
 [[noreturn]] void Unbound(const char* function)
 {
-    std::fprintf(stderr, "Win::%s called with no simulated machine bound: bind one with Sim::ActiveMachine\n",
-                 function);
-    std::abort();
+    throw MachineMisuse(std::string("Win::") + function + " was called with no simulated machine bound to the seam");
 }
 
 }  // namespace
@@ -40,11 +37,7 @@ State& Bound(const char* function)
     return state;
 }
 
-State& BoundHeap(const char* function) noexcept
-{
-    if (bound == nullptr) Unbound(function);
-    return StateOf(*bound);
-}
+State* BoundHeap() noexcept { return bound != nullptr ? &StateOf(*bound) : nullptr; }
 
 int CopyBounded(const std::string& text, char* buffer, long long size)
 {
@@ -77,8 +70,7 @@ std::string Escaped(const std::string& text)
 ActiveMachine::ActiveMachine(Machine& machine)
 {
     if (bound != nullptr) {
-        std::fprintf(stderr, "Sim::ActiveMachine: a machine is bound already; use one machine per test\n");
-        std::abort();
+        throw MachineMisuse("a simulated machine is bound to the seam already: only one runs the program at a time");
     }
     bound = &machine;
 }

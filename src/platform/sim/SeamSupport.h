@@ -9,11 +9,11 @@
 
 namespace Sim {
 
-// The bound machine's state for a call of `function` of the seam; aborts when none is bound.
-// Counts the call: a burst of calls while no time passes means the program spins.
+// The bound machine's state for a call of `function` of the seam; throws MachineMisuse when none
+// is bound. Counts the call: a burst of calls while no time passes means the program spins.
 State& Bound(const char* function);
-// The same without counting, for the heap functions, which must not throw.
-State& BoundHeap(const char* function) noexcept;
+// The same without counting, for the heap functions, which must not throw: null when none is bound.
+State* BoundHeap() noexcept;
 
 // Windows' copy into a caller's buffer: at most size - 1 characters, always terminated when there
 // is room for the terminator; returns the number of characters copied (0 for size 0 or less).

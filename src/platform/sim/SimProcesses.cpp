@@ -147,7 +147,10 @@ void Sleep(std::uint32_t milliseconds)
 
 void* AllocateMemory(std::size_t bytes) noexcept
 {
-    State& state = Sim::BoundHeap("AllocateMemory");
+    State* bound = Sim::BoundHeap();
+    // With no machine to take it, the allocation fails.
+    if (bound == nullptr) return nullptr;
+    State& state = *bound;
     if (state.allocationsLeft) {
         if (*state.allocationsLeft == 0) return nullptr;
         --*state.allocationsLeft;
@@ -160,7 +163,13 @@ void* AllocateMemory(std::size_t bytes) noexcept
 void FreeMemory(void* block) noexcept
 {
     if (block == nullptr) return;
-    State& state = Sim::BoundHeap("FreeMemory");
+    State* bound = Sim::BoundHeap();
+    // With no machine to account for it, the block is only given back.
+    if (bound == nullptr) {
+        std::free(block);
+        return;
+    }
+    State& state = *bound;
     if (state.liveBlocks.erase(block) == 0) {
         state.Fault("FreeMemory on a block that was not allocated, or is freed already");
         return;

@@ -1,0 +1,87 @@
+// Names near those the program reads.
+#include "NearNames.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Codes.h"
+#include "Paths.h"
+
+namespace Check {
+
+namespace {
+
+std::string Squeezed(const std::string& name)
+{
+    std::string squeezed;
+    for (char c : Sim::Folded(name)) {
+        if (c != ' ' && c != '\t' && c != '_') squeezed += c;
+    }
+    if (!squeezed.empty() && squeezed.back() == 's') squeezed.pop_back();
+    return squeezed;
+}
+
+// Edits from a to b: insertions, deletions, changes, and swaps of two neighbours. For names of at
+// most MaxName characters (the callers pass no longer ones: their lengths differ too much).
+constexpr std::size_t MaxName = 63;
+
+std::size_t Edits(const std::string& a, const std::string& b)
+{
+    if (a.size() > MaxName || b.size() > MaxName) return MaxName;
+    // Three rows of the table are enough for the swap: the row before the last, the last, this one.
+    std::array<std::array<std::size_t, MaxName + 1>, 3> rows{};
+    for (std::size_t j = 0; j <= b.size(); ++j) rows[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::array<std::size_t, MaxName + 1>& row = rows[i % 3];
+        const std::array<std::size_t, MaxName + 1>& last = rows[(i - 1) % 3];
+        const std::array<std::size_t, MaxName + 1>& before = rows[(i + 1) % 3];  // i - 2
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+    }
+    return rows[a.size() % 3][b.size()];
+}
+
+}  // namespace
+
+bool IsNearName(const std::string& written, const std::string& read)
+{
+    const std::string a = Sim::Folded(written);
+    const std::string b = Sim::Folded(read);
+    if (a == b || b.empty()) return false;
+    if (Squeezed(a) == Squeezed(b)) return true;
+    // Names far apart in length are never near: no table of edits for them.
+    const std::size_t most = b.size() >= 8 ? 2 : 1;
+    const std::size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    return apart <= most && Edits(a, b) <= most;
+}
+
+std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file, const std::vector<ReadSection>& read,
+                                                        std::vector<Finding>& findings)
+{
+    std::vector<const IniIndex::Section*> near;
+    for (const IniIndex::Section& section : file.index.Sections()) {
+        const std::string& name = section.header->name;
+        const bool readsIt = std::any_of(read.begin(), read.end(), [&](const ReadSection& r) { return Sim::SameName(r.name, name); });
+        if (readsIt) continue;
+        for (const ReadSection& r : read) {
+            if (!IsNearName(name, r.name)) continue;
+            const IniIndex::Section* there = file.index.Find(r.name);
+            findings.push_back(MakeFinding(
+                "QC125", file.name, section.header->number,
+                "Quenmar never reads [" + name + "]; it reads [" + r.name + "], " +
+                    (there != nullptr ? "which is at line " + std::to_string(there->header->number) +
+                                            ": nothing of this section counts"
+                                      : "which this file lacks, so " + r.whenMissing),
+                there != nullptr ? "merge it into [" + r.name + "]" : "name the section [" + r.name + "]"));
+            near.push_back(&section);
+            break;
+        }
+    }
+    return near;
+}
+
+}  // namespace Check
