@@ -53,3 +53,49 @@ TEST_P(RegScriptImport, LeavesWhatTheRegistryEditorLeaves)
 INSTANTIATE_TABLE(Registry, RegScriptImport, Conformance::RegScriptCases);
 
 }  // namespace
+
+namespace {
+
+class RegistryEditor : public ProgramTest {};
+
+// The first script is imported when the program starts it: a Locale it sets is the one the job
+// list is chosen by, and the second script sees what the jobs left.
+TEST_F(RegistryEditor, TheProgramsRunImportsBothScriptsInTurn)
+{
+    machine.AddFile("C:\\sysprep\\halvine.reg",
+                    "REGEDIT4\r\n\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n");
+    machine.AddFile("C:\\sysprep\\quenmar.reg", "REGEDIT4\r\n\r\n[-HKEY_USERS\\.DEFAULT\\Control Panel]\r\n");
+    machine.AddProgram("C:\\jobs\\ger.exe", Sim::Program::EndsAfter(10));
+    machine.AddProgram("C:\\jobs\\enu.exe", Sim::Program::EndsAfter(10));
+    WriteJobList("[OS_Language_Tag]\r\n0407=GER\r\n0409=ENU\r\n[GERPath]\r\nNum=1\r\nPath1=C:\\jobs\\ger.exe\r\n"
+                 "[ENUPath]\r\nNum=1\r\nPath1=C:\\jobs\\enu.exe\r\n");
+    machine.SetRegistryString(".Default\\Control Panel\\International", "Locale", "00000409");
+    EXPECT_EQ(RunProgram(), 0);
+    ASSERT_EQ(machine.StartedProcesses().size(), 1u);
+    EXPECT_EQ(machine.StartedProcesses()[0].image, "C:\\jobs\\ger.exe");
+    ASSERT_EQ(machine.RegistryImports().size(), 2u);
+    EXPECT_EQ(machine.RegistryImports()[0].summary.values, 1);
+    EXPECT_EQ(machine.Registry().FindKey(Sim::RegistryRootKey::Users, ".Default\\Control Panel"), nullptr);
+}
+
+TEST_F(RegistryEditor, AMissingScriptOrEditorImportsNothing)
+{
+    Win::WinExec("regedit /s c:\\sysprep\\halvine.reg");
+    ASSERT_EQ(machine.RegistryImports().size(), 1u);
+    EXPECT_FALSE(machine.RegistryImports()[0].found);
+    machine.AddFile("C:\\sysprep\\halvine.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"v\"=\"1\"\r\n");
+    machine.RemoveFile("C:\\Windows\\regedit.exe");
+    Win::WinExec("regedit /s c:\\sysprep\\halvine.reg");
+    EXPECT_EQ(machine.RegistryImports().size(), 1u);
+    EXPECT_EQ(machine.Registry().FindKey(Sim::RegistryRootKey::CurrentUser, "x"), nullptr);
+}
+
+TEST_F(RegistryEditor, WithoutSlashSItWouldAskFirst)
+{
+    machine.AddFile("C:\\sysprep\\halvine.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n");
+    Win::WinExec("regedit c:\\sysprep\\halvine.reg");
+    EXPECT_TRUE(machine.RegistryImports().empty());
+    EXPECT_EQ(machine.TakeFaults().size(), 1u);
+}
+
+}  // namespace

@@ -358,11 +358,6 @@ private:
         return true;
     }
 
-    static bool Fail(std::string& why, const char* what)
-    {
-        why = what;
-        return false;
-    }
     static bool Fail(std::string& why, const std::string& what)
     {
         why = what;
