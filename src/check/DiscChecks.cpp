@@ -29,14 +29,6 @@ std::string ReadString(const CheckedFile& file, const std::string& key, const ch
     return std::string(buffer.data(), length);
 }
 
-std::string HostName(const std::string& folder, const std::string& relative)
-{
-    std::string name = folder;
-    if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
-    for (char c : relative) name += c == '\\' ? '/' : c;
-    return name;
-}
-
 bool IsFile(const std::string& folder, const std::string& relative)
 {
     return ResolveBelow(folder, relative).kind == HostKind::File;

@@ -129,7 +129,10 @@ void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section,
                 "QC126", file.name, line->number,
                 line->name + " is never read: " +
                     (key->number == 0 ? std::string("jobs are numbered from 1")
-                                      : "[" + name + "] has " + Facts::CountKey + "=" + std::to_string(count) +
+                                      : "[" + name + "] has " +
+                                            (file.index.Key(name, Facts::CountKey) == nullptr
+                                                 ? "no " + std::string(Facts::CountKey)
+                                                 : std::string(Facts::CountKey) + "=" + std::to_string(count)) +
                                             ", so job " + std::to_string(key->number) + " never runs"),
                 key->number == 0 ? "number the jobs from 1"
                                  : "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) +
