@@ -1,6 +1,7 @@
 // The ANSI code pages that the reports decode, and the escaping of what is no printable text.
 #include "CodePages.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -304,6 +305,27 @@ std::string AnsiToUtf8(std::string_view ansi, unsigned codePage)
     std::string out;
     out.reserve(ansi.size());
     ForEachCharacter(ansi, codePage, [&](char32_t c, std::string_view) { AppendUtf8(out, c == NoCharacter ? Replacement : c); });
+    return out;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8, unsigned codePage)
+{
+    const SingleByteCodePage* page = SingleByte(codePage);
+    if (page == nullptr) return std::string(utf8);
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8Sequence(utf8, at, c);
+        at += length != 0 ? length : 1;
+        if (length == 0) {
+            out += '?';
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            const auto found = std::find(page->upper.begin(), page->upper.end(), static_cast<std::uint16_t>(c));
+            out += c <= 0xFFFF && found != page->upper.end() ? static_cast<char>(0x80 + (found - page->upper.begin())) : '?';
+        }
+    }
     return out;
 }
 

@@ -18,6 +18,10 @@ const char* KnownCodePages();
 // valid sequence) becomes U+FFFD. For matching names against the host's.
 std::string AnsiToUtf8(std::string_view ansi, unsigned codePage);
 
+// The ANSI form of UTF-8 text (a host's name, to be quoted in a message that is ANSI text): each
+// character the code page has as its byte, any other as '?', as Windows' conversion does.
+std::string Utf8ToAnsi(std::string_view utf8, unsigned codePage);
+
 // ANSI text as the reports show it, in UTF-8: every character the code page gives, and as \xNN
 // (two hex digits of the byte) every control character (C0 but the line feed, DEL, C1) and every
 // byte that is no character, so that nothing from a file reaches a terminal raw. A line feed can

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "CodePages.h"
 #include "Codes.h"
 #include "HostFiles.h"
 #include "IniChecks.h"
@@ -84,19 +85,19 @@ std::vector<std::string> DiscSet::NamesOnDisc() const
     return names;
 }
 
-std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins)
+std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins, unsigned codePage)
 {
     std::vector<Finding> findings;
     for (const CaseTwins& twin : twins) {
         std::string names;
         for (std::size_t i = 0; i < twin.names.size(); ++i) {
-            names += (i == 0 ? "" : i + 1 == twin.names.size() ? " and " : ", ") + twin.names[i];
+            names += (i == 0 ? "" : i + 1 == twin.names.size() ? " and " : ", ") + Utf8ToAnsi(twin.names[i], codePage);
         }
         findings.push_back(MakeFinding(
             "QC213", twin.folder, 0,
             names + " stand side by side here, names that differ only in case, which no disc can hold: Windows "
                     "sees one of them; this check looked in each, the exact spelling first",
-            "merge them into one, " + twin.names.front()));
+            "merge them into one, " + Utf8ToAnsi(twin.names.front(), codePage)));
     }
     return findings;
 }

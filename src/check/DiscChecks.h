@@ -29,7 +29,8 @@ struct DiscSet {
 };
 
 // QC213 for each folder of a disc that holds names differing only in case (BIN and bin).
-std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins);
+// The names go into the message in `codePage`, as the messages' other text from the files.
+std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins, unsigned codePage);
 
 // file: disc 1's disc-set file, or null when it is missing (the set then has no disc).
 DiscSet ReadDiscSet(const CheckedFile* file);

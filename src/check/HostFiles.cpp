@@ -112,6 +112,7 @@ HostRun::~HostRun() { activeRun = outer_; }
 const std::vector<CaseTwins>& HostRun::Twins() const { return state_->twins; }
 std::size_t HostRun::Listings() const { return state_->listed; }
 const HostRun* HostRun::Active() { return activeRun; }
+unsigned HostRun::CodePage() const { return state_->codePage; }
 
 namespace {
 

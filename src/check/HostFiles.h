@@ -48,6 +48,8 @@ public:
     const std::vector<CaseTwins>& Twins() const;
     // How many times a folder was listed (each at most once).
     std::size_t Listings() const;
+    // The code page of the names looked up.
+    unsigned CodePage() const;
     // The run being made; null outside one.
     static const HostRun* Active();
 

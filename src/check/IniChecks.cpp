@@ -102,10 +102,10 @@ void CheckCommentsInValues(const CheckedFile& file, std::vector<Finding>& findin
 {
     for (const Line& line : file.lines) {
         if (line.kind != LineKind::Key) continue;
-        // A number reads up to its first other character: a comment after it changes nothing.
-        if (IsNumberKey(line.name) && AsNumber(line.value) == AsNumber(BeforeComment(line.value))) continue;
         for (std::size_t at = 1; at < line.value.size(); ++at) {
             if (line.value[at] != ';' || (line.value[at - 1] != ' ' && line.value[at - 1] != '\t')) continue;
+            // A number reads up to its first other character: a comment after it changes nothing.
+            if (IsNumberKey(line.name) && AsNumber(line.value) == AsNumber(BeforeComment(line.value))) break;
             findings.push_back(MakeFinding(
                 "QC120", file.name, line.number,
                 line.name + " ends in " + Quoted(line.value.substr(at)) +

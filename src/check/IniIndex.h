@@ -17,7 +17,14 @@ public:
         const Sim::Ini::Line* header = nullptr;
         std::vector<const Sim::Ini::Line*> keys;        // the first of each name, in order
         std::vector<const Sim::Ini::Line*> repeatKeys;  // later keys of a name already there
-        std::unordered_map<std::string, const Sim::Ini::Line*> byName;  // folded name -> first key
+        // The first keys by name, without regard to case: an open-addressed table of them (null
+        // for a free slot), its size a power of two, at least twice the keys. No copy of a name.
+        std::vector<const Sim::Ini::Line*> slots;
+
+        // The first key of this name; null when there is none.
+        const Sim::Ini::Line* KeyNamed(const std::string& name) const;
+        // Adds a key: true when it is the first of its name, false for a repeat.
+        bool AddKey(const Sim::Ini::Line& line);
     };
 
     // `lines` must outlive the index.

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <optional>
+#include <unordered_map>
 
 #include "Codes.h"
 #include "NearNames.h"
@@ -67,7 +68,23 @@ struct JobKeyName {
 
 // A key written as a job's key, or near one: letters, then perhaps blanks or underscores, then
 // digits ("Path01", "Time 3", "Titel1"); none for any other name.
-std::optional<JobKeyName> AsJobKey(const std::string& name)
+// The job key a prefix is near, by prefix: a section of many keys has few prefixes ("Key" of Key1
+// to Key500000), each compared once.
+using NearKeys = std::unordered_map<std::string, const char*>;
+
+const char* NearJobKey(const std::string& prefix, NearKeys& known)
+{
+    const auto found = known.find(prefix);
+    if (found != known.end()) return found->second;
+    const char* near = nullptr;
+    for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+        if (near == nullptr && IsNearName(prefix, base)) near = base;
+    }
+    known.emplace(prefix, near);
+    return near;
+}
+
+std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
 {
     std::size_t letters = 0;
     while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
@@ -86,9 +103,7 @@ std::optional<JobKeyName> AsJobKey(const std::string& name)
             key.exact = separators == 0 && name[digits] != '0';
         }
     }
-    for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
-        if (key.base == nullptr && IsNearName(prefix, base)) key.base = base;
-    }
+    if (key.base == nullptr) key.base = NearJobKey(Sim::Folded(prefix), known);
     if (key.base == nullptr) return std::nullopt;
     key.number = std::stoll(name.substr(digits));
     return key;
@@ -101,8 +116,9 @@ void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section,
 {
     const std::string& name = section.header->name;
     const int jobs = count > MaxJobs ? MaxJobs : count < 0 ? 0 : count;
+    NearKeys known;
     for (const Sim::Ini::Line* line : section.keys) {
-        const std::optional<JobKeyName> key = AsJobKey(line->name);
+        const std::optional<JobKeyName> key = AsJobKey(line->name, known);
         if (!key) continue;
         const std::string canonical = Numbered(key->base, key->number);
         if (key->exact) {

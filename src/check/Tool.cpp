@@ -358,7 +358,7 @@ Report CheckDiscs(const Options& options)
          CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
     // Names that differ only in case, met on the discs while the checks and the dry run looked.
-    if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins()), nullptr);
+    if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins(), run->CodePage()), nullptr);
     return report;
 }
 

@@ -141,7 +141,7 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
         EXPECT_FALSE(finding.message.empty()) << finding.code;
         EXPECT_FALSE(finding.hint.empty()) << finding.code;
     }
-    for (const Check::Finding& finding : Check::CaseTwinFindings(run.Twins())) kept.push_back(finding);
+    for (const Check::Finding& finding : Check::CaseTwinFindings(run.Twins(), run.CodePage())) kept.push_back(finding);
     EXPECT_EQ(CodesAndLines(kept), c.expected);
     if (!c.ran.empty()) {
         std::vector<std::string> ran;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CheckHelp.h"
+#include "CodePages.h"
 #include "Codes.h"
 #include "Machine.h"
 #include "Report.h"
@@ -76,6 +77,9 @@ protected:
         if (sarif && run.code != 2) sarifLogs_.push_back(run.out);
         return run;
     }
+
+    // A SARIF log made another way, validated with the others.
+    void ValidateSarif(const std::string& log) { sarifLogs_.push_back(log); }
 
     void TearDown() override
     {
@@ -315,6 +319,7 @@ TEST_F(Tool, QuenmarCheckExeWritesPathsWithBackslashes)
     EXPECT_EQ(nlohmann::json::parse(json.out)["diagnostics"][0]["file"], windows + "\\path.ini");
     const ToolRun sarif = RunAs(WindowsStyle, {"jobs", given, "--format", "sarif"});
     EXPECT_EQ(sarif.out.find('\\' + std::string("path.ini")), std::string::npos) << "SARIF keeps its URIs";
+    ValidateSarif(sarif.out);
     const ToolRun missing = RunAs(WindowsStyle, {"jobs", folder.At("none")});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("\\none: no such folder"), std::string::npos) << missing.err;
@@ -520,6 +525,28 @@ TEST_F(Tool, CaseTwinsOnADiscAreNamed)
     EXPECT_TRUE(message.find("BIN and bin") != std::string::npos || message.find("bin and BIN") != std::string::npos)
         << message;
     Run({"--format", "sarif", "discs", folder.At("disc")});
+}
+
+// A host's UTF-8 name quoted in a message (QC213) is put into the code page of the messages'
+// other text, and comes out of the report as it went in.
+TEST(CodePages, HostNamesGoIntoTheCodePageAndBack)
+{
+    struct Row {
+        const char* utf8;
+        unsigned codePage;
+        const char* ansi;
+    };
+    const Row rows[] = {
+        {"Caf\xc3\xa9", 1252, "Caf\xe9"},
+        {"\xd0\x9f\xd1\x80\xd0\xbe", 1251, "\xcf\xf0\xee"},
+        {"\xd0\x9f", 1252, "?"},  // no such character in 1252
+        {"\xe2\x82\xac", 1252, "\x80"},
+        {"Caf\xc3\xa9", 65001, "Caf\xc3\xa9"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Check::Utf8ToAnsi(row.utf8, row.codePage), row.ansi) << row.utf8;
+        if (std::string(row.ansi) != "?") EXPECT_EQ(Check::Displayed(row.ansi, row.codePage), row.utf8) << row.utf8;
+    }
 }
 
 TEST(SarifUri, PathsBecomePercentEncodedUris)
