@@ -142,6 +142,8 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     }
 
     LoadSurroundings(machine, around);
+    plan.jobMode = around.scriptsChecked && around.pathIniBesideExe;
+    if (plan.jobMode) machine.AddFile(Sim::JoinPath(Sim::FolderOf(machine.ModulePath()), Facts::ModeFile));
 
     // The person at the machine reads the trace as far as it goes, follows Quenmar to the disc it
     // asks for, and puts that disc into the first drive, whose tray Quenmar opened.
@@ -175,6 +177,11 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     plan.steps = follower.Steps();
     plan.scripts = ReadScriptRuns(machine, around);
     plan.registry = RegistryAfter(machine);
+    if (plan.jobMode) {
+        plan.steps.clear();
+        plan.problem = Sim::JoinPath(Sim::FolderOf(machine.ModulePath()), Facts::ModeFile) +
+                       " stands beside Quenmar.exe: Quenmar runs the job-list mode and asks for no disc";
+    }
     return plan;
 }
 

@@ -71,6 +71,9 @@ struct DiscStep {
 struct DiscPlan {
     std::vector<DiscStep> steps;
     std::string problem;
+    // The Quenmar.exe named has a Path.ini beside it: it runs the job-list mode and asks for no
+    // disc (steps is empty).
+    bool jobMode = false;
     std::vector<ScriptRun> scripts;
     std::vector<RegistryEntry> registry;
 };

@@ -179,8 +179,10 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
     around.pathIniBesideExe = modeFile->kind != HostKind::Missing || besideJobList;
     if (image.WholeImage() && exeNamed) {
         const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
-        std::vector<Finding> found = CheckQuenmarExe(shown, exePath, exe->kind,
-                                                     around.pathIniBesideExe ? HostKind::File : HostKind::Missing);
+        // For a disc set, no Path.ini beside it is what the disc recovery mode needs.
+        std::vector<Finding> found =
+            CheckQuenmarExe(shown, exePath, exe->kind,
+                            around.pathIniBesideExe || !jobList ? HostKind::File : HostKind::Missing);
         findings.insert(findings.end(), found.begin(), found.end());
     }
     return around;

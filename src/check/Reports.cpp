@@ -125,6 +125,11 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
 {
     out << "\nPlan for the discs (one optical drive D: holding disc 1)\n";
     WriteScripts(plan.scripts, "before", out);
+    if (plan.jobMode) {
+        out << "  the mode: " << plan.problem << "\n";
+        WriteScripts(plan.scripts, "after", out);
+        return;
+    }
     if (plan.steps.empty()) out << "  nothing is started and nothing is shown\n";
     for (const DiscStep& step : plan.steps) {
         out << "  disc " << step.disc << ": ";
@@ -282,7 +287,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
             }
             steps.push_back(entry);
         }
-        nlohmann::ordered_json entry = {{"mode", "discs"}, {"steps", steps}};
+        nlohmann::ordered_json entry = {{"mode", report.discPlan->jobMode ? "jobs" : "discs"}, {"steps", steps}};
         if (!report.discPlan->problem.empty()) entry["problem"] = report.discPlan->problem;
         plans.push_back(entry);
     }

@@ -347,7 +347,7 @@ Report CheckDiscs(const Options& options)
         RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
         const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
         std::vector<Finding> around;
-        surroundings = LookAround(image, options.exe, false, false, around);
+        surroundings = LookAround(image, options.exe, options.exeNamed, false, around);
         Keep(report.findings, std::move(around), nullptr);
         report.scriptsChecked = true;
     }
@@ -418,10 +418,6 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
         ->check([](const std::string& value) {
             return IsLocaleValue(value) ? std::string() : "a locale is 4 or 8 hex digits: " + value;
         });
-    jobs->add_option("--exe", options.exe,
-                     "where the image holds Quenmar.exe, as a Windows path; the Path.ini beside it chooses the "
-                     "mode; default C:\\sysprep\\Quenmar.exe")
-        ->type_name("WINDOWS-PATH");
     CLI::App* discs = app.add_subcommand("discs", "check a recovery disc set");
     discs->add_option("DISC", options.discs,
                       "the discs' root folders, in order; disc 1 holds " + std::string(Facts::DiscSetFile))
@@ -433,7 +429,14 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
                       "an offline image's C:\\ root, whose sysprep folder's registry scripts are checked too")
         ->type_name("ROOT")
         ->excludes(sysprep);
-    for (CLI::App* command : {jobs, discs}) AddReportOptions(*command, options);
+    for (CLI::App* command : {jobs, discs}) {
+        command
+            ->add_option("--exe", options.exe,
+                         "where Quenmar.exe lies, as a Windows path; the Path.ini beside it chooses the mode that "
+                         "the plan shows; default C:\\sysprep\\Quenmar.exe")
+            ->type_name("WINDOWS-PATH");
+        AddReportOptions(*command, options);
+    }
     app.require_subcommand(1);
 
     std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
@@ -460,7 +463,7 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
         std::vector<const char*> pointers = {style.name};
         for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
         app.parse(static_cast<int>(pointers.size()), pointers.data());
-        options.exeNamed = jobs->count("--exe") > 0;
+        options.exeNamed = jobs->count("--exe") > 0 || discs->count("--exe") > 0;
     } catch (const CLI::ParseError& error) {
         return usageError(error.what());
     }

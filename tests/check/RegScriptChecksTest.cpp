@@ -209,6 +209,26 @@ TEST_F(RegScriptTool, DiscsCheckTheScriptsOnlyWhenTold)
     EXPECT_EQ(nlohmann::json::parse(image.out)["registryScripts"].size(), 2u);
 }
 
+TEST_F(RegScriptTool, ADiscSetWithAPathIniBesideQuenmarExeIsNeverAskedFor)
+{
+    WriteImage(Halvine, Quenmar);  // the image's C:\sysprep holds path.ini
+    folder.MakeFolder("disc1");
+    const ToolRun run = RunWith({"discs", "--image", folder.At("image"), folder.At("disc1")});
+    EXPECT_NE(run.out.find("Quenmar runs the job-list mode and asks for no disc"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("disc 1: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("regedit /s c:\\sysprep\\quenmar.reg: 1 value in 1 key"), std::string::npos) << run.out;
+
+    folder.Write("image\\tools\\Quenmar.exe");
+    const ToolRun elsewhere =
+        RunWith({"discs", "--image", folder.At("image"), "--exe", "C:\\tools\\Quenmar.exe", folder.At("disc1")});
+    EXPECT_EQ(elsewhere.out.find("asks for no disc"), std::string::npos) << elsewhere.out;
+    EXPECT_EQ(elsewhere.out.find("QC309"), std::string::npos) << elsewhere.out;
+    EXPECT_NE(elsewhere.out.find("disc 1: "), std::string::npos) << elsewhere.out;
+    const ToolRun missing =
+        RunWith({"discs", "--image", folder.At("image"), "--exe", "C:\\other\\Quenmar.exe", folder.At("disc1")});
+    EXPECT_NE(missing.out.find("warning QC310"), std::string::npos) << missing.out;
+}
+
 TEST_F(RegScriptTool, BinaryEnormousOrFolderScriptsGiveAFindingNeverACrash)
 {
     std::string binary;
