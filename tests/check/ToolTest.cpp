@@ -545,7 +545,9 @@ TEST(CodePages, HostNamesGoIntoTheCodePageAndBack)
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Check::Utf8ToAnsi(row.utf8, row.codePage), row.ansi) << row.utf8;
-        if (std::string(row.ansi) != "?") EXPECT_EQ(Check::Displayed(row.ansi, row.codePage), row.utf8) << row.utf8;
+        if (std::string(row.ansi) != "?") {
+            EXPECT_EQ(Check::Displayed(row.ansi, row.codePage), row.utf8) << row.utf8;
+        }
     }
 }
 
