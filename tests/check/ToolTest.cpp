@@ -85,7 +85,7 @@ protected:
     {
         if (sarifLogs_.empty()) return;
         TempFolder logs("sarif");
-        std::string command = "python3 '" QUENMAR_SARIF_VALIDATOR "' '" QUENMAR_SARIF_SCHEMA "'";
+        std::string command = "'" QUENMAR_PYTHON "' '" QUENMAR_SARIF_VALIDATOR "' '" QUENMAR_SARIF_SCHEMA "'";
         for (std::size_t i = 0; i < sarifLogs_.size(); ++i) {
             const std::string name = "log" + std::to_string(i) + ".sarif";
             logs.Write(name, sarifLogs_[i]);
