@@ -2,7 +2,10 @@
 // from: every kind of line, and line ends counted as the profile functions count them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "IniReader.h"
+#include "Paths.h"
 
 namespace {
 
@@ -35,6 +38,44 @@ TEST(IniScan, AgreesWithFindValueOnWhatIsRead)
     const auto lines = Sim::Ini::Scan(text);
     EXPECT_EQ(Sim::Ini::FindValue(text, "S", "K").value_or("none"), lines[1].value);
     EXPECT_FALSE(Sim::Ini::FindValue(text, "s", "j").has_value());  // only the first block counts
+}
+
+// What Scan's lines say Windows reads: the first key of the name in the section's first block.
+std::optional<std::string> ReadFromScan(const std::string& text, const std::string& section, const std::string& key)
+{
+    bool inside = false;
+    for (const Sim::Ini::Line& line : Sim::Ini::Scan(text)) {
+        if (line.kind == LineKind::Section) {
+            if (inside) return std::nullopt;
+            inside = Sim::SameName(line.name, section);
+        } else if (inside && line.kind == LineKind::Key && Sim::SameName(line.name, key)) {
+            return line.value;
+        }
+    }
+    return std::nullopt;
+}
+
+// FindValue reads only the lines whose first character may begin the header or the key; every
+// other line it passes over must be one that Scan reads as no such line.
+TEST(IniScan, FindValueReadsWhatTheScanReadsWhateverTheLinesAreLike)
+{
+    static const char withNuls[] = "[s]\nk\0x=cut at NUL\n\0=NUL name\n[ t ]x\nk=after bracket\n";
+    const std::string texts[] = {
+        "[s]\r\n\r\n\t \x1A k = v1 \r\n\v\f[t]\r\nk=v2\r\n",
+        "[s]\rxk=no\r;k=comment\r  Kx=other\r\n\nK=yes\r[t]\r",
+        "[s]\n[a=b\n=empty name\n\x1A=blank name\n[t]\n=t's\n",
+        std::string(withNuls, sizeof withNuls - 1),
+        "  [s]  \n  [t\nk=broken header above\n[s]\nk=second block\n",
+        "k=before any section\n[s]\n k\n k =\n",
+    };
+    for (const std::string& text : texts) {
+        for (const char* section : {"s", "t", "T ", "missing"}) {
+            for (const char* key : {"k", "K", "kx", "", " k", "[a", "x", "missing"}) {
+                EXPECT_EQ(Sim::Ini::FindValue(text, section, key), ReadFromScan(text, section, key))
+                    << section << "/" << key << " in " << text;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // GetPrivateProfileStringA and GetPrivateProfileIntA over the bytes of an INI file.
 #include "IniReader.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -185,28 +186,100 @@ std::vector<Line> Scan(const std::string& fileBytes, const std::function<bool(co
     return lines;
 }
 
+namespace {
+
+// What a byte is to FindValue's pass: a blank (line ends among them), the first character of a
+// line worth reading, or anything else.
+enum class ByteRole : unsigned char { Other, Blank, Wanted };
+
+// The roles for a search: a line is worth reading when its first character that is not a blank
+// is '[' (it may be a header) or, inside the section, the one a key line named `key` starts
+// with. A name is trimmed and cut at a NUL, so its first character is the line's first; an empty
+// name begins with '=' or NUL.
+std::array<ByteRole, 256> RolesFor(const std::string* key)
+{
+    std::array<ByteRole, 256> roles{};
+    for (int c = 0; c < 256; ++c) {
+        if (IsProfileBlank(static_cast<char>(c))) roles[static_cast<unsigned char>(c)] = ByteRole::Blank;
+    }
+    roles[static_cast<unsigned char>('[')] = ByteRole::Wanted;
+    if (key == nullptr) return roles;
+    if (key->empty()) {
+        roles[static_cast<unsigned char>('=')] = ByteRole::Wanted;
+        roles[0] = ByteRole::Wanted;
+    } else if (!IsProfileBlank((*key)[0])) {
+        const char first = (*key)[0];
+        const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+        const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+        roles[static_cast<unsigned char>(lower)] = ByteRole::Wanted;
+        roles[static_cast<unsigned char>(upper)] = ByteRole::Wanted;
+    }
+    return roles;
+}
+
+// The end of the line a position is on (its next CR or LF, or the text's size), for a pass that
+// goes forward. A short line's end is found by looking at its few bytes; for a longer one the next
+// CR and the next LF are each searched for once and kept, as ForEachLine does.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text)
+        : text_(text), nextCr_(NextOf(text, '\r', 0)), nextLf_(NextOf(text, '\n', 0))
+    {
+    }
+
+    std::size_t From(std::size_t at)
+    {
+        constexpr std::size_t ShortLine = 16;
+        const std::size_t stop = text_.size() - at < ShortLine ? text_.size() : at + ShortLine;
+        for (; at < stop; ++at) {
+            if (text_[at] == '\r' || text_[at] == '\n') return at;
+        }
+        if (nextCr_ < at) nextCr_ = NextOf(text_, '\r', at);
+        if (nextLf_ < at) nextLf_ = NextOf(text_, '\n', at);
+        return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t nextCr_;
+    std::size_t nextLf_;
+};
+
+}  // namespace
+
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key)
 {
-    // The lines of Scan, read one at a time and only as far as needed: outside the section only
-    // its header matters, so other lines are passed over unread. No copy of an ANSI file.
+    // The lines of Scan, but only those that can be the section's header, the next header or the
+    // key are read: of any other line only its first character that is not a blank is looked at,
+    // so a million blank or short lines cost little more than one long one. No copy of an ANSI
+    // file. A CRLF reads as two line ends here, with an empty line between them that matters to
+    // no search.
     std::string converted;
     const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
-    enum class Where { Before, Inside } where = Where::Before;
-    std::optional<std::string> found;
-    ForEachLine(text, [&](int number, std::string_view rawLine) {
-        const bool mayBeHeader = MayBeHeader(rawLine);
-        if (!mayBeHeader && (where == Where::Before || !IsKeyLine(rawLine, key))) return true;
-        const Line line = ReadLine(number, rawLine);
-        if (line.kind == LineKind::Section) {
-            if (where == Where::Inside) return false;  // only the first block of the section counts
-            if (SameName(line.name, section)) where = Where::Inside;
-        } else if (line.kind == LineKind::Key && where == Where::Inside && SameName(line.name, key)) {
-            found = line.value;
-            return false;
+    const std::array<ByteRole, 256> before = RolesFor(nullptr);
+    const std::array<ByteRole, 256> inside = RolesFor(&key);
+    const std::array<ByteRole, 256>* roles = &before;
+    LineEnds ends(text);
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const ByteRole role = (*roles)[static_cast<unsigned char>(text[at])];
+        if (role == ByteRole::Blank) {
+            ++at;
+            continue;
         }
-        return true;
-    });
-    return found;
+        const std::size_t end = ends.From(at);
+        const std::string_view rawLine(text.data() + at, end - at);
+        at = end + 1;
+        if (role != ByteRole::Wanted || (!MayBeHeader(rawLine) && !IsKeyLine(rawLine, key))) continue;
+        const Line line = ReadLine(0, rawLine);
+        if (line.kind == LineKind::Section) {
+            if (roles == &inside) return std::nullopt;  // only the first block of the section counts
+            if (SameName(line.name, section)) roles = &inside;
+        } else if (line.kind == LineKind::Key && roles == &inside && SameName(line.name, key)) {
+            return line.value;
+        }
+    }
+    return std::nullopt;
 }
 
 std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
