@@ -55,6 +55,8 @@ public:
         const Sim::Ini::Line* line = job_.KeyLine(Facts::CommandKey);
         const std::string command = ReadValue(job_.file, name, key, CommandBuffer);
         if (line == nullptr || command.empty()) {
+            // A misspelt key standing for it has QC126, which says the job is skipped.
+            if (job_.Misspelt(Facts::CommandKey)) return false;
             Add("QC104", job_.LineOf(Facts::CommandKey),
                 "job " + std::to_string(job_.number) + " of [" + name + "] has " +
                     (line == nullptr ? "no " + key : "an empty " + key) + ": Quenmar cannot start it and skips it",

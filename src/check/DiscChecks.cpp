@@ -125,15 +125,14 @@ int TakenFor(const DiscPlan* plan, int k)
 
 }  // namespace
 
-std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
-                                  const std::vector<std::string>& discs, const DiscPlan* plan)
+std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::vector<std::string>& discs, const DiscPlan* plan)
 {
     std::vector<Finding> findings;
     const auto add = [&](const char* code, const std::string& where, int line, std::string message, std::string hint) {
         findings.push_back(MakeFinding(code, where, line, std::move(message), std::move(hint)));
     };
     if (file == nullptr) {
-        add("QC201", shownSetFileName, 0,
+        add("QC201", discs.empty() ? std::string() : discs[0], 0,
             "disc 1 has no " + std::string(Facts::DiscSetFile) + ": Quenmar opens the tray and asks " +
                 Quoted(Facts::SupportCdPrompt.request) + " until the person answers Cancel, and installs nothing",
             "put the disc-set file " + std::string(Facts::DiscSetFile) + ", with its [" + DiscSetSection +

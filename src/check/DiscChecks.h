@@ -35,11 +35,10 @@ std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins, unsig
 // file: disc 1's disc-set file, or null when it is missing (the set then has no disc).
 DiscSet ReadDiscSet(const CheckedFile* file);
 
-// shownSetFileName is the name of disc 1's disc-set file as shown in the finding that it is missing.
-// plan is the dry run's plan of the same discs: the findings about what Quenmar runs from which
+// discs are the discs' folders as given; a missing disc-set file is reported at disc 1's folder,
+// since a file that does not exist is no place a reader can open. plan is the dry run's plan of the same discs: the findings about what Quenmar runs from which
 // disc (QC210, and no QC204 for a disc that is never looked at) come from it, so that they agree
 // with the plan beside them; without it they are left out.
-std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::string& shownSetFileName,
-                                  const std::vector<std::string>& discs, const DiscPlan* plan = nullptr);
+std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::vector<std::string>& discs, const DiscPlan* plan = nullptr);
 
 }  // namespace Check

@@ -3,6 +3,7 @@
 #include "JobChecks.h"
 
 #include <algorithm>
+#include <set>
 
 #include "CommandLineChecks.h"
 #include "IniChecks.h"
@@ -50,9 +51,10 @@ std::vector<Finding> CheckJobList(const CheckedFile& file, const HostImage& imag
     }
     for (const IniIndex::Section* section : sections) {
         const int jobs = CheckJobCount(file, *section, findings);
-        CheckJobKeyNames(file, *section, ReadNumber(file, section->header->name, Facts::CountKey, 0), findings);
+        const std::set<std::string> misspelt =
+            CheckJobKeyNames(file, *section, ReadNumber(file, section->header->name, Facts::CountKey, 0), findings);
         for (int i = 1; i <= jobs; ++i) {
-            const JobEntry job{file, *section, i};
+            const JobEntry job{file, *section, i, &misspelt};
             // A job without a command line is skipped before its wait and watch: its title and
             // time say nothing.
             if (!CheckCommandLine(job, image, findings)) continue;

@@ -111,9 +111,10 @@ std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
 
 }  // namespace
 
-void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
-                      std::vector<Finding>& findings)
+std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
+                                       std::vector<Finding>& findings)
 {
+    std::set<std::string> standIns;
     const std::string& name = section.header->name;
     const int jobs = count > MaxJobs ? MaxJobs : count < 0 ? 0 : count;
     NearKeys known;
@@ -145,6 +146,7 @@ void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section,
             follows = ", which is at line " + std::to_string(read->number);
         } else if (key->number >= 1 && key->number <= jobs) {
             follows = ": without it " + WithoutIt(key->base, static_cast<int>(key->number));
+            standIns.insert(Sim::Folded(canonical));
         } else {
             follows = ", and job " + std::to_string(key->number) + " never runs";
         }
@@ -152,6 +154,7 @@ void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section,
                                        line->name + " is never read: Quenmar reads " + canonical + follows,
                                        "write the key as " + canonical));
     }
+    return standIns;
 }
 
 }  // namespace Check

@@ -1,6 +1,8 @@
 // The checks of a job section's count of jobs (its key Num): QC102, QC103, QC124, and the names of its jobs' keys: QC126.
 #pragma once
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "CheckedFile.h"
@@ -14,8 +16,9 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
 
 // QC126 for every key of the section that is written as a job's key, or near one, and that Quenmar
 // never reads: PathN, TitleN or TimeN past `count` (Num as read), or a name it never builds
-// (Path01, Time 3, Titel1).
-void CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
-                      std::vector<Finding>& findings);
+// (Path01, Time 3, Titel1). Returns the keys, folded, of jobs that run but lack them, for which such
+// a misspelt key stands ("title2" for Title02): its finding says what the job goes without.
+std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
+                                       std::vector<Finding>& findings);
 
 }  // namespace Check

@@ -53,7 +53,8 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
     std::vector<Finding> findings;
     if (script.kind != HostKind::File) {
         const std::string what = script.kind == HostKind::Folder ? " is a folder" : " is missing";
-        findings.push_back(MakeFinding("QC301", script.shown, 0,
+        const bool missing = script.kind == HostKind::Missing && !script.folder.empty();
+        findings.push_back(MakeFinding("QC301", missing ? script.folder : script.shown, 0,
                                        script.windowsPath + what + ": regedit /s shows nothing and nothing is imported",
                                        "put the registry script there, or leave it out on purpose"));
         return findings;
@@ -150,6 +151,7 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         std::string where = image.SysprepHostPath();
         if (!where.empty() && where.back() != '/') where += '/';
         script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
+        script.folder = image.SysprepHostPath();
         if (entry) script.kind = entry->kind;
         ScriptFile file{windowsPath, script.shown, std::nullopt};
         if (script.kind == HostKind::File) {

@@ -16,11 +16,14 @@ namespace Check {
 // The two scripts in the order Quenmar starts them: their Windows paths, from its command lines.
 std::vector<std::string> RegistryScriptPaths();
 
-// A script as found on the host: `entry` tells whether it is a file, a folder or missing; `shown`
-// is how a report names it (its host path, or where it would be).
+// A script as found on the host: `kind` tells whether it is a file, a folder or missing; `shown`
+// is how a report names it (its host path, or where it would be); `folder` is how it names the
+// sysprep folder, where the finding of a missing script stands, since a file that is not there
+// is no place a reader can open.
 struct ScriptOnHost {
     std::string windowsPath;
     std::string shown;
+    std::string folder;
     HostKind kind = HostKind::Missing;
     std::string bytes;
 };

@@ -79,7 +79,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
             return;
         }
     }
-    if (!limit) {
+    if (!limit && !job.Misspelt(Facts::TimeKey)) {  // else QC126 says it at the misspelt key
         add("QC112", at,
             "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : key + "=" + line->value) +
                 ": its wait has no limit, so a job that never ends stops the whole run",

@@ -33,6 +33,7 @@ void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
     const std::string title = ReadValue(job.file, name, key, TitleBuffer);
     const int at = job.LineOf(Facts::TitleKey);
     if (title.empty()) {
+        if (job.Misspelt(Facts::TitleKey)) return;  // QC126 says it at the misspelt key
         add("QC119", at,
             "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : "an empty " + key) +
                 ": the first installer window of any program matches, and Quenmar waits for that program",

@@ -339,8 +339,6 @@ Report CheckDiscs(const Options& options)
     std::unique_ptr<CheckedFile> file;
     // A folder of that name is no file to Windows either: the disc-set file is missing.
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
-    std::string shown = options.discs[0];
-    if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') shown += '/';
     Surroundings surroundings;
     if (!options.image.empty() || !options.sysprep.empty()) {
         const std::string& root = options.image.empty() ? options.sysprep : options.image;
@@ -355,7 +353,7 @@ Report CheckDiscs(const Options& options)
     // The plan first: the findings about which disc's programs run are read from it.
     report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
-         CheckDiscSet(file.get(), shown + WithSlashes(Facts::DiscSetFile), options.discs, &*report.discPlan),
+         CheckDiscSet(file.get(), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
     // Names that differ only in case, met on the discs while the checks and the dry run looked.
     if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins(), run->CodePage()), nullptr);

@@ -136,7 +136,7 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
     const Check::DiscPlan plan = Check::DryRunDiscs(file.get(), folders, Check::DiscDrives{c.drives});
     const Check::Suppressions silenced(file ? file->lines : std::vector<Sim::Ini::Line>());
     std::vector<Check::Finding> kept;
-    for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), "disc1/bin/Wexmoor.ini", folders, &plan)) {
+    for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), folders, &plan)) {
         if (!silenced.Silences(finding)) kept.push_back(finding);
         EXPECT_FALSE(finding.message.empty()) << finding.code;
         EXPECT_FALSE(finding.hint.empty()) << finding.code;

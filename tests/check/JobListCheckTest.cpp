@@ -94,7 +94,12 @@ const std::vector<JobListCase>& JobListCases()
          {"QC126:6", "QC126:7"}},
         {{"JobKeysMisnamed"}, "[Path]\nNum=3\nPath1=setup.exe\nTitle1=a\nTime1=5\nPath2=setup.exe\nTitle02=b\nTime2=5\n"
          "Path3=setup.exe\nTitle3=c\nTime 3=5\nTitel1=x\n",
-         {"QC112:9", "QC119:6", "QC126:11", "QC126:12", "QC126:7"}},
+         {"QC126:11", "QC126:12", "QC126:7"}},
+        // One finding per cause: the misspelt key's QC126 says what the job goes without, so no
+        // QC104, QC119 or QC112 says it again; a key that is only empty keeps its own finding.
+        {{"MisspeltKeysOneFindingEach"}, "[Path]\nNum=2\nPath01=setup.exe\nTitle1=a\nTime1=5\nPath2=setup.exe\n"
+         "Title2=\nTitel2=b\nTime_2=5\n",
+         {"QC119:7", "QC126:3", "QC126:8", "QC126:9"}},
         {{"NotADisableComment"},
          "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check disable=QC101\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
     };

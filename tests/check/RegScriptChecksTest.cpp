@@ -67,11 +67,17 @@ TEST(RegScriptChecksDetail, MissingAndFolderAreQC301)
     Check::ScriptOnHost script;
     script.windowsPath = "c:\\sysprep\\halvine.reg";
     script.shown = "sysprep/halvine.reg";
-    EXPECT_EQ(CodesAndLines(Check::CheckRegistryScript(script, true)), std::vector<std::string>{"QC301:0"});
+    script.folder = "sysprep";
+    // A missing script stands at the folder that exists; a folder of its name at that folder.
+    const std::vector<Check::Finding> missing = Check::CheckRegistryScript(script, true);
+    EXPECT_EQ(CodesAndLines(missing), std::vector<std::string>{"QC301:0"});
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].file, "sysprep");
     script.kind = Check::HostKind::Folder;
     const std::vector<Check::Finding> folder = Check::CheckRegistryScript(script, true);
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_NE(folder[0].message.find("is a folder"), std::string::npos);
+    EXPECT_EQ(folder[0].file, "sysprep/halvine.reg");
 }
 
 struct ToolRun {

@@ -511,6 +511,27 @@ TEST_F(Tool, PlansOfQuotedAndRelativePrograms)
     Run({"--format", "sarif", "jobs", folder.At("sysprep")});
 }
 
+// A missing disc-set file is reported at disc 1's folder, which exists, with the file in the
+// message: a location that does not exist is no place an editor or a SARIF viewer can open.
+TEST_F(Tool, MissingDiscSetFileStandsAtTheDiscFolder)
+{
+    folder.Write("disc\\bin\\Plinder.exe");
+    for (const char* format : {"json", "msbuild"}) {
+        const ToolRun run = Run({"--format", format, "discs", folder.At("disc")});
+        EXPECT_EQ(run.code, 1) << run.err;
+        if (std::string(format) == "json") {
+            const nlohmann::json report = nlohmann::json::parse(run.out);
+            ASSERT_EQ(report["diagnostics"].size(), 1u) << run.out;
+            EXPECT_EQ(report["diagnostics"][0]["code"], "QC201");
+            EXPECT_EQ(report["diagnostics"][0]["file"], folder.At("disc"));
+        } else {
+            EXPECT_EQ(run.out.rfind(folder.At("disc") + ": error QC201: disc 1 has no bin\\Wexmoor.ini", 0), 0u)
+                << run.out;
+        }
+    }
+    Run({"--format", "sarif", "discs", folder.At("disc")});
+}
+
 // BIN and bin side by side on a disc: both searched, no false QC201, and a warning naming both.
 TEST_F(Tool, CaseTwinsOnADiscAreNamed)
 {

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Check::HostImage nowhere = Check::HostImage::SysprepFolder("/nonexistent/quenmar-check-fuzz");
     Check::Report report;
     report.findings = Check::CheckJobList(file, nowhere);
-    for (const Check::Finding& finding : Check::CheckDiscSet(&file, "Wexmoor.ini", {})) report.findings.push_back(finding);
+    for (const Check::Finding& finding : Check::CheckDiscSet(&file, {})) report.findings.push_back(finding);
     const Check::Suppressions silenced(file.lines);
     // The file keeps only the lines a check may concern: count them all.
     const std::size_t lineCount = Sim::Ini::Scan(file.bytes).size();
