@@ -2,12 +2,15 @@
 // machine's profile functions.
 #include "CheckedFile.h"
 
+#include <cctype>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Check {
 
 using Sim::Ini::Line;
+using Sim::Ini::LineKind;
 
 namespace {
 
@@ -19,7 +22,44 @@ std::string KeyAlone(const CheckedFile& file, const std::string& section, const 
     return line != nullptr ? "[s]\nk=" + line->value + "\n" : std::string();
 }
 
+// Whether the scan's line is one a check or a disable comment may concern, by its kind; a
+// comment that disables checks reaches to the next line that is not blank.
+bool Concerns(const Line& line, bool& afterDisable)
+{
+    if (line.kind == LineKind::Blank) return false;
+    if (line.kind == LineKind::Comment) {
+        // Disable comments are taken in any case ("; QUENMAR-CHECK: DISABLE=QC101").
+        std::string folded = line.name;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (folded.find("quenmar-check") == std::string::npos) return false;
+        afterDisable = true;
+        return true;
+    }
+    const bool keep = line.kind != LineKind::Other || afterDisable;
+    afterDisable = false;
+    return keep;
+}
+
 }  // namespace
+
+CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
+    : name(std::move(shownName)), bytes(std::move(fileBytes))
+{
+    bool afterDisable = false;
+    Sim::Ini::Scan(bytes, [this, &afterDisable](Line&& line) {
+        const bool disabled = afterDisable;
+        if (!Concerns(line, afterDisable)) return;
+        // A later repeat of a key that a report only counts: QC116 names the first few by line,
+        // and QC120 and the disable comments read the ones kept for them.
+        const std::optional<std::size_t> repeats = index.RepeatsBefore(line);
+        if (repeats && *repeats >= ShownRepeats && !disabled && line.value.find(';') == std::string::npos) {
+            index.CountRepeat(line);
+            return;
+        }
+        lines.push_back(std::move(line));
+        index.Add(lines.back());
+    });
+}
 
 std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size)
 {

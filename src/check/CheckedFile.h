@@ -2,52 +2,34 @@
 // and the index of what Windows reads from it.
 #pragma once
 
-#include <cctype>
-#include <functional>
-#include <memory>
+#include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "IniIndex.h"
 #include "IniReader.h"
 
 namespace Check {
 
+// How many later keys of a name a report names by their lines; beyond these, a repeat that no
+// check reads is only counted.
+constexpr std::size_t ShownRepeats = 5;
+
 struct CheckedFile {
-    CheckedFile(std::string shownName, std::string fileBytes)
-        : name(std::move(shownName)), bytes(std::move(fileBytes)), lines(Sim::Ini::Scan(bytes, Checked())), index(lines)
-    {
-    }
+    CheckedFile(std::string shownName, std::string fileBytes);
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
 
-    // The lines that a check or a disable comment may concern: every line but blank ones,
-    // comments other than disable comments, and other lines (no key, no section) unless one ends
-    // a disable comment's reach, none of which a check reads: a file of a million blank lines is
-    // held as its few others.
-    static std::function<bool(const Sim::Ini::Line&)> Checked()
-    {
-        return [afterDisable = false](const Sim::Ini::Line& line) mutable {
-            using Sim::Ini::LineKind;
-            if (line.kind == LineKind::Blank) return false;
-            if (line.kind == LineKind::Comment) {
-                // Disable comments are taken in any case ("; QUENMAR-CHECK: DISABLE=QC101").
-                std::string folded = line.name;
-                for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (folded.find("quenmar-check") == std::string::npos) return false;
-                afterDisable = true;
-                return true;
-            }
-            const bool keep = line.kind != LineKind::Other || afterDisable;
-            afterDisable = false;
-            return keep;
-        };
-    }
-
     const std::string name;
     const std::string bytes;
-    const std::vector<Sim::Ini::Line> lines;
-    const IniIndex index;  // points into lines
+    // The lines that a check or a disable comment may concern: every line but blank ones,
+    // comments other than disable comments, other lines (no key, no section) unless one ends a
+    // disable comment's reach, none of which a check reads, and the later keys of a name beyond
+    // the first ShownRepeats, unless a check reads them (a disable comment before one, or a ';'
+    // in its value). A file of a million blank lines, or of a million repeats of one key, is
+    // held as its few others. A deque, so that the index can point into it as it grows.
+    std::deque<Sim::Ini::Line> lines;
+    IniIndex index;  // points into lines
 };
 
 // GetPrivateProfileStringA on the file with a buffer of `size` bytes and the default " ", as the

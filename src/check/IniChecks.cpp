@@ -29,18 +29,18 @@ std::vector<std::vector<const Line*>> ByName(const std::vector<const Line*>& rep
     return groups;
 }
 
-// "a second time" or "3 more times (lines 7, 9 and 12)".
-std::string Times(const std::vector<const Line*>& repeats)
+// "a second time" or "3 more times (lines 7, 9 and 12)": `count` repeats, of which `repeats` holds
+// at least the first ShownRepeats.
+std::string Times(const std::vector<const Line*>& repeats, std::size_t count)
 {
-    if (repeats.size() == 1) return "a second time";
+    if (count == 1) return "a second time";
     std::string lines;
-    constexpr std::size_t Shown = 5;
-    for (std::size_t i = 0; i < repeats.size() && i < Shown; ++i) {
-        if (i > 0) lines += i + 1 == repeats.size() ? " and " : ", ";
+    for (std::size_t i = 0; i < count && i < ShownRepeats; ++i) {
+        if (i > 0) lines += i + 1 == count ? " and " : ", ";
         lines += std::to_string(repeats[i]->number);
     }
-    if (repeats.size() > Shown) lines += " and " + std::to_string(repeats.size() - Shown) + " more";
-    return std::to_string(repeats.size()) + " more times (lines " + lines + ")";
+    if (count > ShownRepeats) lines += " and " + std::to_string(count - ShownRepeats) + " more";
+    return std::to_string(count) + " more times (lines " + lines + ")";
 }
 
 void CheckRepeats(const CheckedFile& file, std::vector<Finding>& findings)
@@ -49,21 +49,22 @@ void CheckRepeats(const CheckedFile& file, std::vector<Finding>& findings)
         const Line* first = file.index.FirstHeaderOf(*repeats.front());
         findings.push_back(MakeFinding(
             "QC116", file.name, repeats.front()->number,
-            "[" + repeats.front()->name + "] is written " + Times(repeats) +
+            "[" + repeats.front()->name + "] is written " + Times(repeats, repeats.size()) +
                 ": Windows reads only the first block (line " + std::to_string(first != nullptr ? first->number : 0) +
                 "), nothing of " + (repeats.size() == 1 ? "this one" : "the others"),
             "merge the blocks into the first one"));
     }
     for (const IniIndex::Section& section : file.index.Sections()) {
         for (const std::vector<const Line*>& repeats : ByName(section.repeatKeys)) {
-            const Line* first = file.index.Key(section.header->name, repeats.front()->name);
+            const Line* first = section.KeyNamed(repeats.front()->name);
+            const std::size_t count = section.RepeatsOf(repeats.front()->name);
             findings.push_back(MakeFinding(
                 "QC116", file.name, repeats.front()->number,
-                repeats.front()->name + " is written " + Times(repeats) + " in [" + section.header->name +
+                repeats.front()->name + " is written " + Times(repeats, count) + " in [" + section.header->name +
                     "]: Windows reads only the first one (line " +
                     std::to_string(first != nullptr ? first->number : 0) + "), " +
                     Quoted(first != nullptr ? first->value : ""),
-                repeats.size() == 1 ? "remove one of the two" : "keep one of them"));
+                count == 1 ? "remove one of the two" : "keep one of them"));
         }
     }
 }

@@ -34,79 +34,77 @@ bool SameFolded(const std::string& a, const std::string& b)
     return true;
 }
 
-std::vector<const Line*> SlotsFor(std::size_t keys)
-{
-    std::size_t size = 8;
-    while (size < 2 * keys + 1) size *= 2;
-    return std::vector<const Line*>(size, nullptr);
-}
-
 }  // namespace
+
+std::size_t IniIndex::Section::SlotOf(const std::string& name) const
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = FoldedHash(name) & mask;
+    while (slots[at] != 0 && !SameFolded(keys[slots[at] - 1]->name, name)) at = (at + 1) & mask;
+    return at;
+}
 
 const Line* IniIndex::Section::KeyNamed(const std::string& name) const
 {
     if (slots.empty()) return nullptr;
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
-        if (slots[at] == nullptr) return nullptr;
-        if (SameFolded(slots[at]->name, name)) return slots[at];
-    }
+    const std::uint32_t slot = slots[SlotOf(name)];
+    return slot != 0 ? keys[slot - 1] : nullptr;
 }
 
-bool IniIndex::Section::AddKey(const Line& line)
+std::size_t IniIndex::Section::RepeatsOf(const std::string& name) const
+{
+    if (slots.empty()) return 0;
+    const std::uint32_t slot = slots[SlotOf(name)];
+    return slot != 0 ? repeats[slot - 1] : 0;
+}
+
+void IniIndex::Section::AddKey(const Line& line, bool held)
 {
     if (2 * (keys.size() + 1) >= slots.size()) {
-        // More keys than counted: grow, putting the first keys in again.
-        slots = SlotsFor(2 * (keys.size() + 1));
-        const std::size_t mask = slots.size() - 1;
-        for (const Line* key : keys) {
-            std::size_t at = FoldedHash(key->name) & mask;
-            while (slots[at] != nullptr) at = (at + 1) & mask;
-            slots[at] = key;
+        // Full enough: twice the size, the first keys put in again.
+        slots.assign(slots.empty() ? 8 : 2 * slots.size(), 0);
+        for (std::size_t place = 0; place < keys.size(); ++place) {
+            slots[SlotOf(keys[place]->name)] = static_cast<std::uint32_t>(place + 1);
         }
     }
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = FoldedHash(line.name) & mask;
-    for (; slots[at] != nullptr; at = (at + 1) & mask) {
-        if (SameFolded(slots[at]->name, line.name)) {
-            repeatKeys.push_back(&line);
-            return false;
-        }
+    const std::size_t at = SlotOf(line.name);
+    if (slots[at] != 0) {
+        ++repeats[slots[at] - 1];
+        if (held) repeatKeys.push_back(&line);
+        return;
     }
-    slots[at] = &line;
     keys.push_back(&line);
-    return true;
+    repeats.push_back(0);
+    slots[at] = static_cast<std::uint32_t>(keys.size());
 }
 
-IniIndex::IniIndex(const std::vector<Line>& lines)
+void IniIndex::Add(const Line& line)
 {
-    // The block being read: none before the first header and inside a repeated block.
-    constexpr std::size_t None = static_cast<std::size_t>(-1);
-    // How many keys follow each header, so that a section of a million keys is indexed without
-    // growing its tables again and again.
-    std::vector<std::size_t> keysAfter;
-    for (const Line& line : lines) {
-        if (line.kind == LineKind::Section) keysAfter.push_back(0);
-        else if (line.kind == LineKind::Key && !keysAfter.empty()) ++keysAfter.back();
-    }
-    std::size_t header = 0;
-    std::size_t current = None;
-    for (const Line& line : lines) {
-        if (line.kind == LineKind::Section) {
-            const std::size_t keys = keysAfter[header++];
-            if (sectionByName_.emplace(Sim::Folded(line.name), sections_.size()).second) {
-                current = sections_.size();
-                sections_.push_back(Section{&line, {}, {}, SlotsFor(keys)});
-                sections_.back().keys.reserve(keys);
-            } else {
-                repeatSections_.push_back(&line);
-                current = None;
-            }
-            continue;
+    if (line.kind == LineKind::Section) {
+        if (sectionByName_.emplace(Sim::Folded(line.name), sections_.size()).second) {
+            current_ = sections_.size();
+            sections_.push_back(Section{&line, {}, {}, {}, {}});
+        } else {
+            repeatSections_.push_back(&line);
+            current_ = None;
         }
-        if (current == None || line.kind != LineKind::Key) continue;
-        sections_[current].AddKey(line);
+        return;
     }
+    if (current_ == None || line.kind != LineKind::Key) return;
+    sections_[current_].AddKey(line, true);
+}
+
+std::optional<std::size_t> IniIndex::RepeatsBefore(const Line& key) const
+{
+    if (current_ == None || key.kind != LineKind::Key) return std::nullopt;
+    const Section& section = sections_[current_];
+    if (section.KeyNamed(key.name) == nullptr) return std::nullopt;
+    return section.RepeatsOf(key.name);
+}
+
+void IniIndex::CountRepeat(const Line& key)
+{
+    if (current_ != None) sections_[current_].AddKey(key, false);
 }
 
 const IniIndex::Section* IniIndex::Find(const std::string& section) const

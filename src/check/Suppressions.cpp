@@ -43,7 +43,7 @@ std::set<std::string> CodesOf(const std::string& comment)
 
 }  // namespace
 
-Suppressions::Suppressions(const std::vector<Sim::Ini::Line>& lines)
+Suppressions::Suppressions(const std::deque<Sim::Ini::Line>& lines)
 {
     bool beforeFirstSection = true;
     std::set<std::string> pending;

@@ -3,6 +3,7 @@
 // comment or blank.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +16,7 @@ namespace Check {
 
 class Suppressions {
 public:
-    explicit Suppressions(const std::vector<Sim::Ini::Line>& lines);
+    explicit Suppressions(const std::deque<Sim::Ini::Line>& lines);
     bool Silences(const Finding& finding) const;
 
 private:

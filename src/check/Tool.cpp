@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -282,7 +283,7 @@ std::vector<std::string> PlanLocales(const CheckedFile& jobList, const std::vect
     return locales;
 }
 
-void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::vector<Sim::Ini::Line>* lines)
+void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::deque<Sim::Ini::Line>* lines)
 {
     const std::optional<Suppressions> silenced = lines != nullptr ? std::optional<Suppressions>(*lines) : std::nullopt;
     // In the order of the file's lines, as a reader goes through it; findings about the whole

@@ -19,6 +19,15 @@ struct JobListCase : TableRow {
     std::vector<std::string> expected;  // "CODE:line", sorted
 };
 
+// Title1 eleven more times: eight plain repeats (lines 6 to 13), one with a comment in its value
+// (14), a plain one after a disable comment (16) and one with a comment after that (17).
+std::string ManyRepeats()
+{
+    std::string text = "[Path]\nNum=1\nPath1=setup.exe\nTitle1=a\nTime1=5\n";
+    for (int i = 0; i < 8; ++i) text += "Title1=b\n";
+    return text + "Title1=c ; d\n; quenmar-check: disable=QC120\nTitle1=e\nTitle1=g ; h\n";
+}
+
 const std::vector<JobListCase>& JobListCases()
 {
     static const std::vector<JobListCase> cases = {
@@ -100,6 +109,9 @@ const std::vector<JobListCase>& JobListCases()
         {{"MisspeltKeysOneFindingEach"}, "[Path]\nNum=2\nPath01=setup.exe\nTitle1=a\nTime1=5\nPath2=setup.exe\n"
          "Title2=\nTitel2=b\nTime_2=5\n",
          {"QC119:7", "QC126:3", "QC126:8", "QC126:9"}},
+        // Repeats past the few a report names are only counted, unless a check reads them: a
+        // comment in the value, or a disable comment before it.
+        {{"ManyRepeatsOfOneKey"}, ManyRepeats(), {"QC116:6", "QC120:14", "QC120:17"}},
         {{"NotADisableComment"},
          "[Path]\nNum=1\nPath1=setup.exe\n; quenmar-check disable=QC101\nTitle1=Setup\nTime1=5\n", {"QC101:5"}},
     };
@@ -145,6 +157,21 @@ TEST(JobListMessages, SayWhatQuenmarWillDo)
     EXPECT_NE(all.find("Title1=photo"), std::string::npos) << all;
     // 4294967 s is 4294967000 ms; the minute on top wraps to 59,704 ms.
     EXPECT_NE(all.find("at most 59.704 s"), std::string::npos) << all;
+}
+
+TEST(JobListMessages, RepeatsAreCountedAndTheFirstNamed)
+{
+    TempFolder sysprep;
+    sysprep.Write("setup.exe");
+    const Check::CheckedFile file("path.ini", ManyRepeats());
+    std::string all;
+    for (const Check::Finding& finding : Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()))) {
+        all += finding.code + " " + finding.message + "\n";
+    }
+    EXPECT_NE(all.find("QC116 Title1 is written 11 more times (lines 6, 7, 8, 9, 10 and 6 more) in [Path]: Windows "
+                       "reads only the first one (line 4), \"a\"\n"),
+              std::string::npos)
+        << all;
 }
 
 TEST(JobListMessages, AProgramOutsideTheSysprepFolderIsANoteNotAnError)

@@ -173,17 +173,14 @@ std::vector<Line> Scan(const std::string& fileBytes)
     return lines;
 }
 
-std::vector<Line> Scan(const std::string& fileBytes, const std::function<bool(const Line&)>& keep)
+void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take)
 {
-    std::vector<Line> lines;
     std::string converted;
     const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
     ForEachLine(text, [&](int number, std::string_view rawLine) {
-        Line line = ReadLine(number, rawLine);
-        if (keep(line)) lines.push_back(std::move(line));
+        take(ReadLine(number, rawLine));
         return true;
     });
-    return lines;
 }
 
 namespace {

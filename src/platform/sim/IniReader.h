@@ -36,9 +36,9 @@ std::string Decode(const std::string& fileBytes);
 // The file's lines. Blanks around names and values are the ones Windows trims: space, tab, CR,
 // LF, \v, \f and ^Z (0x1A, the old end-of-file mark). A NUL byte ends the name or value it is in.
 std::vector<Line> Scan(const std::string& fileBytes);
-// The lines of Scan that `keep` accepts, taken as they are read, so that a reader that needs few
-// of a large file's lines holds only those.
-std::vector<Line> Scan(const std::string& fileBytes, const std::function<bool(const Line&)>& keep);
+// The lines of Scan, each given to `take` as it is read, so that a reader that needs few of a
+// large file's lines holds only those.
+void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take);
 
 // The raw value of key in section (trimmed, quotes still on); none when the section or key is
 // missing or the key's line has no '='. Only the first block of a section is searched and the
