@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace Check {
@@ -49,15 +48,12 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
     Sim::Ini::Scan(bytes, [this, &afterDisable](Line&& line) {
         const bool disabled = afterDisable;
         if (!Concerns(line, afterDisable)) return;
-        // A later repeat of a key that a report only counts: QC116 names the first few by line,
-        // and QC120 and the disable comments read the ones kept for them.
-        const std::optional<std::size_t> repeats = index.RepeatsBefore(line);
-        if (repeats && *repeats >= ShownRepeats && !disabled && line.value.find(';') == std::string::npos) {
-            index.CountRepeat(line);
-            return;
-        }
+        // A later repeat of a key is held only as far as a check reads it: QC116 names the first
+        // few by line, QC120 reads those with a ';' in the value, and a disable comment reaches
+        // the line after it. The others are only counted.
+        const bool keep = disabled || line.value.find(';') != std::string::npos;
         lines.push_back(std::move(line));
-        index.Add(lines.back());
+        if (!index.Add(lines.back(), keep)) lines.pop_back();
     });
 }
 

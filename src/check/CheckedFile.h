@@ -11,10 +11,6 @@
 
 namespace Check {
 
-// How many later keys of a name a report names by their lines; beyond these, a repeat that no
-// check reads is only counted.
-constexpr std::size_t ShownRepeats = 5;
-
 struct CheckedFile {
     CheckedFile(std::string shownName, std::string fileBytes);
     CheckedFile(const CheckedFile&) = delete;

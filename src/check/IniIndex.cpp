@@ -40,71 +40,60 @@ std::size_t IniIndex::Section::SlotOf(const std::string& name) const
 {
     const std::size_t mask = slots.size() - 1;
     std::size_t at = FoldedHash(name) & mask;
-    while (slots[at] != 0 && !SameFolded(keys[slots[at] - 1]->name, name)) at = (at + 1) & mask;
+    while (slots[at].key != nullptr && !SameFolded(slots[at].key->name, name)) at = (at + 1) & mask;
     return at;
 }
 
 const Line* IniIndex::Section::KeyNamed(const std::string& name) const
 {
-    if (slots.empty()) return nullptr;
-    const std::uint32_t slot = slots[SlotOf(name)];
-    return slot != 0 ? keys[slot - 1] : nullptr;
+    return slots.empty() ? nullptr : slots[SlotOf(name)].key;
 }
 
 std::size_t IniIndex::Section::RepeatsOf(const std::string& name) const
 {
-    if (slots.empty()) return 0;
-    const std::uint32_t slot = slots[SlotOf(name)];
-    return slot != 0 ? repeats[slot - 1] : 0;
+    return slots.empty() ? 0 : slots[SlotOf(name)].repeats;
 }
 
-void IniIndex::Section::AddKey(const Line& line, bool held)
+bool IniIndex::Section::AddKey(const Line& line, bool keep)
 {
     if (2 * (keys.size() + 1) >= slots.size()) {
-        // Full enough: twice the size, the first keys put in again.
-        slots.assign(slots.empty() ? 8 : 2 * slots.size(), 0);
-        for (std::size_t place = 0; place < keys.size(); ++place) {
-            slots[SlotOf(keys[place]->name)] = static_cast<std::uint32_t>(place + 1);
+        // Full enough: twice the size, the first keys put in again (their names all differ).
+        std::vector<Slot> old(slots.empty() ? 8 : 2 * slots.size());
+        old.swap(slots);
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.key == nullptr) continue;
+            std::size_t at = FoldedHash(slot.key->name) & mask;
+            while (slots[at].key != nullptr) at = (at + 1) & mask;
+            slots[at] = slot;
         }
     }
-    const std::size_t at = SlotOf(line.name);
-    if (slots[at] != 0) {
-        ++repeats[slots[at] - 1];
+    Slot& slot = slots[SlotOf(line.name)];
+    if (slot.key != nullptr) {
+        const bool held = keep || slot.repeats < ShownRepeats;
+        ++slot.repeats;
         if (held) repeatKeys.push_back(&line);
-        return;
+        return held;
     }
+    slot.key = &line;
     keys.push_back(&line);
-    repeats.push_back(0);
-    slots[at] = static_cast<std::uint32_t>(keys.size());
+    return true;
 }
 
-void IniIndex::Add(const Line& line)
+bool IniIndex::Add(const Line& line, bool keep)
 {
     if (line.kind == LineKind::Section) {
         if (sectionByName_.emplace(Sim::Folded(line.name), sections_.size()).second) {
             current_ = sections_.size();
-            sections_.push_back(Section{&line, {}, {}, {}, {}});
+            sections_.push_back(Section{&line, {}, {}, {}});
         } else {
             repeatSections_.push_back(&line);
             current_ = None;
         }
-        return;
+        return true;
     }
-    if (current_ == None || line.kind != LineKind::Key) return;
-    sections_[current_].AddKey(line, true);
-}
-
-std::optional<std::size_t> IniIndex::RepeatsBefore(const Line& key) const
-{
-    if (current_ == None || key.kind != LineKind::Key) return std::nullopt;
-    const Section& section = sections_[current_];
-    if (section.KeyNamed(key.name) == nullptr) return std::nullopt;
-    return section.RepeatsOf(key.name);
-}
-
-void IniIndex::CountRepeat(const Line& key)
-{
-    if (current_ != None) sections_[current_].AddKey(key, false);
+    if (current_ == None || line.kind != LineKind::Key) return true;
+    return sections_[current_].AddKey(line, keep);
 }
 
 const IniIndex::Section* IniIndex::Find(const std::string& section) const

@@ -3,8 +3,7 @@
 // and the repeats, which it never reads.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,18 +12,24 @@
 
 namespace Check {
 
+// How many later keys of a name a report names by their lines; beyond these, a repeat that no
+// check reads is only counted.
+constexpr std::size_t ShownRepeats = 5;
+
 class IniIndex {
 public:
     struct Section {
         const Sim::Ini::Line* header = nullptr;
         std::vector<const Sim::Ini::Line*> keys;        // the first of each name, in order
         std::vector<const Sim::Ini::Line*> repeatKeys;  // later keys of a name already there, those held
-        // The first keys by name, without regard to case: an open-addressed table of 1 + their
-        // place in keys (0 for a free slot), its size a power of two, more than twice the keys.
-        // No copy of a name.
-        std::vector<std::uint32_t> slots;
-        // For each of keys, how many later keys of its name there are, held or only counted.
-        std::vector<std::size_t> repeats;
+        // The first keys by name, without regard to case, each with how many later keys of its
+        // name there are (held or only counted): an open-addressed table, its size a power of
+        // two, more than twice the keys. No copy of a name.
+        struct Slot {
+            const Sim::Ini::Line* key = nullptr;  // null for a free slot
+            std::size_t repeats = 0;
+        };
+        std::vector<Slot> slots;
 
         // The first key of this name; null when there is none.
         const Sim::Ini::Line* KeyNamed(const std::string& name) const;
@@ -32,19 +37,15 @@ public:
         std::size_t RepeatsOf(const std::string& name) const;
         // The slot that holds the name, or the free one where it goes.
         std::size_t SlotOf(const std::string& name) const;
-        // Takes a key line: the first of its name, or a repeat, which is held or only counted.
-        void AddKey(const Sim::Ini::Line& line, bool held);
+        // Takes a key line as IniIndex::Add does: false for a repeat that is only counted.
+        bool AddKey(const Sim::Ini::Line& line, bool keep);
     };
 
-    // Lines are added in the order of the file, each one that the file's reader holds; a line
-    // must outlive the index and never move.
-    void Add(const Sim::Ini::Line& line);
-    // For a key line not added yet: how many later keys of its name the section has had before
-    // it; none when it would be the first of its name, or stands where Windows reads no key
-    // (before the first section, or in a later block of one).
-    std::optional<std::size_t> RepeatsBefore(const Sim::Ini::Line& key) const;
-    // Counts a later key of a name already there that the file's reader does not hold.
-    void CountRepeat(const Sim::Ini::Line& key);
+    // Takes the file's next line, in the order of the file. A later key of a name already there,
+    // past the first ShownRepeats of it that a report names, is only counted unless `keep`: then
+    // false is returned, and the line need not be held. A line held must outlive the index and
+    // never move.
+    bool Add(const Sim::Ini::Line& line, bool keep);
 
     // The first block of the section named so (without regard to case); null when none.
     const Section* Find(const std::string& section) const;

@@ -214,22 +214,33 @@ std::array<ByteRole, 256> RolesFor(const std::string* key)
     return roles;
 }
 
+// Whether one of eight bytes is a CR or an LF: the usual test for a zero byte, on the bytes
+// XORed with each.
+bool HoldsLineEnd(std::uint64_t bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t cr = bytes ^ (ones * '\r');
+    const std::uint64_t lf = bytes ^ (ones * '\n');
+    return ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) != 0;
+}
+
 // The end of the line a position is on (its next CR or LF, or the text's size), for a pass that
-// goes forward. A short line's end is found by looking at its few bytes; for a longer one the next
-// CR and the next LF are each searched for once and kept, as ForEachLine does.
+// goes forward. Most lines are short, and a call to memchr for each would cost more than the
+// line: their first bytes are looked at eight at a time. For a longer line the next CR and the
+// next LF are each searched for once and kept, as ForEachLine does.
 class LineEnds {
 public:
-    explicit LineEnds(std::string_view text)
-        : text_(text), nextCr_(NextOf(text, '\r', 0)), nextLf_(NextOf(text, '\n', 0))
-    {
-    }
+    explicit LineEnds(std::string_view text) : text_(text) {}
 
     std::size_t From(std::size_t at)
     {
-        constexpr std::size_t ShortLine = 16;
-        const std::size_t stop = text_.size() - at < ShortLine ? text_.size() : at + ShortLine;
-        for (; at < stop; ++at) {
-            if (text_[at] == '\r' || text_[at] == '\n') return at;
+        constexpr int ShortWords = 2;
+        std::uint64_t bytes = 0;
+        for (int word = 0; word < ShortWords; ++word, at += sizeof bytes) {
+            if (text_.size() - at < sizeof bytes) return FirstLineEnd(at);  // the text's last bytes
+            std::memcpy(&bytes, text_.data() + at, sizeof bytes);
+            if (HoldsLineEnd(bytes)) return FirstLineEnd(at);
         }
         if (nextCr_ < at) nextCr_ = NextOf(text_, '\r', at);
         if (nextLf_ < at) nextLf_ = NextOf(text_, '\n', at);
@@ -237,9 +248,15 @@ public:
     }
 
 private:
+    std::size_t FirstLineEnd(std::size_t at) const
+    {
+        while (at < text_.size() && text_[at] != '\r' && text_[at] != '\n') ++at;
+        return at;
+    }
+
     std::string_view text_;
-    std::size_t nextCr_;
-    std::size_t nextLf_;
+    std::size_t nextCr_ = 0;  // searched for when behind the position asked for
+    std::size_t nextLf_ = 0;
 };
 
 }  // namespace
