@@ -15,14 +15,14 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // FNV-1a of the name's folded form (ASCII letters lower-cased, as Sim::Folded does).
-std::size_t FoldedHash(const std::string& name)
+std::uint32_t FoldedHash(const std::string& name)
 {
     std::uint64_t hash = 14695981039346656037ull;
     for (char c : name) {
         hash ^= static_cast<unsigned char>(Lower(c));
         hash *= 1099511628211ull;
     }
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 bool SameFolded(const std::string& a, const std::string& b)
@@ -36,22 +36,24 @@ bool SameFolded(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::size_t IniIndex::Section::SlotOf(const std::string& name) const
+std::size_t IniIndex::Section::SlotOf(const std::string& name, std::uint32_t hash) const
 {
     const std::size_t mask = slots.size() - 1;
-    std::size_t at = FoldedHash(name) & mask;
-    while (slots[at].key != nullptr && !SameFolded(slots[at].key->name, name)) at = (at + 1) & mask;
+    std::size_t at = hash & mask;
+    while (slots[at].key != nullptr && (slots[at].hash != hash || !SameFolded(slots[at].key->name, name))) {
+        at = (at + 1) & mask;
+    }
     return at;
 }
 
 const Line* IniIndex::Section::KeyNamed(const std::string& name) const
 {
-    return slots.empty() ? nullptr : slots[SlotOf(name)].key;
+    return slots.empty() ? nullptr : slots[SlotOf(name, FoldedHash(name))].key;
 }
 
 std::size_t IniIndex::Section::RepeatsOf(const std::string& name) const
 {
-    return slots.empty() ? 0 : slots[SlotOf(name)].repeats;
+    return slots.empty() ? 0 : slots[SlotOf(name, FoldedHash(name))].repeats;
 }
 
 bool IniIndex::Section::AddKey(const Line& line, bool keep)
@@ -63,19 +65,20 @@ bool IniIndex::Section::AddKey(const Line& line, bool keep)
         const std::size_t mask = slots.size() - 1;
         for (const Slot& slot : old) {
             if (slot.key == nullptr) continue;
-            std::size_t at = FoldedHash(slot.key->name) & mask;
+            std::size_t at = slot.hash & mask;
             while (slots[at].key != nullptr) at = (at + 1) & mask;
             slots[at] = slot;
         }
     }
-    Slot& slot = slots[SlotOf(line.name)];
+    const std::uint32_t hash = FoldedHash(line.name);
+    Slot& slot = slots[SlotOf(line.name, hash)];
     if (slot.key != nullptr) {
         const bool held = keep || slot.repeats < ShownRepeats;
-        ++slot.repeats;
+        if (slot.repeats != UINT32_MAX) ++slot.repeats;
         if (held) repeatKeys.push_back(&line);
         return held;
     }
-    slot.key = &line;
+    slot = Slot{&line, hash, 0};
     keys.push_back(&line);
     return true;
 }

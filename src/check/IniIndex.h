@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,10 +25,12 @@ public:
         std::vector<const Sim::Ini::Line*> repeatKeys;  // later keys of a name already there, those held
         // The first keys by name, without regard to case, each with how many later keys of its
         // name there are (held or only counted): an open-addressed table, its size a power of
-        // two, more than twice the keys. No copy of a name.
+        // two, more than twice the keys. No copy of a name; the name's hash is kept, so that
+        // growing the table and passing over other names read no line.
         struct Slot {
             const Sim::Ini::Line* key = nullptr;  // null for a free slot
-            std::size_t repeats = 0;
+            std::uint32_t hash = 0;
+            std::uint32_t repeats = 0;  // stops at its largest value, which no file of memory size reaches
         };
         std::vector<Slot> slots;
 
@@ -35,8 +38,8 @@ public:
         const Sim::Ini::Line* KeyNamed(const std::string& name) const;
         // How many later keys of this name there are.
         std::size_t RepeatsOf(const std::string& name) const;
-        // The slot that holds the name, or the free one where it goes.
-        std::size_t SlotOf(const std::string& name) const;
+        // The slot that holds the name of this hash, or the free one where it goes.
+        std::size_t SlotOf(const std::string& name, std::uint32_t hash) const;
         // Takes a key line as IniIndex::Add does: false for a repeat that is only counted.
         bool AddKey(const Sim::Ini::Line& line, bool keep);
     };
