@@ -42,7 +42,7 @@ struct Options {
     std::string image;
     std::vector<std::string> discs;
     std::string sysprep;  // discs: the sysprep folder whose registry scripts are checked
-    std::string exe = "C:\\sysprep\\Quenmar.exe";
+    std::string exe = Facts::ProgramPath;
     bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
     MachineHook beforeDryRun;
@@ -352,7 +352,7 @@ Report CheckDiscs(const Options& options)
     }
     surroundings.beforeRun = options.beforeDryRun;
     // The plan first: the findings about which disc's programs run are read from it.
-    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
+    report.discPlan = DryRunDiscs(options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
          CheckDiscSet(file.get(), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);
@@ -432,7 +432,7 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
         command
             ->add_option("--exe", options.exe,
                          "where Quenmar.exe lies, as a Windows path; the Path.ini beside it chooses the mode that "
-                         "the plan shows; default C:\\sysprep\\Quenmar.exe")
+                         "the plan shows; default " + std::string(Facts::ProgramPath))
             ->type_name("WINDOWS-PATH");
         AddReportOptions(*command, options);
     }

@@ -6,17 +6,44 @@
 // Operating-system independent code only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "FormWindowMessages.h"
 #include "WinConstants.h"
 
 namespace Facts {
 
 // ---- The run-once sequence --------------------------------------------------------------------
 
-// Started with WinExec before and after the mode, never waited for.
-constexpr char FirstRegistryCommand[] = "regedit /s c:\\sysprep\\halvine.reg";
-constexpr char LastRegistryCommand[] = "regedit /s c:\\sysprep\\quenmar.reg";
+// Where the program lies, and the registry editor that imports its two scripts.
+constexpr char ProgramPath[] = "C:\\sysprep\\Quenmar.exe";
+constexpr char RegistryEditorPath[] = "C:\\Windows\\regedit.exe";
+// The class of the program's form, whose window the VCL registers under this name.
+constexpr const char* FormClass = Win::FormWindowClass;
+
+// The two registry scripts, imported silently by the registry editor, which WinExec starts
+// before and after the mode and never waits for.
+constexpr char FirstRegistryScript[] = "c:\\sysprep\\halvine.reg";
+constexpr char LastRegistryScript[] = "c:\\sysprep\\quenmar.reg";
+
+// A command line built at compile time: the parts one after another.
+template <std::size_t Size>
+struct CommandText {
+    char text[Size] = {};
+    constexpr const char* c_str() const { return text; }
+};
+template <std::size_t Left, std::size_t Right>
+constexpr CommandText<Left + Right - 1> Concatenated(const char (&left)[Left], const char (&right)[Right])
+{
+    CommandText<Left + Right - 1> joined;
+    for (std::size_t i = 0; i + 1 < Left; ++i) joined.text[i] = left[i];
+    for (std::size_t i = 0; i < Right; ++i) joined.text[Left - 1 + i] = right[i];
+    return joined;
+}
+constexpr char SilentImport[] = "regedit /s ";
+constexpr auto FirstRegistryCommand = Concatenated(SilentImport, FirstRegistryScript);
+constexpr auto LastRegistryCommand = Concatenated(SilentImport, LastRegistryScript);
 // A file of this name beside the executable chooses the job-list mode.
 constexpr char ModeFile[] = "Path.ini";
 
@@ -40,11 +67,16 @@ constexpr unsigned LocaleKeyLength = 4;
 
 // The job table holds this many jobs; a longer list is cut there.
 constexpr int MaxJobs = 20;
+// How many jobs a Num runs: a longer list is cut at the table's size, and none at all for 0 or
+// less.
+constexpr int JobsRun(int num) { return num > MaxJobs ? MaxJobs : num < 0 ? 0 : num; }
 // The buffers the values are read into, terminator included: a longer value is cut to one less.
 constexpr unsigned CommandBuffer = 256;
 constexpr unsigned TitleBuffer = 32;
 constexpr unsigned TagBuffer = 32;
 constexpr unsigned SectionBuffer = 32;  // the tag and the suffix
+// TIniFile::ReadString's buffer (the disc set's SetupK and MessageK): at most 2047 characters.
+constexpr unsigned ProfileStringBuffer = 2048;
 
 // ---- A job's wait and the installer watch -----------------------------------------------------
 
@@ -80,6 +112,8 @@ constexpr char SetupKey[] = "Setup";
 constexpr char MessageKey[] = "Message";
 // No disc set comes near this; a larger CDCount counts as this many.
 constexpr int MaxDiscs = 100;
+// How many discs a CDCount reads: at most MaxDiscs, and none for 0 or less.
+constexpr int DiscsRead(int cdCount) { return cdCount > MaxDiscs ? MaxDiscs : cdCount < 0 ? 0 : cdCount; }
 
 // The default chain of a disc without its own setup: each program below the drive root, its
 // arguments and the error shown when it cannot be started, in the order they run. A disc on the

@@ -25,7 +25,7 @@ TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")
     std::memset(JobTime, 0, sizeof JobTime);
     JobCount = 0;
 
-    Win::WinExec(Facts::FirstRegistryCommand);
+    Win::WinExec(Facts::FirstRegistryCommand.c_str());
 
     char folder[Win::MAX_PATH] = {};
     Win::GetModuleFileNameA(folder, sizeof folder);
@@ -42,7 +42,7 @@ TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")
         RecoverFromDiscs();
     }
 
-    Win::WinExec(Facts::LastRegistryCommand);
+    Win::WinExec(Facts::LastRegistryCommand.c_str());
     Owner->Terminate();
 }
 
@@ -83,7 +83,7 @@ std::int32_t TFormQuenmar::ReadJobList()
 
     JobCount = Win::GetPrivateProfileIntA(section, Facts::CountKey, 0, JobListFile);
     // The table holds 20 jobs; a longer list is cut there.
-    if (JobCount > MaxJobs) JobCount = MaxJobs;
+    JobCount = Facts::JobsRun(JobCount);
 
     for (int i = 1; i <= JobCount; ++i) {
         char key[16];
@@ -167,7 +167,7 @@ void TFormQuenmar::RecoverFromDiscs()
     int discCount = Win::GetPrivateProfileIntA(Facts::DiscSetSection, Facts::DiscCountKey, Facts::DefaultDiscCount, path);
     // Two list items per disc are read before anything is installed: a count of two billion
     // would read for minutes and then run out of memory.
-    if (discCount > MaxDiscs) discCount = MaxDiscs;
+    discCount = Facts::DiscsRead(discCount);
     {
         TIniFile discSet(path);
         for (int k = 1; k <= discCount; ++k) {

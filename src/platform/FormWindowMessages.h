@@ -9,6 +9,9 @@
 
 namespace Win {
 
+// The class of the main form's window, as the VCL registers it for the form TFormQuenmar.
+constexpr char FormWindowClass[] = "TFormQuenmar";
+
 namespace FormMessage {
 constexpr unsigned Close = 0x0010;       // WM_CLOSE
 constexpr unsigned Quit = 0x0012;        // WM_QUIT

@@ -12,7 +12,6 @@ constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_BAD_EXE_FORMAT = 193;
 constexpr long ERROR_FILENAME_EXCED_RANGE = 206;
-constexpr std::size_t MaxPath = 260;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -68,6 +67,23 @@ Found Search(const std::string& name, const SearchContext& context,
 
 }  // namespace
 
+bool NamedFromCurrentFolder(const std::string& commandLine)
+{
+    std::size_t at = commandLine.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    if (commandLine[at] == '"') ++at;
+    const std::string head = commandLine.substr(at, 3);
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return (head.size() >= 2 && head[0] == '.' && separator(head[1])) ||
+           (head.size() == 3 && head[0] == '.' && head[1] == '.' && separator(head[2]));
+}
+
+bool OpensWithSingleQuote(const std::string& commandLine)
+{
+    const std::size_t start = commandLine.find_first_not_of(" \t");
+    return start != std::string::npos && commandLine[start] == '\'';
+}
+
 ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& context,
                           const std::function<FileKind(const std::string& path)>& kindOf)
 {
@@ -91,7 +107,7 @@ ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& c
             if (close != std::string::npos) result.error = ERROR_INVALID_PARAMETER;
             continue;
         }
-        if (name.size() >= MaxPath) {
+        if (!FitsAnsiPath(name)) {
             result.error = ERROR_FILENAME_EXCED_RANGE;
             return result;
         }

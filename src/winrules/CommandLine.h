@@ -34,6 +34,13 @@ struct ProgramLookup {
     bool quoted = false;  // the first token is in quotes with its closing quote
 };
 
+// Whether the command line's program is named relative to the current folder (.\setup.exe,
+// "..\tools\setup.exe"): SearchPath takes such a name from the current folder alone.
+bool NamedFromCurrentFolder(const std::string& commandLine);
+// Whether the command line's first token opens with a single quote, which Windows takes as part
+// of the name: with a drive after it ('C:\...) it is no valid name of any file.
+bool OpensWithSingleQuote(const std::string& commandLine);
+
 // `kindOf` tells the kind of a full Windows path; it is asked about every candidate.
 //
 // A first token in quotes, with its closing quote, names the program. Otherwise the line is tried

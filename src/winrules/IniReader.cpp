@@ -9,6 +9,11 @@
 
 namespace Sim::Ini {
 
+std::string ProfilePath(const std::string& file)
+{
+    return file.find_first_of("\\/:") != std::string::npos ? file : JoinPath("C:\\Windows", file);
+}
+
 namespace {
 
 // The characters the profile functions trim around names and values: the C blanks and ^Z, which

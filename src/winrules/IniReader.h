@@ -13,6 +13,10 @@
 
 namespace Sim::Ini {
 
+// The file that the profile functions read for the name they are given: a bare file name means
+// one in the Windows folder (C:\Windows).
+std::string ProfilePath(const std::string& file);
+
 enum class LineKind {
     Section,  // "[name]": runs to the last ']' of its line
     Key,      // "name=value"; a key before the first section belongs to no section

@@ -115,10 +115,37 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
     return result;
 }
 
+std::string BelowRoot(const std::string& relativePath)
+{
+    // Taken as a path below C:'s root: a leading separator adds nothing, ".." stops at the root.
+    const std::optional<DrivePath> split = SplitPath("C:\\" + relativePath, "C:\\");
+    return split ? split->below : std::string();
+}
+
+std::vector<std::string> NamesBelowRoot(const std::string& relativePath)
+{
+    std::vector<std::string> names;
+    const std::string below = BelowRoot(relativePath);
+    if (below.empty()) return names;
+    std::size_t start = 0;
+    for (std::size_t slash = below.find('\\'); slash != std::string::npos; slash = below.find('\\', start)) {
+        names.push_back(below.substr(start, slash - start));
+        start = slash + 1;
+    }
+    names.push_back(below.substr(start));
+    return names;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name)

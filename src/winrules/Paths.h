@@ -2,8 +2,12 @@
 // separators and dot components, and comparing names without regard to case.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "WinConstants.h"
 
 namespace Sim {
 
@@ -25,6 +29,18 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
 // is C:\\tools\\setup.exe); case and separators stay as they are. SplitPath drops them too.
 std::string WithoutTrailingDots(const std::string& path);
 
+// The longest path the ANSI file functions take: MAX_PATH less the terminator. A longer one names
+// no file (the long form \\?\ is not used).
+constexpr std::size_t LongestAnsiPath = Win::MAX_PATH - 1;
+inline bool FitsAnsiPath(const std::string& path) { return path.size() <= LongestAnsiPath; }
+
+// A path below a root ("bin\\setup.exe. ", "apps/./x/../setup.exe") as Windows normalises it
+// below a drive's root: its names, without "." and "..", each with the trailing dots and blanks
+// dropped that SplitPath drops. None for the root itself.
+std::vector<std::string> NamesBelowRoot(const std::string& relativePath);
+// The same names joined by single backslashes ("bin\\setup.exe"); "" for the root.
+std::string BelowRoot(const std::string& relativePath);
+
 // The ASCII lower-case form of a name; paths, INI and registry names compare this way.
 std::string Folded(const std::string& text);
 bool SameName(const std::string& left, const std::string& right);
@@ -32,6 +48,10 @@ bool SameName(const std::string& left, const std::string& right);
 // The folder part of a full path: everything before its last backslash ("C:\sysprep\a.exe" gives
 // "C:\sysprep"); the path itself when it has none.
 std::string FolderOf(const std::string& path);
+
+// The last name of a path ("C:\sysprep\path.ini" gives "path.ini"); the path itself when it has
+// no backslash.
+std::string FileNameOf(const std::string& path);
 
 // folder + "\" + name, without doubling a backslash that folder already ends with.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -484,4 +484,32 @@ void Apply(const Script& script, Registry& registry)
     }
 }
 
+EditorCommand ReadEditorCommand(const std::string& commandLine)
+{
+    EditorCommand command;
+    std::size_t i = 0;
+    bool first = true;
+    while (i < commandLine.size()) {
+        while (i < commandLine.size() && (commandLine[i] == ' ' || commandLine[i] == '\t')) ++i;
+        if (i == commandLine.size()) break;
+        std::string word;
+        bool quoted = false;
+        for (; i < commandLine.size() && (quoted || (commandLine[i] != ' ' && commandLine[i] != '\t')); ++i) {
+            if (commandLine[i] == '"') quoted = !quoted;
+            else word += commandLine[i];
+        }
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (!word.empty() && (word[0] == '/' || word[0] == '-')) {
+            if (SameName(word.substr(1), "s")) command.silent = true;
+            else command.otherTask = true;
+        } else if (!command.otherTask) {
+            command.files.push_back(word);
+        }
+    }
+    return command;
+}
+
 }  // namespace Sim::RegScript

@@ -77,4 +77,14 @@ Summary Summarize(const Script& script);
 // Carries out the script's operations on a registry.
 void Apply(const Script& script, Registry& registry);
 
+// What the registry editor makes of its command line ("regedit /s a.reg "b c.reg""): its words
+// after the program's name, blanks separating them and quotes holding blanks in one. /s (or -s)
+// imports silently; any other switch is another task (an export, say), which imports nothing.
+struct EditorCommand {
+    bool silent = false;
+    bool otherTask = false;
+    std::vector<std::string> files;  // the scripts to import, in order
+};
+EditorCommand ReadEditorCommand(const std::string& commandLine);
+
 }  // namespace Sim::RegScript

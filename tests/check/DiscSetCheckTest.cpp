@@ -99,6 +99,17 @@ const std::vector<DiscSetCase>& DiscSetCases()
          {"QC125:1", "QC207:0"}},
         {{"CountNotANumber"}, "[Recovery]\nCDCount=two\n", {Chain, Chain}, {"QC212:2"}},
         {{"CountWithAComment"}, "[Recovery]\nCDCount=1 ; one disc\n", {Chain}, {}},
+        // Windows drops a name's trailing dots and blanks, and a folder name's one dot: each names the
+        // file on disc 2 that it names to Windows, and Quenmar runs it from there.
+        {{"SetupWithTrailingDot"}, "[Recovery]\nCDCount=2\nSetup2=bin\\setup.exe.\n", {Chain, {"bin\\setup.exe"}}, {},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 2"}},
+        {{"SetupWithTrailingDotsAndBlanks"}, "[Recovery]\nCDCount=2\nSetup2=bin\\setup.exe. .\n", {Chain, {"bin\\setup.exe"}},
+         {}, {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 2"}},
+        {{"SetupInAFolderWithATrailingDot"}, "[Recovery]\nCDCount=2\nSetup2=apps.\\setup.exe\n",
+         {Chain, {"apps\\setup.exe"}}, {},
+         {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1", "disc 2 from disc 2"}},
+        // A dot that is not trailing is part of the name: setup.exe.bak is no setup.exe.
+        {{"SetupWithADotInside"}, "[Recovery]\nCDCount=2\nSetup2=setup.exe.bak\n", {Chain, {"setup.exe"}}, {"QC204:3"}},
         // BIN and bin side by side on Linux: both are searched, and a warning names them.
         {{"CaseTwinFolders"}, "", {{"BIN\\Plinder.exe", "BIN\\OrvaneBrimvale\\Brimvale.exe"}}, {"QC213:0"},
          {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1"}},
@@ -133,7 +144,7 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
     }
     std::unique_ptr<Check::CheckedFile> file;
     if (haveSetFile) file = std::make_unique<Check::CheckedFile>("Wexmoor.ini", Crlf(setFile));
-    const Check::DiscPlan plan = Check::DryRunDiscs(file.get(), folders, Check::DiscDrives{c.drives});
+    const Check::DiscPlan plan = Check::DryRunDiscs(folders, Check::DiscDrives{c.drives});
     const Check::Suppressions silenced(file ? file->lines : std::deque<Sim::Ini::Line>());
     std::vector<Check::Finding> kept;
     for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), folders, &plan)) {

@@ -78,13 +78,15 @@ constexpr char JobList[] =
     "[ENGPath]\nNum=3\nPath1=C:\\sysprep\\a.exe -s\nTitle1=alpha\nTime1=300\n"
     "Path2=C:\\sysprep\\missing.exe\nTitle2=beta\nTime2=5\n"
     "Path3=\"C:\\sysprep\\apps\\photo suite\\install.exe\" -q\nTitle3=Photo\nTime3=0\n"
-    "[GERPath]\nNum=1\nPath1=C:\\sysprep\\a.exe -lang 0407\nTitle1=alpha\nTime1=10\n"
+    "[GERPath]\nNum=2\nPath1=C:\\sysprep\\a.exe -lang 0407\nTitle1=alpha\nTime1=10\n"
+    "Path2=C:\\Windows\\gerhelp.exe\nTime2=20\n"
     "[Path]\nNum=2\nPath1=a /fallback\nTitle1=\nTime1=1\n"
     "Path2=C:\\Windows\\system32\\msiexec.exe /i x.msi\nTitle2=msi\nTime2=4294967\n";
 
 struct JobPlanCase : TableRow {
     const char* locale;
     std::vector<std::string> plan;
+    const char* firstScript = nullptr;  // c:\sysprep\halvine.reg, which runs before the Locale is read
 };
 
 const std::vector<JobPlanCase>& JobPlanCases()
@@ -100,11 +102,23 @@ const std::vector<JobPlanCase>& JobPlanCases()
           "2. [C:\\sysprep\\missing.exe] NOT FOUND C:\\sysprep\\missing.exe, limit none, watch 0, title [beta]",
           "3. [\"C:\\sysprep\\apps\\photo suite\\install.exe\" -q] runs C:\\sysprep\\apps\\photo suite\\install.exe, "
           "limit none, watch 120, title [Photo]"}},
-        // 10 s and the minute, then the watch.
+        // 10 s and the minute, then the watch; a program outside the sysprep folder is taken to
+        // start, with the limit the core gives it.
         {{"EightDigitLocaleRunsItsTaggedSection"},
          "00000407",
-         {"section GERPath, longest 190",
-          "1. [C:\\sysprep\\a.exe -lang 0407] runs C:\\sysprep\\a.exe, limit 70, watch 120, title [alpha]"}},
+         {"section GERPath, longest 390",
+          "1. [C:\\sysprep\\a.exe -lang 0407] runs C:\\sysprep\\a.exe, limit 70, watch 120, title [alpha]",
+          "2. [C:\\Windows\\gerhelp.exe] not looked up C:\\Windows\\gerhelp.exe, limit 80, watch 120, title []"}},
+        // The first script sets the Locale before Quenmar reads it (QC307): the core runs
+        // [GERPath], and each job's program and limit are those of the job that ran, found in the
+        // image by the core's own lookups (the header and the titles stay those of the locale
+        // planned).
+        {{"ALocaleSetByTheFirstScriptRunsItsSection"},
+         "0409",
+         {"section ENGPath, longest 390",
+          "1. [C:\\sysprep\\a.exe -lang 0407] runs C:\\sysprep\\a.exe, limit 70, watch 120, title [alpha]",
+          "2. [C:\\Windows\\gerhelp.exe] not looked up C:\\Windows\\gerhelp.exe, limit 80, watch 120, title [beta]"},
+         "REGEDIT4\r\n\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n"},
         // A name without a folder is looked for beside Quenmar.exe, in C:\sysprep, with ".exe"
         // added; a program outside the sysprep folder is taken to start, with the limit it would
         // get (4294967 s wraps to 59.704 s in 32 bits).
@@ -126,8 +140,13 @@ TEST_P(JobDryRun, GivesThePlan)
     sysprep.Write("A.EXE");
     sysprep.Write("Apps\\Photo Suite\\Install.exe");
     const Check::CheckedFile file{"path.ini", Crlf(JobList)};
+    Check::Surroundings around;
+    if (GetParam().firstScript != nullptr) {
+        around.scriptsChecked = true;
+        around.scripts.push_back({"c:\\sysprep\\halvine.reg", "halvine.reg", std::string(GetParam().firstScript)});
+    }
     const Check::JobPlan plan =
-        Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), GetParam().locale);
+        Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), GetParam().locale, around);
     EXPECT_EQ(Rendered(plan), GetParam().plan);
 }
 
@@ -208,8 +227,7 @@ TEST_P(DiscDryRun, GivesThePlan)
         for (const std::string& file : c.discs[k]) discs.Write(disc + "\\" + file);
         folders.push_back(discs.At(disc));
     }
-    const Check::CheckedFile setFile("Wexmoor.ini", setText);
-    const Check::DiscPlan plan = Check::DryRunDiscs(c.setFile != nullptr ? &setFile : nullptr, folders);
+    const Check::DiscPlan plan = Check::DryRunDiscs(folders);
     EXPECT_EQ(Rendered(plan), c.plan);
 }
 

@@ -17,16 +17,12 @@ using Sim::Ini::Line;
 namespace {
 
 using Facts::DiscSetSection;
-constexpr unsigned ReadStringBuffer = 2048;  // TIniFile::ReadString's buffer
-constexpr std::size_t MaxAnsiPath = 259;     // MAX_PATH less the terminator
-constexpr std::size_t DriveRootLength = 3;   // "D:\"
+constexpr std::size_t DriveRootLength = 3;  // "D:\"
 
+// TIniFile::ReadString on the disc-set file, through the file's index.
 std::string ReadString(const CheckedFile& file, const std::string& key, const char* defaultValue)
 {
-    std::vector<char> buffer(ReadStringBuffer, '\0');
-    const std::uint32_t length = Sim::Ini::GetString(&file.bytes, DiscSetSection, key.c_str(), defaultValue, buffer.data(),
-                                                     ReadStringBuffer);
-    return std::string(buffer.data(), length);
+    return ReadValue(file, DiscSetSection, key, Facts::ProfileStringBuffer, defaultValue);
 }
 
 bool IsFile(const std::string& folder, const std::string& relative)
@@ -67,16 +63,6 @@ long long NumberAfter(const std::string& name, const std::string& prefix)
 
 }  // namespace
 
-std::vector<std::string> DiscSet::NamesOnDisc() const
-{
-    std::vector<std::string> names = {Facts::DiscSetFile};
-    for (const Facts::ChainStep& step : Facts::DefaultChain) names.push_back(step.program);
-    for (const std::string& setup : setups) {
-        if (!setup.empty()) names.push_back(setup);
-    }
-    return names;
-}
-
 std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins, unsigned codePage)
 {
     std::vector<Finding> findings;
@@ -99,7 +85,7 @@ DiscSet ReadDiscSet(const CheckedFile* file)
     DiscSet set;
     if (file == nullptr) return set;
     set.cdCount = ReadNumber(*file, DiscSetSection, Facts::DiscCountKey, Facts::DefaultDiscCount);
-    set.count = set.cdCount < 0 ? 0 : set.cdCount > MaxDiscs ? MaxDiscs : set.cdCount;
+    set.count = Facts::DiscsRead(set.cdCount);
     for (int k = 1; k <= set.count; ++k) {
         set.setups.push_back(ReadString(*file, Numbered(Facts::SetupKey, k), ""));
         set.messages.push_back(ReadString(*file, Numbered(Facts::MessageKey, k), Facts::DefaultDiscRequest));
@@ -123,10 +109,40 @@ int TakenFor(const DiscPlan* plan, int k)
     return 0;
 }
 
+// Every file Quenmar may look for on a disc of this set: the disc-set file, the default chain and
+// each disc's own setup.
+std::vector<std::string> NamesOnDisc(const DiscSet& set)
+{
+    std::vector<std::string> names = {Facts::DiscSetFile};
+    for (const Facts::ChainStep& step : Facts::DefaultChain) names.push_back(step.program);
+    for (const std::string& setup : set.setups) {
+        if (!setup.empty()) names.push_back(setup);
+    }
+    return names;
+}
+
+// Looks at the folders on the way to each of those files on every disc that the plan put into a
+// drive (disc 1 first, then each disc put in at a prompt), so that the HostRun notes the case
+// twins there (QC213) whichever of the files Quenmar itself looked for.
+void LookOnDiscsPutIn(const CheckedFile* file, const std::vector<std::string>& discs, const DiscPlan& plan)
+{
+    if (discs.empty()) return;
+    const std::vector<std::string> names = NamesOnDisc(ReadDiscSet(file));
+    const auto lookOn = [&](int disc) {
+        if (disc < 1 || disc > static_cast<int>(discs.size())) return;
+        for (const std::string& name : names) ResolveBelow(discs[static_cast<std::size_t>(disc) - 1], name);
+    };
+    lookOn(1);
+    for (const DiscStep& step : plan.steps) {
+        if (step.kind == DiscStep::Kind::Prompt && step.inserted != 0) lookOn(step.inserted);
+    }
+}
+
 }  // namespace
 
 std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::vector<std::string>& discs, const DiscPlan* plan)
 {
+    if (plan != nullptr) LookOnDiscsPutIn(file, discs, *plan);
     std::vector<Finding> findings;
     const auto add = [&](const char* code, const std::string& where, int line, std::string message, std::string hint) {
         findings.push_back(MakeFinding(code, where, line, std::move(message), std::move(hint)));
@@ -228,10 +244,11 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::vector<std
                     setup + "\"",
                 "write the path relative to the disc's root, without the leading backslash");
         }
-        if (DriveRootLength + setup.size() > MaxAnsiPath) {
+        if (DriveRootLength + setup.size() > Sim::LongestAnsiPath) {
             add("QC209", file->name, at,
                 key + " makes a path of " + std::to_string(DriveRootLength + setup.size()) +
-                    " characters on the disc: Windows' ANSI calls accept at most 259, so the file is never found",
+                    " characters on the disc: Windows' ANSI calls accept at most " + std::to_string(Sim::LongestAnsiPath) +
+                    ", so the file is never found",
                 "move the setup program to a shorter path on the disc");
         }
         const std::string before = haveDisc ? FileBeforeBlank(discs[k - 1], setup) : std::string();

@@ -24,15 +24,14 @@ struct DiscSet {
     int count = 0;  // discs read: the count, at least 0 and at most Facts::MaxDiscs
     std::vector<std::string> setups;
     std::vector<std::string> messages;
-    // Every file the program may look for on a disc of this set.
-    std::vector<std::string> NamesOnDisc() const;
 };
 
 // QC213 for each folder of a disc that holds names differing only in case (BIN and bin).
 // The names go into the message in `codePage`, as the messages' other text from the files.
 std::vector<Finding> CaseTwinFindings(const std::vector<CaseTwins>& twins, unsigned codePage);
 
-// file: disc 1's disc-set file, or null when it is missing (the set then has no disc).
+// file: disc 1's disc-set file, or null when it is missing (the set then has no disc). Read
+// through the file's index, for the findings; the dry run's core reads the file itself.
 DiscSet ReadDiscSet(const CheckedFile* file);
 
 // discs are the discs' folders as given; a missing disc-set file is reported at disc 1's folder,

@@ -1,8 +1,10 @@
 // The dry run of the disc recovery mode, and the plan read off the fields of the machine's trace.
 #include <map>
+#include <memory>
 
 #include "DiscChecks.h"
 #include "DryRun.h"
+#include "HostSource.h"
 #include "Machine.h"
 #include "Paths.h"
 #include "ProgramFacts.h"
@@ -15,25 +17,13 @@ namespace {
 
 constexpr char FirstDrive = 'D';
 
-// Disc `number` of the set as the machine gets it: the files the program may look for on it,
-// from the host folder, on a medium that knows which disc it is.
-Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& names, int number)
+// Disc `number` of the set as the machine gets it: its host folder behind a medium that knows
+// which disc it is. The core's own lookups decide what is read of it; every file there runs as a
+// program that ends at once.
+Sim::Medium DiscOf(const std::string& folder, int number)
 {
     Sim::Medium medium;
-    medium.IsDisc(number);
-    for (const std::string& name : names) {
-        const HostEntry entry = ResolveBelow(folder, name);
-        if (entry.kind == HostKind::Folder) {
-            medium.AddFolder(name);
-        } else if (entry.kind == HostKind::File) {
-            if (Sim::SameName(name, Facts::DiscSetFile)) {
-                const FileBytes bytes = ReadHostFile(entry.hostPath, MaxFileBytes);
-                medium.AddFile(name, bytes.ok ? bytes.bytes : std::string());
-            } else {
-                medium.AddProgram(name, Sim::Program::EndsAfter(0));
-            }
-        }
-    }
+    medium.IsDisc(number).From(std::make_shared<HostFolderSource>(folder), Sim::Program::EndsAfter(0));
     return medium;
 }
 
@@ -125,13 +115,14 @@ private:
 
 }  // namespace
 
-DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives,
-                     const Surroundings& around)
+DiscPlan DryRunDiscs(const std::vector<std::string>& discs, const DiscDrives& drives, const Surroundings& around)
 {
     DiscPlan plan;
-    const DiscSet set = ReadDiscSet(discSetFile);
-    const std::vector<std::string> names = set.NamesOnDisc();
-    const auto loaded = [&](int disc) { return LoadDisc(discs[static_cast<std::size_t>(disc) - 1], names, disc); };
+    // One medium per disc, whose copies share what the host said of it: a disc put in again is
+    // not looked at afresh.
+    std::vector<Sim::Medium> media;
+    for (std::size_t d = 0; d < discs.size(); ++d) media.push_back(DiscOf(discs[d], static_cast<int>(d) + 1));
+    const auto loaded = [&](int disc) { return media[static_cast<std::size_t>(disc) - 1]; };
 
     Sim::Machine machine;
     for (std::size_t d = 0; d < drives.discs.size(); ++d) {

@@ -18,25 +18,6 @@ namespace Check {
 
 namespace {
 
-std::vector<std::string> Parts(const std::string& relativePath)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : relativePath + "\\") {
-        if (c != '\\' && c != '/') {
-            part += c;
-            continue;
-        }
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        part.clear();
-    }
-    return parts;
-}
-
 std::string Shown(const fs::path& path) { return path.generic_u8string(); }
 
 // What stands at a host path; throws for what the tool must not open, and for a path that cannot
@@ -76,6 +57,8 @@ struct HostRun::State {
     std::unordered_map<std::string, Listing> listings;  // host folder -> its names
     std::vector<CaseTwins> twins;
     std::size_t listed = 0;
+    // The files read whole, by host path: the checks and the dry run's machine read each once.
+    std::unordered_map<std::string, std::string> read;
 };
 
 namespace {
@@ -167,11 +150,15 @@ HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
     if (activeRun == nullptr) own.emplace();
     HostRun::State& run = *(activeRun->state_);
     std::vector<std::string> parts;
-    for (const std::string& part : Parts(relativePath)) parts.push_back(AnsiToUtf8(part, run.codePage));
+    // Windows' own reading of the path: "." and "..", separators, and the trailing dots and blanks
+    // that a name loses.
+    for (const std::string& part : Sim::NamesBelowRoot(relativePath)) parts.push_back(AnsiToUtf8(part, run.codePage));
     return Resolve(run, fs::u8path(root), parts, 0);
 }
 
-FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
+namespace {
+
+FileBytes ReadWhole(const std::string& hostPath, std::size_t maxBytes)
 {
     FileBytes result;
     const fs::path path = fs::u8path(hostPath);
@@ -215,6 +202,26 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
     return result;
 }
 
+}  // namespace
+
+FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
+{
+    if (activeRun == nullptr) return ReadWhole(hostPath, maxBytes);
+    auto& read = activeRun->state_->read;
+    const auto kept = read.find(hostPath);
+    if (kept != read.end() && kept->second.size() <= maxBytes) {
+        FileBytes result;
+        result.ok = true;
+        result.bytes = kept->second;
+        return result;
+    }
+    FileBytes result = ReadWhole(hostPath, maxBytes);
+    if (result.ok) read[hostPath] = result.bytes;
+    return result;
+}
+
+std::size_t HostRun::FilesRead() const { return state_->read.size(); }
+
 HostImage HostImage::SysprepFolder(std::string folder) { return HostImage(std::move(folder), false); }
 HostImage HostImage::ImageRoot(std::string root) { return HostImage(std::move(root), true); }
 
@@ -222,12 +229,20 @@ std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
 {
     const std::optional<Sim::DrivePath> split = Sim::SplitPath(windowsPath, JobListFolder());
     if (!split || split->drive != 'C') return std::nullopt;
-    if (wholeImage_) return ResolveBelow(root_, split->below);
+    // The ANSI file functions find nothing at a longer path, wherever it lies.
+    if (!Sim::FitsAnsiPath(windowsPath)) return HostEntry();
+    return LookBelowRoot(split->below);
+}
+
+std::optional<HostEntry> HostImage::LookBelowRoot(const std::string& path) const
+{
+    const std::string below = Sim::BelowRoot(path);
+    if (wholeImage_) return ResolveBelow(root_, below);
     const std::string sysprep = SysprepBelowRoot();
-    const std::string folded = Sim::Folded(split->below);
+    const std::string folded = Sim::Folded(below);
     if (folded == Sim::Folded(sysprep)) return ResolveBelow(root_, "");
     if (folded.rfind(Sim::Folded(sysprep) + "\\", 0) != 0) return std::nullopt;
-    return ResolveBelow(root_, split->below.substr(sysprep.size() + 1));
+    return ResolveBelow(root_, below.substr(sysprep.size() + 1));
 }
 
 std::string HostImage::SysprepBelowRoot()

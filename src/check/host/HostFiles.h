@@ -33,6 +33,12 @@ struct CaseTwins {
     std::vector<std::string> names;  // as the folder spells them, in the order listed
 };
 
+struct FileBytes {
+    bool ok = false;
+    std::string bytes;
+    std::string error;  // why it could not be read, when not ok
+};
+
 // One run of the tool: while a HostRun lives, every host folder is listed at most once (a
 // System32 of 100,000 files is read once, however many command lines search it), and the folders
 // met that hold case twins are noted. The Windows names looked up are ANSI text in `codePage`,
@@ -48,6 +54,8 @@ public:
     const std::vector<CaseTwins>& Twins() const;
     // How many times a folder was listed (each at most once).
     std::size_t Listings() const;
+    // How many files were read whole (each at most once).
+    std::size_t FilesRead() const;
     // The code page of the names looked up.
     unsigned CodePage() const;
     // The run being made; null outside one.
@@ -57,6 +65,7 @@ public:
 
 private:
     friend HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+    friend FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes);
     std::unique_ptr<State> state_;
     HostRun* outer_;
 };
@@ -67,14 +76,9 @@ private:
 // folder on the way that cannot be listed or looked into.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
 
-struct FileBytes {
-    bool ok = false;
-    std::string bytes;
-    std::string error;  // why it could not be read, when not ok
-};
-
 // A whole file, at most maxBytes long (a longer one is an error, not cut). Something that is not
-// a regular file is an error too, and is never opened.
+// a regular file is an error too, and is never opened. While a HostRun lives, a file is opened
+// once: a second read gives the bytes of the first.
 FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes);
 
 // Where Windows paths on drive C: lie on this machine: either only C:\sysprep (a sysprep folder)
@@ -87,6 +91,8 @@ public:
     // The entry for a full Windows path; none when the path lies outside what was given (another
     // drive, or C: outside C:\sysprep for a sysprep folder), so it cannot be looked up.
     std::optional<HostEntry> Look(const std::string& windowsPath) const;
+    // The same for a path below the root of C: ("sysprep\\path.ini").
+    std::optional<HostEntry> LookBelowRoot(const std::string& below) const;
     // The host folder that stands for C:\sysprep, the job list's folder.
     std::string SysprepHostPath() const;
     // That folder's path below the root of C: ("sysprep").

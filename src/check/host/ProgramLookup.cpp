@@ -6,18 +6,23 @@
 
 namespace Check {
 
+std::optional<Sim::FileKind> ProgramSearchKind(const HostImage& image, const std::string& windowsPath)
+{
+    const std::optional<HostEntry> entry = image.Look(windowsPath);
+    if (!entry) return std::nullopt;
+    // Any file counts as a program: whether its bytes are one is not looked into.
+    if (entry->kind == HostKind::File) return Sim::FileKind::Program;
+    if (entry->kind == HostKind::Folder) return Sim::FileKind::Folder;
+    return Sim::FileKind::Missing;
+}
+
 ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& image)
 {
     ProgramOnHost result;
     const auto kindOf = [&](const std::string& path) {
-        Sim::FileKind kind = Sim::FileKind::Missing;
-        if (const std::optional<HostEntry> entry = image.Look(path)) {
-            // Any file counts as a program: whether its bytes are one is not looked into.
-            if (entry->kind == HostKind::File) kind = Sim::FileKind::Program;
-            else if (entry->kind == HostKind::Folder) kind = Sim::FileKind::Folder;
-        } else {
-            result.checked = false;
-        }
+        const std::optional<Sim::FileKind> found = ProgramSearchKind(image, path);
+        if (!found) result.checked = false;
+        const Sim::FileKind kind = found.value_or(Sim::FileKind::Missing);
         result.tried.emplace_back(path, kind);
         return kind;
     };
@@ -28,8 +33,7 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
     context.currentFolder = JobListFolder();
     const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, context, kindOf);
     result.found = lookup.error == 0;
-    const std::size_t start = commandLine.find_first_not_of(" \t");
-    result.singleQuoted = start != std::string::npos && commandLine[start] == '\'';
+    result.singleQuoted = Sim::OpensWithSingleQuote(commandLine);
     if (result.singleQuoted && !result.found) result.checked = true;
     result.candidates = lookup.candidates;
     result.quoted = lookup.quoted;
@@ -49,15 +53,6 @@ std::string InCurrentFolder(const std::string& path)
     return std::string(1, split->drive) + ":\\" + split->below;
 }
 
-bool RelativeToCurrentFolder(const std::string& commandLine)
-{
-    std::size_t at = commandLine.find_first_not_of(" \t");
-    if (at == std::string::npos) return false;
-    if (commandLine[at] == '"') ++at;
-    const std::string head = commandLine.substr(at, 3);
-    const auto separator = [](char c) { return c == '\\' || c == '/'; };
-    return (head.size() >= 2 && head[0] == '.' && separator(head[1])) ||
-           (head.size() == 3 && head[0] == '.' && head[1] == '.' && separator(head[2]));
-}
+
 
 }  // namespace Check

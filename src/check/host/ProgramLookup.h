@@ -2,6 +2,7 @@
 // (the rule CreateProcessA follows) with the files of the image or sysprep folder behind it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +30,13 @@ struct ProgramOnHost {
     bool singleQuoted = false;
 };
 
-// Whether the command line's program is named relative to the current folder (.\setup.exe,
-// "..\tools\setup.exe"), which is whatever Quenmar's launcher gives it; the lookups take C:\sysprep.
-bool RelativeToCurrentFolder(const std::string& commandLine);
 // A path as Windows completes it in the folder C:\sysprep taken as the current one
 // (".\\setup.exe" gives C:\sysprep\setup.exe); the path itself when it names no drive path.
 std::string InCurrentFolder(const std::string& path);
+
+// What a full Windows path names in the image, as CreateProcessA's search asks: any file counts
+// as a program (its bytes are not looked into). None when the path lies outside what was given.
+std::optional<Sim::FileKind> ProgramSearchKind(const HostImage& image, const std::string& windowsPath);
 
 // Quenmar.exe runs from C:\sysprep, so names without a folder are looked for there first.
 ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& image);

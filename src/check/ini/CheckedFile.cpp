@@ -57,11 +57,12 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
     });
 }
 
-std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size)
+std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size,
+                      const char* defaultValue)
 {
     const std::string alone = KeyAlone(file, section, key);
     std::vector<char> buffer(size + 1, '\0');
-    const std::uint32_t length = Sim::Ini::GetString(&alone, "s", "k", " ", buffer.data(), size);
+    const std::uint32_t length = Sim::Ini::GetString(&alone, "s", "k", defaultValue, buffer.data(), size);
     return std::string(buffer.data(), length);
 }
 

@@ -28,9 +28,11 @@ struct CheckedFile {
     IniIndex index;  // points into lines
 };
 
-// GetPrivateProfileStringA on the file with a buffer of `size` bytes and the default " ", as the
-// program reads its values (the key is found through the index, which reads as FindValue does).
-std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size);
+// GetPrivateProfileStringA on the file with a buffer of `size` bytes and the default " " (or the
+// one given), as the program reads its values (the key is found through the index, which reads as
+// FindValue does).
+std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size,
+                      const char* defaultValue = " ");
 // The whole value as read, without a buffer's limit.
 std::string ReadWholeValue(const CheckedFile& file, const std::string& section, const std::string& key);
 // GetPrivateProfileIntA on the file.

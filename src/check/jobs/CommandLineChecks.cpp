@@ -120,7 +120,7 @@ private:
     void CheckProgram(const Sim::Ini::Line& line, const std::string& key, const std::string& command)
     {
         const ProgramOnHost program = LookUpProgram(command, image_);
-        if (RelativeToCurrentFolder(command)) {
+        if (Sim::NamedFromCurrentFolder(command)) {
             Add("QC128", line.number,
                 key + " names its program relative to the current folder, which is whatever started Quenmar; this "
                     "check takes " + JobListFolder() + ", where Windows looks for " +

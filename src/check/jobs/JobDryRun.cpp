@@ -1,8 +1,8 @@
 // The dry run of the job-list mode.
-#include <algorithm>
-#include <set>
+#include <memory>
 
 #include "DryRun.h"
+#include "HostSource.h"
 #include "Machine.h"
 #include "Paths.h"
 #include "ProgramLookup.h"
@@ -23,24 +23,6 @@ std::string RegistryLocale(const std::string& locale)
     return locale.size() == Facts::LocaleKeyLength ? std::string(Facts::LocaleKeyLength, '0') + locale : locale;
 }
 
-// The job programs the run can ask for, found on the host and put on the machine as programs
-// that end at once; only the files the lookups named are looked at.
-void LoadPrograms(Sim::Machine& machine, const CheckedFile& jobList, const HostImage& image, const std::string& section)
-{
-    std::set<std::string> added;
-    const int count = std::min(ReadNumber(jobList, section, Facts::CountKey, 0), MaxJobs);
-    for (int i = 1; i <= count; ++i) {
-        const std::string command = ReadValue(jobList, section, Numbered(Facts::CommandKey, i), CommandBuffer);
-        for (const auto& [path, kind] : LookUpProgram(command, image).tried) {
-            if (kind == Sim::FileKind::Missing || Sim::SameName(path, JobListFile)) continue;
-            // A path the machine cannot hold (another drive) stays missing there too.
-            if (!machine.CanHold(path) || !added.insert(Sim::Folded(path)).second) continue;
-            if (kind == Sim::FileKind::Folder) machine.AddFolder(path);
-            else machine.AddProgram(path, Sim::Program::EndsAfter(0));
-        }
-    }
-}
-
 }  // namespace
 
 JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std::string& locale,
@@ -57,7 +39,12 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     // The job list is also the Path.ini beside C:\sysprep\Quenmar.exe that selects this mode.
     machine.AddFile(JobListFile, jobList.bytes);
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
-    LoadPrograms(machine, jobList, image, plan.section);
+    // Everything else on C: is the image's, as the core's own lookups find it: every program there
+    // ends at once and opens no installer window, the watch's worst case. What lies outside the
+    // image given (another drive, or C: outside C:\sysprep for a sysprep folder) is not told, and
+    // a job that can only start from there is taken to start.
+    machine.MountSource('C', std::make_shared<HostImageSource>(image), Sim::Program::EndsAfter(0));
+    machine.TakeOtherDrivesAsNotTold();
     LoadSurroundings(machine, around);
     plan.discMode = !around.pathIniBesideExe;
     if (around.beforeRun) around.beforeRun(machine);
@@ -88,21 +75,23 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             step.command = process->commandLine;
             step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
             const ProgramOnHost program = LookUpProgram(step.command, image);
-            step.program = process->started ? process->image : program.program;
-            if (RelativeToCurrentFolder(step.command)) {
+            const bool started = process->started && !process->assumed;
+            step.program = started ? process->image : program.program;
+            if (Sim::NamedFromCurrentFolder(step.command)) {
                 step.currentFolder = JobListFolder();
                 // The file the lookup took, in the folder taken as the current one.
-                if (!program.tried.empty() && (!process->started || step.program == program.program)) {
+                if (!program.tried.empty() && (!started || step.program == program.program)) {
                     step.program =
                         InCurrentFolder(program.found ? program.tried.back().first : program.tried.front().first);
                 }
             }
-            if (process->started) step.found = true;
+            if (started) step.found = true;
             else if (program.checked) step.found = false;
             // A job outside what was given is taken to start: the plan's worst case counts it.
             if (!step.found.has_value()) step.watchSeconds = WatchSeconds;
             plan.steps.push_back(step);
-            awaitingWait = process->started ? &plan.steps.back() : nullptr;
+            // The wait that follows is the job's own, with the limit the core gave it.
+            awaitingWait = process->started && step.found != false ? &plan.steps.back() : nullptr;
             continue;
         }
         if (const Sim::SleepCall* sleep = entry.As<Sim::SleepCall>()) {
@@ -122,13 +111,6 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
         plan.steps.clear();
         plan.problem = "no Path.ini beside " + machine.ModulePath() +
                        ": Quenmar runs the disc recovery mode and never reads the job list";
-    }
-    // A job that was not looked up did not start on the machine: its limit is the one it would get.
-    for (JobStep& step : plan.steps) {
-        if (step.found.has_value()) continue;
-        const std::int32_t seconds = ReadNumber(jobList, plan.section, Numbered(Facts::TimeKey, step.job), 0);
-        const std::uint32_t limit = Facts::JobWaitLimitForTime(seconds);
-        if (limit != Win::INFINITE) step.limitSeconds = static_cast<double>(limit) / 1000.0;
     }
 
     double total = 0;

@@ -46,7 +46,7 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
                 std::to_string(MaxJobs + 1) + " to " + std::to_string(count) + " never run",
             "split the list, or leave out what need not run: at most " + most + " jobs");
     }
-    return count > MaxJobs ? MaxJobs : count;
+    return Facts::JobsRun(count);
 }
 
 namespace {
@@ -116,7 +116,7 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
 {
     std::set<std::string> standIns;
     const std::string& name = section.header->name;
-    const int jobs = count > MaxJobs ? MaxJobs : count < 0 ? 0 : count;
+    const int jobs = Facts::JobsRun(count);
     NearKeys known;
     for (const Sim::Ini::Line* line : section.keys) {
         const std::optional<JobKeyName> key = AsJobKey(line->name, known);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CheckedFile.h"
+#include "Facts.h"
 #include "HostFiles.h"
 #include "Machine.h"
 #include "Plan.h"
@@ -35,7 +36,7 @@ struct ScriptFile {
 struct Surroundings {
     // A test seam: given the machine once it is set up, before the program runs.
     MachineHook beforeRun;
-    std::string exePath = "C:\\sysprep\\Quenmar.exe";
+    std::string exePath = Facts::ProgramPath;
     bool pathIniBesideExe = true;
     bool regeditPresent = true;
     bool scriptsChecked = false;
@@ -62,9 +63,10 @@ struct DiscDrives {
 
 // The disc recovery mode: by default one optical drive holding disc 1; at each prompt the person
 // takes the disc out of the first drive, puts in the disc Quenmar is at and answers OK, or Cancel
-// when that disc was not given or is in a drive already. discSet is disc 1's disc-set file (null
-// when it is missing); discs are the host folders.
-DiscPlan DryRunDiscs(const CheckedFile* discSet, const std::vector<std::string>& discs,
-                     const DiscDrives& drives = DiscDrives(), const Surroundings& around = {});
+// when that disc was not given or is in a drive already. discs are the host folders, each behind
+// its disc as the machine's file source: the core reads the disc-set file and looks for each
+// program there itself.
+DiscPlan DryRunDiscs(const std::vector<std::string>& discs, const DiscDrives& drives = DiscDrives(),
+                     const Surroundings& around = {});
 
 }  // namespace Check

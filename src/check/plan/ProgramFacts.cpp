@@ -7,11 +7,7 @@ namespace Check {
 
 std::string JobListFolder() { return Sim::FolderOf(Facts::JobListFile); }
 
-std::string JobListName()
-{
-    const std::string file = Facts::JobListFile;
-    return file.substr(file.rfind('\\') + 1);
-}
+std::string JobListName() { return Sim::FileNameOf(Facts::JobListFile); }
 
 std::string JobSectionOf(const std::string& tag) { return (tag + Facts::JobSectionSuffix).substr(0, MaxSectionLength); }
 

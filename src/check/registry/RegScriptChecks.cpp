@@ -21,8 +21,6 @@ using Sim::RegScript::Problem;
 // that is all mistakes gives a report that can still be read.
 constexpr int MaxFindingsPerCode = 50;
 
-std::string ScriptOf(const char* command) { return std::string(command).substr(std::string(command).rfind(' ') + 1); }
-
 // Whether an operation changes the Locale value that Quenmar reads right after starting the first
 // script: sets or deletes it, or deletes its key or a key above it.
 bool TouchesLocale(const Operation& operation)
@@ -45,7 +43,7 @@ bool TouchesLocale(const Operation& operation)
 
 std::vector<std::string> RegistryScriptPaths()
 {
-    return {ScriptOf(Facts::FirstRegistryCommand), ScriptOf(Facts::LastRegistryCommand)};
+    return {Facts::FirstRegistryScript, Facts::LastRegistryScript};
 }
 
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
@@ -147,7 +145,7 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         ScriptOnHost script;
         script.windowsPath = windowsPath;
         const std::optional<HostEntry> entry = image.Look(windowsPath);
-        const std::string name = windowsPath.substr(windowsPath.rfind('\\') + 1);
+        const std::string name = Sim::FileNameOf(windowsPath);
         std::string where = image.SysprepHostPath();
         if (!where.empty() && where.back() != '/') where += '/';
         script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
@@ -166,7 +164,7 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         first = false;
     }
     if (image.WholeImage()) {
-        const std::optional<HostEntry> regedit = image.Look("C:\\Windows\\regedit.exe");
+        const std::optional<HostEntry> regedit = image.Look(Facts::RegistryEditorPath);
         around.regeditPresent = regedit && regedit->kind == HostKind::File;
     }
     const std::string folder = Sim::FolderOf(exePath);

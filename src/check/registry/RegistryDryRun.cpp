@@ -3,14 +3,13 @@
 #include <stdexcept>
 
 #include "DryRun.h"
+#include "Facts.h"
 #include "Paths.h"
 #include "RegScript.h"
 
 namespace Check {
 
 namespace {
-
-constexpr char RegistryEditor[] = "C:\\Windows\\regedit.exe";
 
 // Why a script that regedit read imports nothing at all, or "" when it imports something.
 std::string NothingImported(const Sim::Machine::RegistryImport& import)
@@ -26,7 +25,7 @@ std::string NothingImported(const Sim::Machine::RegistryImport& import)
 
 void LoadSurroundings(Sim::Machine& machine, const Surroundings& around)
 {
-    if (!around.regeditPresent) machine.RemoveFile(RegistryEditor);
+    if (!around.regeditPresent) machine.RemoveFile(Facts::RegistryEditorPath);
     // A path the machine cannot hold (another drive): the default stays, and the check of the
     // executable says so.
     if (!Sim::SameName(around.exePath, machine.ModulePath()) && machine.CanHold(around.exePath)) {
@@ -53,13 +52,16 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         ScriptRun run;
         run.when = runs.empty() ? "before" : "after";
         run.command = call->commandLine;
-        const std::string named = run.command.substr(run.command.rfind(' ') + 1);
+        // The program starts each script by a command of its own, built from the script's path.
+        const std::string named = run.command == Facts::FirstRegistryCommand.c_str()  ? Facts::FirstRegistryScript
+                                  : run.command == Facts::LastRegistryCommand.c_str() ? Facts::LastRegistryScript
+                                                                                      : run.command;
         run.file = named;
         for (const ScriptFile& script : around.scripts) {
             if (Sim::SameName(script.windowsPath, named)) run.file = script.bytes ? script.shown : script.windowsPath;
         }
         if (!around.regeditPresent) {
-            run.nothing = "the image has no C:\\Windows\\regedit.exe";
+            run.nothing = std::string("the image has no ") + Facts::RegistryEditorPath;
         } else if (nextImport < imports.size() && Sim::SameName(imports[nextImport].file, named)) {
             const Sim::Machine::RegistryImport& import = imports[nextImport++];
             run.found = import.found;

@@ -1,4 +1,4 @@
-// The files and folders of one simulated volume.
+// The files and folders of one simulated volume, and the source behind it.
 #include "FileTree.h"
 
 #include <stdexcept>
@@ -10,11 +10,7 @@ namespace Sim {
 namespace {
 
 // The tree's key for a relative path: normalised like a path below a root, then folded.
-std::string KeyOf(const std::string& path)
-{
-    const auto split = SplitPath("C:\\" + path, "C:\\");
-    return split ? Folded(split->below) : std::string();
-}
+std::string KeyOf(const std::string& path) { return Folded(BelowRoot(path)); }
 
 }  // namespace
 
@@ -28,7 +24,9 @@ FileTree::Entry& FileTree::Put(const std::string& path)
             throw std::invalid_argument("FileTree: a file stands where a folder is needed: '" + path + "'");
         }
         parent->second.folder = true;
+        removed_.erase(parent->first);
     }
+    removed_.erase(key);
     return entries_[key];
 }
 
@@ -57,14 +55,53 @@ bool FileTree::Remove(const std::string& path)
 {
     const std::string key = KeyOf(path);
     if (key.empty()) return false;
+    const bool fromSource = Asked(key, BelowRoot(path)) != nullptr && entries_.count(key) == 0;
+    if (fromSource) {
+        removed_.insert(key);
+        return true;
+    }
     const auto first = entries_.find(key);
     if (first == entries_.end()) return false;
     entries_.erase(first);
+    if (mounted_) removed_.insert(key);
     const std::string below = key + "\\";
     for (auto it = entries_.lower_bound(below); it != entries_.end() && it->first.compare(0, below.size(), below) == 0;) {
         it = entries_.erase(it);
     }
     return true;
+}
+
+bool FileTree::Removed(const std::string& key) const
+{
+    if (removed_.empty()) return false;
+    for (std::size_t end = key.find('\\'); ; end = key.find('\\', end + 1)) {
+        if (removed_.count(key.substr(0, end)) != 0) return true;
+        if (end == std::string::npos) return false;
+    }
+}
+
+const FileTree::Entry* FileTree::Asked(const std::string& key, const std::string& below) const
+{
+    if (!mounted_ || Removed(key)) return nullptr;
+    auto said = mounted_->said.find(key);
+    if (said == mounted_->said.end()) {
+        std::optional<Entry> entry;
+        switch (mounted_->source->KindAt(below)) {
+        case SourceKind::Folder:
+            entry.emplace();
+            entry->folder = true;
+            break;
+        case SourceKind::File:
+            entry.emplace();
+            entry->program = mounted_->program;
+            entry->unread = true;
+            break;
+        case SourceKind::Unknown: mounted_->unknown.insert(key); break;
+        case SourceKind::Missing: break;
+        }
+        said = mounted_->said.emplace(key, std::move(entry)).first;
+    }
+    return said->second ? &*said->second : nullptr;
 }
 
 const FileTree::Entry* FileTree::Find(const std::string& path) const
@@ -74,10 +111,40 @@ const FileTree::Entry* FileTree::Find(const std::string& path) const
         folder.folder = true;
         return folder;
     }();
-    const std::string key = KeyOf(path);
+    const std::string below = BelowRoot(path);
+    const std::string key = Folded(below);
     if (key.empty()) return &root;
     const auto it = entries_.find(key);
-    return it == entries_.end() ? nullptr : &it->second;
+    if (it != entries_.end()) return &it->second;
+    return Asked(key, below);
+}
+
+const std::string* FileTree::Content(const std::string& path) const
+{
+    const Entry* entry = Find(path);
+    if (entry == nullptr || entry->folder) return nullptr;
+    if (entry->unread) {
+        // Only a source's entries are unread, and they live in the shared record of what it said.
+        Entry& kept = *mounted_->said.at(KeyOf(path));
+        kept.content = mounted_->source->Read(BelowRoot(path));
+        kept.unread = false;
+    }
+    return &entry->content;
+}
+
+bool FileTree::Unknown(const std::string& path) const
+{
+    const std::string key = KeyOf(path);
+    if (!mounted_ || key.empty() || entries_.count(key) != 0) return false;
+    Find(path);
+    return mounted_->unknown.count(key) != 0;
+}
+
+void FileTree::Mount(std::shared_ptr<FileSource> source, Program program)
+{
+    mounted_ = std::make_shared<Mounted>();
+    mounted_->source = std::move(source);
+    mounted_->program = std::move(program);
 }
 
 }  // namespace Sim

@@ -4,34 +4,61 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "FileSource.h"
 #include "Program.h"
 
 namespace Sim {
 
 // Paths here are relative to the volume's root, with backslashes ("bin\Plinder.exe"); names
-// compare without regard to case, as on Windows. Adding an entry adds its parent folders.
+// compare without regard to case, as on Windows. Adding an entry adds its parent folders. A
+// volume may have a source behind it, asked about the paths that its own entries miss: what the
+// source says is kept, so each path is asked once and each file's bytes are read once.
 class FileTree {
 public:
     struct Entry {
         bool folder = false;
-        std::string content;             // the bytes of a file
+        std::string content;             // the bytes of a file (of a source's file once read)
         std::optional<Program> program;  // set when the file is an executable
+        bool unread = false;             // a source's file whose bytes were not asked for yet
     };
 
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content);
     void AddProgram(const std::string& path, Program program);
-    // Removes a file, or a folder with everything below it; false when nothing was there.
+    // Removes a file, or a folder with everything below it (the source's too); false when nothing
+    // was there.
     bool Remove(const std::string& path);
     // The entry at path ("" is the root folder), or null.
     const Entry* Find(const std::string& path) const;
+    // The bytes of the file at path, read from the source the first time; null for a folder or a
+    // missing file.
+    const std::string* Content(const std::string& path) const;
+    // Whether the source could not say what stands at path (FileSource's Unknown).
+    bool Unknown(const std::string& path) const;
+
+    // Puts `source` behind the volume: every file it holds runs as `program` when started.
+    void Mount(std::shared_ptr<FileSource> source, Program program);
 
 private:
     Entry& Put(const std::string& path);
+    const Entry* Asked(const std::string& key, const std::string& below) const;
+    bool Removed(const std::string& key) const;
     std::map<std::string, Entry> entries_;  // keyed by the folded, normalised path
+
+    struct Mounted {
+        std::shared_ptr<FileSource> source;
+        Program program;
+        // What the source said, by key; none for a path it does not hold or cannot tell.
+        std::map<std::string, std::optional<Entry>> said;
+        std::set<std::string> unknown;
+    };
+    std::shared_ptr<Mounted> mounted_;  // shared by the copies of a Medium, as is the disc itself
+    std::set<std::string> removed_;     // keys taken away, with everything below them
 };
 
 // A disc: its files, its size, how long a drive takes after its tray closes before it can read
@@ -65,6 +92,12 @@ struct Medium {
     Medium& ReadyAfter(Ms ms)
     {
         readyAfterMs = ms;
+        return *this;
+    }
+    // The disc's files are those of `source`; each runs as `program` when started.
+    Medium& From(std::shared_ptr<FileSource> source, Program program)
+    {
+        files.Mount(std::move(source), std::move(program));
         return *this;
     }
 };

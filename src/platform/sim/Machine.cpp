@@ -104,6 +104,15 @@ void Machine::AddDrive(char letter, unsigned type)
     state_->drives[letter].type = type;
 }
 
+void Machine::MountSource(char letter, std::shared_ptr<FileSource> source, Program program)
+{
+    DriveState& drive = state_->DriveOrThrow(letter);
+    if (drive.Optical()) throw std::invalid_argument(std::string("drive ") + letter + ": is optical: give its disc a source");
+    drive.files.Mount(std::move(source), std::move(program));
+}
+
+void Machine::TakeOtherDrivesAsNotTold() { state_->otherDrivesUnknown = true; }
+
 void Machine::InsertMedium(char letter, Medium medium)
 {
     DriveState& drive = OpticalDrive(*state_, letter);

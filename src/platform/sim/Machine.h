@@ -23,7 +23,9 @@
 #include <variant>
 #include <vector>
 
+#include "FileSource.h"
 #include "FileTree.h"
+#include "FormWindowMessages.h"
 #include "Platform.h"
 #include "Program.h"
 #include "RegScript.h"
@@ -70,11 +72,15 @@ constexpr Events operator|(Event left, Event right) { return Events(left) | Even
 // reads what the program did. The lines the tests compare are rendered from them (TraceEntry::Text).
 
 // CreateProcessA: the command line exactly as passed; the image Windows chose, or the error.
+// assumed: no program was found, but the search met a path that the machine was not told about
+// (a file source's Unknown), so the start is taken to succeed, with the first path the search
+// asked about as its image.
 struct ProcessStart {
     std::string commandLine;
     bool started = false;
     std::string image;  // when started
     long error = 0;     // when not
+    bool assumed = false;
 };
 
 enum class WaitOutcome { Signalled, TimedOut, Failed, NeverReturns };
@@ -163,8 +169,7 @@ struct ProcessRecord {
     bool RunningAt(Ms now) const { return startMs <= now && (!endMs || now < *endMs); }
 };
 
-// The class of the main form's window, as the VCL registers it.
-constexpr char FormWindowClass[] = "TFormQuenmar";
+using Win::FormWindowClass;
 
 // Where another program's message goes: the main form's window (PostMessage or SendMessage to
 // it), the program's thread (PostThreadMessage), or every top-level window (HWND_BROADCAST).
@@ -204,6 +209,13 @@ public:
     // folder) and the folders of its PATH (none by default), which CreateProcessA searches for a
     // bare name after the executable's folder, the current folder and the system folders.
     void SetCurrentFolder(const std::string& path);
+    // Puts a source of files behind a drive that is not optical (an optical drive's disc takes
+    // one with Medium::From): a path that the drive's own entries miss is asked of the source,
+    // and every file of the source runs as `program` when started.
+    void MountSource(char letter, std::shared_ptr<FileSource> source, Program program);
+    // Paths on drives that the machine lacks count as not told (FileSource's Unknown) rather than
+    // missing: for a tool that was given only part of a machine.
+    void TakeOtherDrivesAsNotTold();
     void SetPathFolders(std::vector<std::string> folders);
 
     // A drive of any DRIVE_* type; an optical one (DRIVE_CDROM) starts empty with its tray closed.

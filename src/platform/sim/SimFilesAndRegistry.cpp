@@ -31,10 +31,9 @@ const FileTree::Entry* ReadLookup(State& state, const std::string& path, const c
 const std::string* IniText(State& state, const char* file, const char* function)
 {
     if (file == nullptr) return nullptr;
-    // A bare file name means one in the Windows folder.
-    const std::string path = std::strpbrk(file, "\\/:") != nullptr ? std::string(file) : JoinPath("C:\\Windows", file);
+    const std::string path = Ini::ProfilePath(file);
     const FileTree::Entry* entry = ReadLookup(state, path, function);
-    return entry != nullptr && !entry->folder ? &entry->content : nullptr;
+    return entry != nullptr && !entry->folder ? state.FileContent(path) : nullptr;
 }
 
 }  // namespace

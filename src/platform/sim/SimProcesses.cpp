@@ -40,16 +40,26 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
         return false;
     }
     const std::string line = commandLine;
-    const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
-                                                      [&state](const std::string& path) { return state.KindOf(path); });
-    if (found.error != 0) {
+    std::string firstAsked;
+    bool notTold = false;
+    const Sim::ProgramLookup found =
+        Sim::FindProgram(line, state.ProgramSearch(), [&state, &firstAsked, &notTold](const std::string& path) {
+            if (firstAsked.empty()) firstAsked = path;
+            const Sim::FileKind kind = state.KindOf(path);
+            if (kind == Sim::FileKind::Missing && state.Unknown(path)) notTold = true;
+            return kind;
+        });
+    if (found.error != 0 && !notTold) {
         state.Record(Event::Process, Sim::ProcessStart{line, false, std::string(), found.error});
         return false;
     }
-    const Sim::Program program = *state.Lookup(found.path)->program;
-    const ProcessId pid = state.StartProcess(found.path, line, program, state.now, true);
+    // A program that may lie where the machine was not told: taken to start, and to end at once.
+    const bool assumed = found.error != 0;
+    const std::string image = assumed ? firstAsked : found.path;
+    const Sim::Program program = assumed ? Sim::Program::EndsAfter(0) : *state.Lookup(found.path)->program;
+    const ProcessId pid = state.StartProcess(image, line, program, state.now, true);
     state.startedByProgram.push_back(pid);
-    state.Record(Event::Process, Sim::ProcessStart{line, true, found.path, 0});
+    state.Record(Event::Process, Sim::ProcessStart{line, true, image, 0, assumed});
     HandleRecord record;
     record.kind = HandleRecord::Kind::Process;
     record.pid = pid;

@@ -83,12 +83,30 @@ SearchContext State::ProgramSearch() const
 
 const FileTree::Entry* State::Lookup(const std::string& path) const
 {
-    // The ANSI file functions take paths shorter than MAX_PATH only.
-    if (path.size() >= 260) return nullptr;
+    if (!FitsAnsiPath(path)) return nullptr;
     const auto split = SplitPath(path, CurrentFolder());
     if (!split) return nullptr;
     const FileTree* volume = ReadableVolume(split->drive);
     return volume != nullptr ? volume->Find(split->below) : nullptr;
+}
+
+const std::string* State::FileContent(const std::string& path) const
+{
+    if (!FitsAnsiPath(path)) return nullptr;
+    const auto split = SplitPath(path, CurrentFolder());
+    if (!split) return nullptr;
+    const FileTree* volume = ReadableVolume(split->drive);
+    return volume != nullptr ? volume->Content(split->below) : nullptr;
+}
+
+bool State::Unknown(const std::string& path) const
+{
+    if (!FitsAnsiPath(path)) return false;
+    const auto split = SplitPath(path, CurrentFolder());
+    if (!split) return false;
+    if (Drive(split->drive) == nullptr) return otherDrivesUnknown;
+    const FileTree* volume = ReadableVolume(split->drive);
+    return volume != nullptr && volume->Unknown(split->below);
 }
 
 FileKind State::KindOf(const std::string& path) const

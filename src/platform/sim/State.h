@@ -80,6 +80,7 @@ struct State {
     std::map<char, DriveState> drives;
     std::string currentFolder;  // empty: the folder of modulePath
     std::vector<std::string> pathFolders;
+    bool otherDrivesUnknown = false;
 
     std::map<Win::ProcessId, ProcessRecord> processes;
     std::vector<Win::ProcessId> startedByProgram;
@@ -149,6 +150,12 @@ struct State {
     // is missing or its drive cannot be read now.
     const FileTree::Entry* Lookup(const std::string& path) const;
     FileKind KindOf(const std::string& path) const;
+    // The bytes of the file at a path, read from its volume's source the first time; null when it
+    // is missing, a folder, or its drive cannot be read now.
+    const std::string* FileContent(const std::string& path) const;
+    // Whether the machine cannot tell what stands at a path: its volume's source holds no answer,
+    // or the path lies on a drive the machine lacks while such drives count as not told.
+    bool Unknown(const std::string& path) const;
     std::string CurrentFolder() const;
     // Where CreateProcessA looks for the program of a command line.
     SearchContext ProgramSearch() const;

@@ -31,7 +31,9 @@ std::string Line(const std::string& text) { return text; }
 std::string Line(const ProcessStart& start)
 {
     return "CreateProcess [" + start.commandLine + "] -> " +
-           (start.started ? "started " + start.image : "error " + std::to_string(start.error));
+           (start.assumed ? "taken to start " + start.image + " (not told)"
+            : start.started ? "started " + start.image
+                            : "error " + std::to_string(start.error));
 }
 
 std::string Line(const WaitCall& wait)

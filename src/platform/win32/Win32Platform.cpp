@@ -121,8 +121,6 @@ DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
 
 // ---- The form window -------------------------------------------------------------------------
 
-constexpr char FormWindowClass[] = "TFormQuenmar";
-
 static_assert(Win::FormMessage::Close == WM_CLOSE && Win::FormMessage::Quit == WM_QUIT &&
                   Win::FormMessage::SettingChange == WM_SETTINGCHANGE &&
                   Win::FormMessage::SysCommand == WM_SYSCOMMAND && Win::FormMessage::ScClose == SC_CLOSE,
@@ -141,7 +139,7 @@ bool EnsureFormWindowClass(HINSTANCE instance)
     WNDCLASSEXA existing;
     std::memset(&existing, 0, sizeof existing);
     existing.cbSize = sizeof existing;
-    if (::GetClassInfoExA(instance, FormWindowClass, &existing)) return true;
+    if (::GetClassInfoExA(instance, Win::FormWindowClass, &existing)) return true;
 
     WNDCLASSEXA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
@@ -149,7 +147,7 @@ bool EnsureFormWindowClass(HINSTANCE instance)
     windowClass.lpfnWndProc = FormWindowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.lpszClassName = FormWindowClass;
+    windowClass.lpszClassName = Win::FormWindowClass;
     return ::RegisterClassExA(&windowClass) != 0;
 }
 
@@ -322,7 +320,7 @@ WindowHandle CreateFormWindow(const char* caption)
     const HINSTANCE instance = ::GetModuleHandleA(nullptr);
     if (!EnsureFormWindowClass(instance)) return 0;
     // No WS_VISIBLE and no ShowWindow ever: the form exists only to own the prompts.
-    const HWND window = ::CreateWindowExA(0, FormWindowClass, caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    const HWND window = ::CreateWindowExA(0, Win::FormWindowClass, caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                           instance, nullptr);
     return reinterpret_cast<WindowHandle>(window);

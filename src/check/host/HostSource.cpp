@@ -1,0 +1,47 @@
+// The host's folders behind the simulated machine's volumes.
+#include "HostSource.h"
+
+#include "DiscChecks.h"
+
+namespace Check {
+
+namespace {
+
+Sim::SourceKind KindOf(const HostEntry& entry)
+{
+    switch (entry.kind) {
+    case HostKind::Folder: return Sim::SourceKind::Folder;
+    case HostKind::File: return Sim::SourceKind::File;
+    case HostKind::Missing: break;
+    }
+    return Sim::SourceKind::Missing;
+}
+
+std::string ReadOrThrow(const HostEntry& entry)
+{
+    if (entry.kind != HostKind::File) throw UnreadableInput(entry.hostPath + ": no longer a file");
+    FileBytes bytes = ReadHostFile(entry.hostPath, MaxFileBytes);
+    if (!bytes.ok) throw UnreadableInput(bytes.error);
+    return std::move(bytes.bytes);
+}
+
+}  // namespace
+
+Sim::SourceKind HostFolderSource::KindAt(const std::string& below) { return KindOf(ResolveBelow(folder_, below)); }
+
+std::string HostFolderSource::Read(const std::string& below) { return ReadOrThrow(ResolveBelow(folder_, below)); }
+
+Sim::SourceKind HostImageSource::KindAt(const std::string& below)
+{
+    const std::optional<HostEntry> entry = image_.LookBelowRoot(below);
+    return entry ? KindOf(*entry) : Sim::SourceKind::Unknown;
+}
+
+std::string HostImageSource::Read(const std::string& below)
+{
+    const std::optional<HostEntry> entry = image_.LookBelowRoot(below);
+    if (!entry) throw UnreadableInput("C:\\" + below + ": outside the image given");
+    return ReadOrThrow(*entry);
+}
+
+}  // namespace Check
