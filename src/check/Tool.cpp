@@ -18,6 +18,7 @@
 #include "DiscChecks.h"
 #include "DryRun.h"
 #include "HostFiles.h"
+#include "ImageOpening.h"
 #include "JobChecks.h"
 #include "Paths.h"
 #include "RegScriptChecks.h"
@@ -254,6 +255,13 @@ std::unique_ptr<CheckedFile> ReadChecked(const std::string& hostPath)
     return std::make_unique<CheckedFile>(hostPath, std::move(bytes.bytes));
 }
 
+std::unique_ptr<CheckedFile> ReadChecked(const HostImage& image, const HostEntry& entry)
+{
+    FileBytes bytes = image.Read(entry, MaxFileBytes);
+    if (!bytes.ok) throw Unreadable{bytes.error};
+    return std::make_unique<CheckedFile>(entry.hostPath, std::move(bytes.bytes));
+}
+
 void RequireFolder(const std::string& folder, const char* what)
 {
     if (ResolveBelow(folder, "").kind != HostKind::Folder) throw Unreadable{folder + ": no such folder (" + what + ")"};
@@ -304,13 +312,16 @@ Report CheckJobs(const Options& options)
     Report report;
     std::optional<HostImage> image;
     std::optional<HostEntry> jobList;
+    std::optional<OpenedImage> opened;
     if (!options.image.empty()) {
-        RequireFolder(options.image, "the image's root");
-        image = HostImage::ImageRoot(options.image);
-        if (ResolveBelow(options.image, HostImage::SysprepBelowRoot()).kind != HostKind::Folder) {
+        opened = OpenImage(options.image, options.codePage, options.locales.empty(), true);
+        image = opened->image;
+        const std::optional<HostEntry> sysprep = image->LookBelowRoot(HostImage::SysprepBelowRoot());
+        if (!sysprep || sysprep->kind != HostKind::Folder) {
             throw Unreadable{options.image + ": the image has no " + JobListFolder() + " folder"};
         }
         jobList = image->Look(Facts::JobListFile);
+        report.image = opened->facts;
     } else {
         RequireFolder(options.folder, "the sysprep folder");
         image = HostImage::SysprepFolder(options.folder);
@@ -319,14 +330,22 @@ Report CheckJobs(const Options& options)
     if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no " + JobListName() + " in it"};
     if (jobList->kind == HostKind::Folder) throw Unreadable{jobList->hostPath + ": a folder, not the job list file"};
 
-    const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
+    const std::unique_ptr<CheckedFile> file = ReadChecked(*image, *jobList);
     Keep(report.findings, CheckJobList(*file, *image), &file->lines);
     std::vector<Finding> around;
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
     Keep(report.findings, std::move(around), nullptr);
-    for (const std::string& locale : PlanLocales(*file, options.locales)) {
-        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
+    if (opened) Keep(report.findings, opened->findings, nullptr);
+    // The image's own Locale when its default-user hive gives it; else --locale; else the job list's.
+    const bool fromImage = opened && opened->locale.has_value();
+    const std::vector<std::string> locales = fromImage ? std::vector<std::string>{*opened->locale}
+                                                       : PlanLocales(*file, options.locales);
+    for (const std::string& locale : locales) {
+        JobPlan plan = DryRunJobs(*file, *image, locale, surroundings);
+        plan.localeFrom = fromImage ? LocaleFrom::Image : !options.locales.empty() ? LocaleFrom::Option : LocaleFrom::JobList;
+        plan.imageHasLocale = !fromImage || opened->hiveHasLocale;
+        report.jobPlans.push_back(std::move(plan));
     }
     report.scriptsChecked = true;
     return report;
@@ -342,9 +361,16 @@ Report CheckDiscs(const Options& options)
     if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
     Surroundings surroundings;
     if (!options.image.empty() || !options.sysprep.empty()) {
-        const std::string& root = options.image.empty() ? options.sysprep : options.image;
-        RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
-        const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
+        std::optional<HostImage> given;
+        if (options.image.empty()) {
+            RequireFolder(options.sysprep, "the sysprep folder");
+            given = HostImage::SysprepFolder(options.sysprep);
+        } else {
+            const OpenedImage opened = OpenImage(options.image, options.codePage, false, false);
+            given = opened.image;
+            report.image = opened.facts;
+        }
+        const HostImage& image = *given;
         std::vector<Finding> around;
         surroundings = LookAround(image, options.exe, options.exeNamed, false, around);
         Keep(report.findings, std::move(around), nullptr);

@@ -222,8 +222,12 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
 
 std::size_t HostRun::FilesRead() const { return state_->read.size(); }
 
-HostImage HostImage::SysprepFolder(std::string folder) { return HostImage(std::move(folder), false); }
-HostImage HostImage::ImageRoot(std::string root) { return HostImage(std::move(root), true); }
+HostImage HostImage::SysprepFolder(std::string folder)
+{
+    return HostImage(std::make_shared<FolderTree>(std::move(folder)), false);
+}
+HostImage HostImage::ImageRoot(std::string root) { return HostImage(std::make_shared<FolderTree>(std::move(root)), true); }
+HostImage HostImage::WholeImageIn(std::shared_ptr<ImageTree> tree) { return HostImage(std::move(tree), true); }
 
 std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
 {
@@ -237,12 +241,12 @@ std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
 std::optional<HostEntry> HostImage::LookBelowRoot(const std::string& path) const
 {
     const std::string below = Sim::BelowRoot(path);
-    if (wholeImage_) return ResolveBelow(root_, below);
+    if (wholeImage_) return tree_->Resolve(below);
     const std::string sysprep = SysprepBelowRoot();
     const std::string folded = Sim::Folded(below);
-    if (folded == Sim::Folded(sysprep)) return ResolveBelow(root_, "");
+    if (folded == Sim::Folded(sysprep)) return tree_->Resolve("");
     if (folded.rfind(Sim::Folded(sysprep) + "\\", 0) != 0) return std::nullopt;
-    return ResolveBelow(root_, below.substr(sysprep.size() + 1));
+    return tree_->Resolve(below.substr(sysprep.size() + 1));
 }
 
 std::string HostImage::SysprepBelowRoot()
@@ -253,10 +257,10 @@ std::string HostImage::SysprepBelowRoot()
 
 std::string HostImage::SysprepHostPath() const
 {
-    if (!wholeImage_) return root_;
-    const HostEntry entry = ResolveBelow(root_, SysprepBelowRoot());
+    if (!wholeImage_) return tree_->Shown();
+    const HostEntry entry = tree_->Resolve(SysprepBelowRoot());
     return entry.kind == HostKind::Folder ? entry.hostPath
-                                          : (fs::u8path(root_) / WithSlashes(SysprepBelowRoot())).generic_u8string();
+                                          : (fs::u8path(tree_->Shown()) / WithSlashes(SysprepBelowRoot())).generic_u8string();
 }
 
 }  // namespace Check

@@ -81,12 +81,39 @@ HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
 // once: a second read gives the bytes of the first.
 FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes);
 
+// The files of an image as one kind of image holds them: a folder of the host, or an image
+// inside a WIM file. Names are looked up as Windows looks them up (without regard to case, each
+// folder listed once per HostRun or per image).
+class ImageTree {
+public:
+    virtual ~ImageTree() = default;
+    // The entry that `relativePath` (below the tree's root, as ResolveBelow takes it) names.
+    virtual HostEntry Resolve(const std::string& relativePath) = 0;
+    // A whole file that Resolve gave, at most maxBytes long, as ReadHostFile reads it.
+    virtual FileBytes Read(const HostEntry& entry, std::size_t maxBytes) = 0;
+    // The tree's root as a report shows it.
+    virtual std::string Shown() const = 0;
+};
+
+// A folder of the host as an image tree.
+class FolderTree : public ImageTree {
+public:
+    explicit FolderTree(std::string root) : root_(std::move(root)) {}
+    HostEntry Resolve(const std::string& relativePath) override { return ResolveBelow(root_, relativePath); }
+    FileBytes Read(const HostEntry& entry, std::size_t maxBytes) override { return ReadHostFile(entry.hostPath, maxBytes); }
+    std::string Shown() const override { return root_; }
+
+private:
+    std::string root_;
+};
+
 // Where Windows paths on drive C: lie on this machine: either only C:\sysprep (a sysprep folder)
-// or the whole of C: (an image's root).
+// or the whole of C: (an image's root, a folder or an image in a WIM file).
 class HostImage {
 public:
     static HostImage SysprepFolder(std::string folder);
     static HostImage ImageRoot(std::string root);
+    static HostImage WholeImageIn(std::shared_ptr<ImageTree> tree);
 
     // The entry for a full Windows path; none when the path lies outside what was given (another
     // drive, or C: outside C:\sysprep for a sysprep folder), so it cannot be looked up.
@@ -98,11 +125,18 @@ public:
     // That folder's path below the root of C: ("sysprep").
     static std::string SysprepBelowRoot();
     bool WholeImage() const { return wholeImage_; }
+    // A whole file that Look gave.
+    FileBytes Read(const HostEntry& entry, std::size_t maxBytes) const { return tree_->Read(entry, maxBytes); }
+    // The folders of the PATH that the program search takes after the system folders (the
+    // image's own, from its SYSTEM hive); none by default.
+    void SetPathFolders(std::vector<std::string> folders) { pathFolders_ = std::move(folders); }
+    const std::vector<std::string>& PathFolders() const { return pathFolders_; }
 
 private:
-    HostImage(std::string root, bool wholeImage) : root_(std::move(root)), wholeImage_(wholeImage) {}
-    std::string root_;
+    HostImage(std::shared_ptr<ImageTree> tree, bool wholeImage) : tree_(std::move(tree)), wholeImage_(wholeImage) {}
+    std::shared_ptr<ImageTree> tree_;
     bool wholeImage_;
+    std::vector<std::string> pathFolders_;
 };
 
 }  // namespace Check

@@ -1,6 +1,8 @@
 // The host's folders behind the simulated machine's volumes.
 #include "HostSource.h"
 
+#include <functional>
+
 #include "DiscChecks.h"
 
 namespace Check {
@@ -17,10 +19,10 @@ Sim::SourceKind KindOf(const HostEntry& entry)
     return Sim::SourceKind::Missing;
 }
 
-std::string ReadOrThrow(const HostEntry& entry)
+std::string ReadOrThrow(const HostEntry& entry, const std::function<FileBytes(const HostEntry&)>& read)
 {
     if (entry.kind != HostKind::File) throw UnreadableInput(entry.hostPath + ": no longer a file");
-    FileBytes bytes = ReadHostFile(entry.hostPath, MaxFileBytes);
+    FileBytes bytes = read(entry);
     if (!bytes.ok) throw UnreadableInput(bytes.error);
     return std::move(bytes.bytes);
 }
@@ -29,7 +31,11 @@ std::string ReadOrThrow(const HostEntry& entry)
 
 Sim::SourceKind HostFolderSource::KindAt(const std::string& below) { return KindOf(ResolveBelow(folder_, below)); }
 
-std::string HostFolderSource::Read(const std::string& below) { return ReadOrThrow(ResolveBelow(folder_, below)); }
+std::string HostFolderSource::Read(const std::string& below)
+{
+    return ReadOrThrow(ResolveBelow(folder_, below),
+                       [](const HostEntry& entry) { return ReadHostFile(entry.hostPath, MaxFileBytes); });
+}
 
 Sim::SourceKind HostImageSource::KindAt(const std::string& below)
 {
@@ -41,7 +47,7 @@ std::string HostImageSource::Read(const std::string& below)
 {
     const std::optional<HostEntry> entry = image_.LookBelowRoot(below);
     if (!entry) throw UnreadableInput("C:\\" + below + ": outside the image given");
-    return ReadOrThrow(*entry);
+    return ReadOrThrow(*entry, [this](const HostEntry& found) { return image_.Read(found, MaxFileBytes); });
 }
 
 }  // namespace Check

@@ -27,10 +27,12 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
         return kind;
     };
     // Quenmar.exe runs from the job list's folder, C:\sysprep, which is also its current folder;
-    // PATH adds nothing beyond the system folders, which are searched anyway.
+    // PATH is the image's own when its SYSTEM hive gives one (the machine's account's part of it
+    // cannot be known offline), else nothing beyond the system folders.
     Sim::SearchContext context;
     context.applicationFolder = JobListFolder();
     context.currentFolder = JobListFolder();
+    context.path = image.PathFolders();
     const Sim::ProgramLookup lookup = Sim::FindProgram(commandLine, context, kindOf);
     result.found = lookup.error == 0;
     result.singleQuoted = Sim::OpensWithSingleQuote(commandLine);

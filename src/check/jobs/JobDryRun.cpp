@@ -45,6 +45,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     // a job that can only start from there is taken to start.
     machine.MountSource('C', std::make_shared<HostImageSource>(image), Sim::Program::EndsAfter(0));
     machine.TakeOtherDrivesAsNotTold();
+    machine.SetPathFolders(image.PathFolders());
     LoadSurroundings(machine, around);
     plan.discMode = !around.pathIniBesideExe;
     if (around.beforeRun) around.beforeRun(machine);

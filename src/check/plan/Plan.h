@@ -42,8 +42,15 @@ struct JobStep {
     std::string currentFolder;
 };
 
+// Where a plan's locale came from: the image's default-user hive (its Locale value, or its lack of
+// one), --locale, or one of the locales that the job list names (one without a tag among them).
+enum class LocaleFrom { Image, Option, JobList };
+
 struct JobPlan {
     std::string locale;   // as given
+    LocaleFrom localeFrom = LocaleFrom::JobList;
+    // With LocaleFrom::Image: false when the hive has no Locale value, and Quenmar takes 0409.
+    bool imageHasLocale = true;
     std::string section;  // the section the jobs come from
     std::vector<JobStep> steps;
     std::optional<double> worstCaseSeconds;  // none: no upper bound
@@ -66,6 +73,19 @@ struct DiscStep {
     std::string text;
     std::string answer;  // for a prompt: "OK" with the disc put in, or "Cancel"
     int inserted = 0;    // for a prompt answered OK: the disc put in
+};
+
+// The image that --image named, as the JSON report describes it.
+struct ImageFacts {
+    std::string kind;  // "folder" or "wim"
+    std::string path;  // the folder, or the WIM file
+    int index = 0;     // a WIM's image; 0 for a folder
+    std::string name;  // a WIM image's name
+    std::vector<std::string> hivesRead;  // below the image's root, as Windows names them
+    // The PATH that the program search used, from the image's SYSTEM hive; none: the default
+    // (the executable's folder, the current one and the system folders only).
+    std::optional<std::vector<std::string>> searchPath;
+    std::string controlSet;  // the control set it came from
 };
 
 struct DiscPlan {

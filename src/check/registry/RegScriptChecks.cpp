@@ -153,7 +153,7 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         if (entry) script.kind = entry->kind;
         ScriptFile file{windowsPath, script.shown, std::nullopt};
         if (script.kind == HostKind::File) {
-            FileBytes bytes = ReadHostFile(entry->hostPath, MaxFileBytes);
+            FileBytes bytes = image.Read(*entry, MaxFileBytes);
             if (!bytes.ok) throw UnreadableInput{bytes.error};
             script.bytes = std::move(bytes.bytes);
             file.bytes = script.bytes;

@@ -65,6 +65,10 @@ const std::vector<CodeInfo>& AllCodes()
         {"QC308", Severity::Warning, "a last line without its line end that costs a value (never, as the Windows tests show)"},
         {"QC309", Severity::Error, "no Path.ini beside the Quenmar.exe named: it runs the disc recovery mode"},
         {"QC310", Severity::Warning, "the Quenmar.exe named is not in the image"},
+        {"QC401", Severity::Warning, "a registry hive of the image cannot be read"},
+        {"QC402", Severity::Warning, "the default-user hive's Locale is no locale Quenmar can use"},
+        {"QC403", Severity::Warning, "the SYSTEM hive gives no PATH"},
+        {"QC404", Severity::Note, "the image's hives are not read by this build"},
     };
     return codes;
 }

@@ -19,6 +19,8 @@ struct Report {
     std::optional<DiscPlan> discPlan;
     // false: the registry scripts were not looked at (discs without --sysprep or --image).
     bool scriptsChecked = false;
+    // The image given with --image; none for a sysprep folder or discs alone.
+    std::optional<ImageFacts> image;
     // The code page of the files' text: messages, hints and plans are ANSI text in it, and the
     // formats write them in UTF-8. File names are the host's, already UTF-8.
     unsigned codePage = 1252;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "CodePages.h"
+#include "Facts.h"
 #include "Report.h"
 
 #ifndef QUENMAR_VERSION
@@ -83,9 +84,34 @@ nlohmann::ordered_json ScriptsJson(const std::vector<ScriptRun>& scripts)
     return list;
 }
 
+// Where the plan's locale came from, in words.
+std::string LocaleOrigin(const JobPlan& plan)
+{
+    switch (plan.localeFrom) {
+    case LocaleFrom::Image:
+        return plan.imageHasLocale ? "from the image's default-user hive"
+                                   : "the image's default-user hive has no Locale value: Quenmar takes " +
+                                         std::string(Facts::DefaultLocaleKey);
+    case LocaleFrom::Option: return "given with --locale";
+    case LocaleFrom::JobList: break;
+    }
+    return "one of the job list's locales";
+}
+
+const char* LocaleFromJson(LocaleFrom from)
+{
+    switch (from) {
+    case LocaleFrom::Image: return "image";
+    case LocaleFrom::Option: return "option";
+    case LocaleFrom::JobList: break;
+    }
+    return "job list";
+}
+
 void WriteJobPlan(const JobPlan& plan, std::ostream& out)
 {
-    out << "\nPlan for locale " << plan.locale << ": the jobs of [" << plan.section << "]\n";
+    out << "\nPlan for locale " << plan.locale << " (" << LocaleOrigin(plan) << "): the jobs of [" << plan.section
+        << "]\n";
     WriteScripts(plan.scripts, "before", out);
     if (plan.discMode) {
         out << "  the mode: " << plan.problem << "\n";
@@ -217,6 +243,18 @@ void WriteText(const Report& ansiReport, std::ostream& out)
     if (!report.scriptsChecked) {
         out << "note: the registry scripts were not checked: give --sysprep DIR or --image ROOT\n";
     }
+    if (report.image && report.image->kind == "wim") {
+        out << "image: " << report.image->path << ", image " << report.image->index
+            << (report.image->name.empty() ? std::string() : " (" + Displayed(report.image->name, Utf8CodePage) + ")")
+            << ", read in place\n";
+    }
+    if (report.image && report.image->searchPath) {
+        std::string folders;
+        for (const std::string& folder : *report.image->searchPath) {
+            folders += (folders.empty() ? "" : ";") + Displayed(folder, ansiReport.codePage);
+        }
+        out << "PATH: the image's own, from its SYSTEM hive (" << report.image->controlSet << "): " << folders << "\n";
+    }
     for (const JobPlan& plan : report.jobPlans) WriteJobPlan(plan, out);
     if (report.discPlan) WriteDiscPlan(*report.discPlan, out);
     out << "\n" << counts[0] << " error" << (counts[0] == 1 ? "" : "s") << ", " << counts[1] << " warning"
@@ -261,6 +299,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
         }
         nlohmann::ordered_json entry = {{"mode", plan.discMode ? "discs" : "jobs"},
                                 {"locale", plan.locale},
+                                {"localeFrom", LocaleFromJson(plan.localeFrom)},
                                 {"section", plan.section},
                                 {"steps", steps},
                                 {"worstCaseSeconds", LimitJson(plan.worstCaseSeconds)}};
@@ -316,7 +355,24 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
                                 {"data", hex}});
         }
     }
+    nlohmann::ordered_json image = nullptr;
+    if (report.image) {
+        const ImageFacts& facts = *report.image;
+        image = {{"kind", facts.kind},
+                 {"path", facts.path},
+                 {"index", facts.kind == "wim" ? nlohmann::ordered_json(facts.index) : nlohmann::ordered_json(nullptr)},
+                 {"name", facts.kind == "wim" ? nlohmann::ordered_json(facts.name) : nlohmann::ordered_json(nullptr)},
+                 {"hivesRead", facts.hivesRead}};
+        nlohmann::ordered_json searchPath = nullptr;
+        if (facts.searchPath) {
+            searchPath = nlohmann::ordered_json::array();
+            for (const std::string& folder : *facts.searchPath) searchPath.push_back(Displayed(folder, ansiReport.codePage));
+        }
+        image["searchPath"] = searchPath;
+        image["controlSet"] = facts.controlSet.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(facts.controlSet);
+    }
     return {{"version", ToolVersion()},
+            {"image", image},
             {"diagnostics", diagnostics},
             {"plans", plans},
             {"registryScripts", scripts},
