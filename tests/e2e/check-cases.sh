@@ -358,3 +358,35 @@ LIST
     e2e_place_quenmar 'C:\sysprep'
     run 'C:\sysprep\Quenmar.exe'
 }
+
+# QuenmarCheck.exe reads no WIM file and no registry hive: --image with a WIM file is exit 2,
+# saying that the Linux build reads WIM files and that the image's folder works; with a folder
+# image, each hive that is there is named in a note, never passed over in silence.
+case_check_wim_and_hives_are_for_the_linux_build() {
+    local work=$E2E_DISCS out code
+    mkdir -p "$work/image/sysprep" "$work/image/Windows/System32/config"
+    printf '[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n' >"$work/image/sysprep/path.ini"
+    : >"$work/image/sysprep/setup.exe"
+    printf 'regf' >"$work/image/Windows/System32/config/DEFAULT"
+    printf 'regf' >"$work/image/Windows/System32/config/SYSTEM"
+    printf 'MSWIM\0\0\0' >"$work/install.wim"
+    check() { (cd "$work" && wine "$E2E_CHECK" "$@" 2>/dev/null) | tr -d '\r'; }
+    checkErr() { (cd "$work" && wine "$E2E_CHECK" "$@" 2>&1 >/dev/null) | tr -d '\r'; }
+
+    out=$(checkErr jobs --image install.wim:1)
+    (cd "$work" && wine "$E2E_CHECK" jobs --image install.wim:1 >/dev/null 2>&1); code=$?
+    [ "$code" = 2 ] || fail "--image of a WIM file exits with $code, not 2"
+    grep -q 'WIM files are read by the Linux build' <<<"$out" || fail "the WIM file's message: $out"
+    grep -q 'give that folder to --image' <<<"$out" || fail "the message does not say that the image's folder works: $out"
+
+    out=$(check jobs --image image --format msbuild)
+    grep -q -F 'image\Windows\System32\config\DEFAULT: info QC404: not read by this build: pass --locale' <<<"$out" ||
+        fail "the default-user hive is not named in a note: $out"
+    grep -q -F 'image\Windows\System32\config\SYSTEM: info QC404: not read by this build' <<<"$out" ||
+        fail "the SYSTEM hive is not named in a note: $out"
+
+    # Every case runs Quenmar.exe once (the runner checks its registry scripts).
+    printf '[Path]\nNum=0\n' | e2e_write 'C:\sysprep\path.ini'
+    e2e_place_quenmar 'C:\sysprep'
+    run 'C:\sysprep\Quenmar.exe'
+}
