@@ -21,7 +21,9 @@ struct HiveValueSpec {
 };
 
 // Writes a hive holding these keys and values to `path`, with hivex from EmptyHive(); `scratch`
-// is a folder for the empty hive. Fails the test (and returns false) when hivex refuses.
+// is a folder for the empty hive. The reason when hivex refuses, else "".
+std::string WriteHiveFile(const std::string& path, const std::string& scratch, const std::vector<HiveValueSpec>& values);
+// The same in a test: fails it (and returns false) when hivex refuses.
 bool WriteHive(const std::string& path, const std::string& scratch, const std::vector<HiveValueSpec>& values);
 
 // A value as a second reader, libregf (Debian's python3-libregf), reads it from the hive: its

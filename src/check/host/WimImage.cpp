@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CodePages.h"
 #include "Paths.h"
 
 #if QUENMAR_WIMLIB
@@ -67,15 +68,6 @@ namespace {
 
 std::string WimMessage(int code) { return wimlib_get_error_string(static_cast<wimlib_error_code>(code)); }
 
-// One folder of the image as its metadata lists it: names grouped by their folded form, each
-// group in the order listed.
-struct WimNode {
-    std::string name;
-    bool folder = false;
-    std::uint64_t size = 0;
-};
-using WimListing = std::unordered_map<std::string, std::vector<WimNode>>;
-
 class WimTree : public ImageTree {
 public:
     WimTree(WIMStruct* wim, int image, std::string shown) : wim_(wim), image_(image), shown_(std::move(shown)) {}
@@ -83,26 +75,28 @@ public:
     WimTree(const WimTree&) = delete;
     WimTree& operator=(const WimTree&) = delete;
 
+    // One question to wimlib per path, case-insensitively as on Windows, answered from the
+    // image's metadata without listing a folder: a System32 of 100,000 files costs no more than
+    // one of ten. Its answer names the file as the image spells it.
     HostEntry Resolve(const std::string& relativePath) override
     {
-        std::string inside;  // "/Windows/System32", as the image spells it
+        const HostRun* run = HostRun::Active();
+        std::string path = "/" + AnsiToUtf8(Sim::BelowRoot(relativePath), run != nullptr ? run->CodePage() : 1252);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const std::string key = Sim::Folded(path);
+        const auto kept = resolved_.find(key);
+        if (kept != resolved_.end()) return kept->second;
+        Found found;
+        const int code = wimlib_iterate_dir_tree(wim_, image_, path.c_str(), 0, &WimTree::Take, &found);
         HostEntry entry;
-        entry.kind = HostKind::Folder;
-        for (const std::string& name : Sim::NamesBelowRoot(relativePath)) {
-            if (entry.kind != HostKind::Folder) return HostEntry();
-            const WimListing& listing = Listing(inside);
-            const auto group = listing.find(Sim::Folded(name));
-            if (group == listing.end()) return HostEntry();
-            // The exact spelling first, as on the host's folders.
-            const WimNode* chosen = &group->second.front();
-            for (const WimNode& node : group->second) {
-                if (node.name == name) chosen = &node;
-            }
-            inside += "/" + chosen->name;
-            entry.kind = chosen->folder ? HostKind::Folder : HostKind::File;
-            sizes_[inside] = chosen->size;
+        if (code == 0 && found.seen) {
+            entry.kind = found.folder ? HostKind::Folder : HostKind::File;
+            entry.hostPath = shown_ + (found.fullPath.empty() ? "/" : found.fullPath);
+            sizes_[found.fullPath] = found.size;
+        } else if (code != WIMLIB_ERR_PATH_DOES_NOT_EXIST && code != WIMLIB_ERR_NOTDIR && code != 0) {
+            throw UnreadableInput(shown_ + path + ": cannot be read from the image (" + WimMessage(code) + ")");
         }
-        entry.hostPath = shown_ + (inside.empty() ? "/" : inside);
+        resolved_.emplace(key, entry);
         return entry;
     }
 
@@ -139,27 +133,21 @@ public:
     std::string Shown() const override { return shown_; }
 
 private:
-    static int Collect(const wimlib_dir_entry* entry, void* context)
+    struct Found {
+        bool seen = false;
+        bool folder = false;
+        std::uint64_t size = 0;
+        std::string fullPath;
+    };
+    static int Take(const wimlib_dir_entry* entry, void* context)
     {
-        WimListing& listing = *static_cast<WimListing*>(context);
-        WimNode node;
-        node.name = entry->filename != nullptr ? entry->filename : "";
-        node.folder = (entry->attributes & WIMLIB_FILE_ATTRIBUTE_DIRECTORY) != 0;
-        node.size = entry->streams[0].resource.uncompressed_size;
-        listing[Sim::Folded(node.name)].push_back(std::move(node));
+        Found& found = *static_cast<Found*>(context);
+        found.seen = true;
+        found.folder = (entry->attributes & WIMLIB_FILE_ATTRIBUTE_DIRECTORY) != 0;
+        found.size = entry->streams[0].resource.uncompressed_size;
+        found.fullPath = entry->full_path != nullptr ? entry->full_path : "";
+        if (found.fullPath == "/") found.fullPath.clear();
         return 0;
-    }
-
-    const WimListing& Listing(const std::string& inside)
-    {
-        const auto found = listings_.find(inside);
-        if (found != listings_.end()) return found->second;
-        WimListing& listing = listings_[inside];
-        const std::string path = inside.empty() ? "/" : inside;
-        const int code = wimlib_iterate_dir_tree(wim_, image_, path.c_str(), WIMLIB_ITERATE_DIR_TREE_FLAG_CHILDREN,
-                                                 &WimTree::Collect, &listing);
-        if (code != 0) throw UnreadableInput(shown_ + path + ": the folder cannot be read (" + WimMessage(code) + ")");
-        return listing;
     }
 
     // The file's bytes, taken out into memory: wimlib writes a file to standard output only, so
@@ -207,7 +195,7 @@ private:
     WIMStruct* wim_;
     int image_;
     std::string shown_;  // "install.wim:1"
-    std::unordered_map<std::string, WimListing> listings_;
+    std::unordered_map<std::string, HostEntry> resolved_;  // by the folded path asked
     std::unordered_map<std::string, std::uint64_t> sizes_;
     std::unordered_map<std::string, std::string> read_;
 };
@@ -233,7 +221,8 @@ std::shared_ptr<ImageTree> OpenWimImage(const std::string& given, WimImageInfo& 
     info.file = file;
     static const bool initialised = [] {
         wimlib_set_print_errors(false);
-        return wimlib_global_init(WIMLIB_INIT_FLAG_ASSUME_UTF8) == 0;
+        // Names compare without regard to case, as on Windows.
+        return wimlib_global_init(WIMLIB_INIT_FLAG_ASSUME_UTF8 | WIMLIB_INIT_FLAG_DEFAULT_CASE_INSENSITIVE) == 0;
     }();
     (void)initialised;
     WIMStruct* wim = nullptr;
@@ -273,7 +262,7 @@ std::shared_ptr<ImageTree> OpenWimImage(const std::string& given, WimImageInfo& 
     const char* name = wimlib_get_image_name(wim, image);
     info.name = name != nullptr ? name : "";
     auto tree = std::make_shared<WimTree>(wim, image, file + ":" + std::to_string(image));
-    // Reading the image's metadata is where a damaged file shows: its root is listed now.
+    // Reading the image's metadata is where a damaged file shows: it is read now.
     tree->Resolve("Windows");
     return tree;
 }

@@ -1,6 +1,6 @@
-// An image inside a WIM file, read in place with wimlib: folders are listed from the WIM's
-// metadata (each at most once), and only the files that a check or the dry run reads are taken
-// out of it, into memory. Nothing is written to disk.
+// An image inside a WIM file, read in place with wimlib: each path is asked of the WIM's metadata
+// once (no folder is listed), and only the files that a check or the dry run reads are taken out
+// of it, into memory. Nothing is written to disk.
 #pragma once
 
 #include <memory>
