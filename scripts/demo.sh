@@ -4,16 +4,18 @@
 # person answering the disc prompt. Prints what was shown and what ran, in order, with timings.
 # Exits with 1 when Quenmar.exe fails or a run does not show what the demo is built to show.
 #
-# Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake.
+# Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake, and
+# quenmar-check (the Linux build) on a WIM image of the demo, read in place, whose default-user
+# hive gives the locale that picks the one plan.
 #
-#   scripts/demo.sh [jobs|discs|check|all]      (default: all)
+#   scripts/demo.sh [jobs|discs|check|wim|all]      (default: all)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-all}
-case "$what" in jobs|discs|check|all) ;; *) echo "usage: $0 [jobs|discs|check|all]" >&2; exit 2 ;; esac
+case "$what" in jobs|discs|check|wim|all) ;; *) echo "usage: $0 [jobs|discs|check|wim|all]" >&2; exit 2 ;; esac
 
-scripts/ensure-deps.sh cross wine || exit 1
+scripts/ensure-deps.sh cross wine native || exit 1
 echo "Building Quenmar.exe (x86_64) and the demo programs..."
 cmake --preset mingw-x86_64 >/dev/null &&
   cmake --build --preset mingw-x86_64 -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 1
@@ -142,10 +144,43 @@ run_check() {
         demo_fail "the plan does not show quenmar.reg's import after the jobs"
 }
 
+# quenmar-check on the demo as a recovery image would ship it: the demo's sysprep folder in an
+# image with a registry editor and a default-user hive whose Locale is 00000407 (German), captured
+# into a WIM file. The tool reads the WIM in place and the Locale from the image's own hive: one
+# plan, the jobs of [GERPath].
+run_wim() {
+    echo
+    echo "Building quenmar-check (the Linux build) and the tests' hive writer..."
+    cmake --preset native >/dev/null &&
+        cmake --build build/native -j "$(nproc 2>/dev/null || echo 2)" --target quenmar-check quenmar-make-hive >/dev/null ||
+        { demo_fail "quenmar-check did not build"; return; }
+    local image=$work/wim/image wim=$work/wim/recovery.wim report status
+    rm -rf "$work/wim" && mkdir -p "$image/sysprep/demo" "$image/Windows/System32/config"
+    cp demo/sysprep/path.ini demo/sysprep/halvine.reg demo/sysprep/quenmar.reg "$image/sysprep/"
+    cp "$E2E_BIN/installer.exe" "$image/sysprep/demo/"
+    cp "$build/src/platform/win32/Quenmar.exe" "$image/sysprep/"
+    : >"$image/Windows/regedit.exe"
+    build/native/tests/check/quenmar-make-hive "$image/Windows/System32/config/DEFAULT" \
+        'Control Panel\International\Locale=sz:00000407' || { demo_fail "the hive was not written"; return; }
+    wimcapture "$image" "$wim" "Demo recovery" >/dev/null || { demo_fail "wimcapture failed"; return; }
+    echo
+    echo "== quenmar-check jobs --image recovery.wim:1 (a WIM file, read in place; the Locale from its hive)"
+    report=$(cd "$work/wim" && build_tool=$root/build/native/src/check/quenmar-check && "$build_tool" jobs --image recovery.wim:1)
+    status=$?
+    printf '%s\n' "$report" | sed 's/^/  /'
+    echo "  exit code $status"
+    [ "$status" -eq 0 ] || demo_fail "quenmar-check exited with $status, not 0"
+    grep -q '^Plan for locale 00000407 (from the image'"'"'s default-user hive): the jobs of \[GERPath\]$' <<<"$report" ||
+        demo_fail "the plan is not the one of the image's own locale"
+    [ "$(grep -c '^Plan for locale' <<<"$report")" -eq 1 ] || demo_fail "more than the image's one plan"
+    grep -q 'runs C:\\sysprep\\demo\\installer.exe' <<<"$report" || demo_fail "the jobs' program was not found in the WIM"
+}
+
 case "$what" in
   jobs) run_jobs ;;
   discs) run_discs ;;
   check) run_check ;;
-  all) run_jobs; run_discs; run_check ;;
+  wim) run_wim ;;
+  all) run_jobs; run_discs; run_check; run_wim ;;
 esac
 exit "$failed"

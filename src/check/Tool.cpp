@@ -432,11 +432,15 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
     jobs->add_option("--image", options.image,
                      "an offline image's C:\\ root instead of DIR: " +
                          Shown(style, "ROOT/" + WithSlashes(HostImage::SysprepBelowRoot()) + "/" + JobListName()) +
-                         " is checked and programs on C: are looked up below ROOT")
+                         " is checked and programs on C: are looked up below ROOT; ROOT is a folder or FILE.wim[:N] "
+                         "(image N, index or name" + (style.windows ? ": WIM files are read by the Linux build)"
+                                                                  : ", read in place)") +
+                         "; the image's hives give the Locale and the PATH")
         ->type_name("ROOT")
         ->excludes(jobs->get_option("DIR"));
     jobs->add_option("--locale", options.locales,
-                     "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: every locale key of [" +
+                     "a Locale value to plan for, 4 or 8 hex digits (repeatable); default: the image's own, "
+                     "from its default-user hive, else every locale key of [" +
                          std::string(Facts::TagSection) + "] and one without a tag")
         ->type_name("HHHH")
         ->allow_extra_args(false)
