@@ -1,4 +1,5 @@
-// The command line of quenmar-check: options, the two modes, the report and the exit code.
+// quenmar-check as a function of its arguments and streams: its style, what a test may change, and
+// the exit codes.
 #pragma once
 
 #include <functional>
