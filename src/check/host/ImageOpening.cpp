@@ -2,6 +2,7 @@
 #include "ImageOpening.h"
 
 #include "Codes.h"
+#include "FindingSink.h"
 #include "DiscChecks.h"
 #include "ImageHives.h"
 #include "Paths.h"
@@ -51,10 +52,10 @@ void ReadDefaultHive(const HostEntry& hive, OpenedImage& opened, unsigned codePa
     const HiveLocale locale = bytes.ok ? ReadLocale(bytes.bytes, codePage) : HiveLocale{false, false, {}, bytes.error};
     const std::string every = "the plans are made for every locale of the job list, as without the image's hive";
     if (!locale.opened) {
-        opened.findings.push_back(MakeFinding("QC401", hive.hostPath, 0,
+        FindingSink(opened.findings, hive.hostPath).Add(Code::QC401, 0,
                                               "the image's default-user hive cannot be read (" + locale.reason + "): " +
                                                   every,
-                                              "give the Locale with --locale, or check the hive"));
+                                              "give the Locale with --locale, or check the hive");
         return;
     }
     opened.facts.hivesRead.push_back(DefaultHivePath);
@@ -67,13 +68,12 @@ void ReadDefaultHive(const HostEntry& hive, OpenedImage& opened, unsigned codePa
     }
     const bool text = locale.value.type == 1 || locale.value.type == 2;
     if (!text || !UsableLocale(locale.value.text)) {
-        opened.findings.push_back(MakeFinding(
-            "QC402", hive.hostPath, 0,
+        FindingSink(opened.findings, hive.hostPath).Add(Code::QC402, 0,
             "the image's default-user hive holds " + where + " as " +
                 (text ? Quoted(locale.value.text) + ", which is not 4 or 8 hex digits"
                       : TypeName(locale.value.type) + ", not text") +
                 ": Quenmar reads no locale key it can look up; " + every,
-            "set the default user's Locale to a locale's 8 hex digits, as 00000409"));
+            "set the default user's Locale to a locale's 8 hex digits, as 00000409");
         return;
     }
     opened.locale = locale.value.text;
@@ -88,16 +88,16 @@ void ReadSystemHive(const HostEntry& hive, OpenedImage& opened, unsigned codePag
     const std::string fallback = "the program search uses the default folders only (" + JobListFolder() +
                                  " and the system folders)";
     if (!path.opened) {
-        opened.findings.push_back(MakeFinding("QC401", hive.hostPath, 0,
+        FindingSink(opened.findings, hive.hostPath).Add(Code::QC401, 0,
                                               "the image's SYSTEM hive cannot be read (" + path.reason + "): " + fallback,
-                                              "check the hive"));
+                                              "check the hive");
         return;
     }
     opened.facts.hivesRead.push_back(SystemHivePath);
     if (!path.found) {
-        opened.findings.push_back(MakeFinding("QC403", hive.hostPath, 0,
+        FindingSink(opened.findings, hive.hostPath).Add(Code::QC403, 0,
                                               "the image's SYSTEM hive gives no PATH: " + path.reason + "; " + fallback,
-                                              "check the hive's Select\\Current and its control set"));
+                                              "check the hive's Select\\Current and its control set");
         return;
     }
     std::vector<std::string> folders;
@@ -136,11 +136,10 @@ OpenedImage OpenImage(const std::string& given, unsigned codePage, bool readLoca
     if (!ReadsHives()) {
         // QuenmarCheck.exe: the hives are named, never silently passed over.
         const std::string hint = "run the Linux build of quenmar-check to read the image's hives";
-        if (defaultHive) opened.findings.push_back(MakeFinding("QC404", defaultHive->hostPath, 0, "not read by this build: pass --locale", hint));
+        if (defaultHive) FindingSink(opened.findings, defaultHive->hostPath).Add(Code::QC404, 0, "not read by this build: pass --locale", hint);
         if (systemHive) {
-            opened.findings.push_back(MakeFinding(
-                "QC404", systemHive->hostPath, 0,
-                "not read by this build: the program search uses the default folders only, not the image's PATH", hint));
+            FindingSink(opened.findings, systemHive->hostPath).Add(Code::QC404, 0,
+                "not read by this build: the program search uses the default folders only, not the image's PATH", hint);
         }
         return opened;
     }

@@ -50,7 +50,7 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         const Sim::WinExecCall* call = entry.As<Sim::WinExecCall>();
         if (call == nullptr) continue;
         ScriptRun run;
-        run.when = runs.empty() ? "before" : "after";
+        run.when = runs.empty() ? ScriptWhen::Before : ScriptWhen::After;
         run.command = call->commandLine;
         // The program starts each script by a command of its own, built from the script's path.
         const std::string named = run.command == Facts::FirstRegistryCommand.c_str()  ? Facts::FirstRegistryScript

@@ -25,7 +25,7 @@ void CloseHandle(RawHandle handle)
         state.Handle(handle, HandleRecord::Kind::Process, "CloseHandle");
         return;
     }
-    state.Record(Event::CloseHandle, "CloseHandle " + state.Describe(it->second));
+    state.Record(state.Closing(it->second));
     state.handles.erase(it);
 }
 
@@ -50,7 +50,8 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
             return kind;
         });
     if (found.error != 0 && !notTold) {
-        state.Record(Event::Process, Sim::ProcessStart{line, false, std::string(), found.error});
+        const std::string sought = found.candidates.empty() ? std::string() : found.candidates.back();
+        state.Record(Sim::ProcessStart{line, false, std::string(), found.error, sought});
         return false;
     }
     // A program that may lie where the machine was not told: taken to start, and to end at once.
@@ -59,7 +60,7 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
     const Sim::Program program = assumed ? Sim::Program::EndsAfter(0) : *state.Lookup(found.path)->program;
     const ProcessId pid = state.StartProcess(image, line, program, state.now, true);
     state.startedByProgram.push_back(pid);
-    state.Record(Event::Process, Sim::ProcessStart{line, true, image, 0, assumed});
+    state.Record(Sim::ProcessStart{line, true, image, 0, std::string(), assumed});
     HandleRecord record;
     record.kind = HandleRecord::Kind::Process;
     record.pid = pid;
@@ -75,7 +76,7 @@ std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t ti
     if (timeoutMs != INFINITE) wait.limitMs = timeoutMs;
     const auto record = [&state, &wait](Sim::WaitOutcome outcome) {
         wait.outcome = outcome;
-        state.Record(Event::Wait, wait);
+        state.Record(wait);
     };
     const HandleRecord* handle = state.Handle(process.Get(), HandleRecord::Kind::Process, "WaitForSingleObject");
     if (handle == nullptr) {
@@ -119,7 +120,7 @@ bool OpenProcess(ProcessId processId, ProcessHandle& process)
     const auto it = state.processes.find(processId);
     const bool opened = processId != 0 && it != state.processes.end() && it->second.RunningAt(state.now) &&
                         !it->second.cannotBeOpened;
-    state.Record(Event::OpenProcess, "OpenProcess " + state.Label(processId) + (opened ? " -> ok" : " -> failed"));
+    state.Record(Sim::OpenProcessCall{state.Label(processId), opened});
     if (!opened) return false;
     HandleRecord record;
     record.kind = HandleRecord::Kind::Process;
@@ -135,7 +136,7 @@ void WinExec(const char* commandLine)
         state.Fault("WinExec without a command line");
         return;
     }
-    state.Record(Event::WinExec, Sim::WinExecCall{commandLine});
+    state.Record(Sim::WinExecCall{commandLine});
     // The registry editor is the one program the program starts this way.
     const std::string line = commandLine;
     const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
@@ -147,7 +148,7 @@ void WinExec(const char* commandLine)
 void Sleep(std::uint32_t milliseconds)
 {
     State& state = Bound("Sleep");
-    state.Record(Event::Sleep, Sim::SleepCall{milliseconds});
+    state.Record(Sim::SleepCall{milliseconds});
     const Ms end = state.now + milliseconds;
     state.ServeMessagesUntil(end);
     state.AdvanceTo(end);
