@@ -279,7 +279,18 @@ TEST(Wim, ThatIsDamagedOrNoWimIsExitTwoWithWimlibsReason)
     wims.Write("truncated.wim", bytes.substr(0, bytes.size() / 2));
     wims.Write("header-only.wim", bytes.substr(0, 300));
     wims.Write("text.wim", "[Path]\r\nNum=1\r\n");
-    for (const char* name : {"truncated.wim", "header-only.wim", "text.wim"}) {
+    // A split WIM: its first part, of a WIM whose data (3 MiB that do not compress) is cut in parts
+    // of 1 MiB.
+    std::string noise;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < (3 << 20); ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += static_cast<char>(state >> 24);
+    }
+    root.Write("sysprep\\noise.bin", noise);
+    ASSERT_TRUE(CaptureWim(root.Path(), wims.At("large.wim"), "Large"));
+    ASSERT_EQ(std::system(("wimsplit '" + wims.At("large.wim") + "' '" + wims.At("part.swm") + "' 1 >/dev/null").c_str()), 0);
+    for (const char* name : {"truncated.wim", "header-only.wim", "text.wim", "part.swm"}) {
         const ToolRun run = RunTool({"jobs", "--image", wims.At(name)});
         EXPECT_EQ(run.code, 2) << name << ": " << run.out;
         EXPECT_NE(run.err.find(wims.At(name)), std::string::npos) << name << ": " << run.err;
