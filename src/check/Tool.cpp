@@ -25,6 +25,7 @@
 #include "Report.h"
 #include "Suppressions.h"
 #include "TagChecks.h"
+#include "Timeline.h"
 
 namespace Check {
 
@@ -45,6 +46,7 @@ struct Options {
     std::string exe = "C:\\sysprep\\Quenmar.exe";
     bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
+    std::string timeline;  // the SVG file of the plans' timeline; empty: none
     MachineHook beforeDryRun;
 };
 
@@ -88,6 +90,9 @@ void AddReportOptions(CLI::App& command, Options& options)
                        : "no ANSI code page " + value + " is known; known: " + KnownCodePages();
         });
     command.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
+    command.add_option("--timeline", options.timeline,
+                       "also draw the plan as a timeline, a self-contained SVG picture, into this file")
+        ->type_name("FILE.svg");
 }
 
 bool TakesValue(const CLI::Option* option) { return option != nullptr && option->get_expected_max() > 0; }
@@ -493,6 +498,11 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),
                           report.findings.end());
+
+    if (const std::string failed = options.timeline.empty() ? "" : WriteTimeline(options.timeline, report); !failed.empty()) {
+        err << style.name << ": " << Shown(style, failed) << "\n";
+        return 2;
+    }
 
     // SARIF's locations are URIs, with forward slashes; the other forms show paths in the style.
     if (options.format != "sarif") {
