@@ -96,9 +96,9 @@ char32_t NextCharacter(std::string_view text, std::size_t at, std::size_t& lengt
     return c;
 }
 
-// Text for XML, in an element or an attribute: the markup characters as references, and every
-// character that XML 1.0 does not allow (the report's texts escape control characters already,
-// but UTF-8 job lists can hold U+FFFE) as U+FFFD.
+// Text for an XML element (every attribute is the program's own): the markup characters as
+// references, and every character that XML 1.0 does not allow (the report's texts escape control
+// characters already, but a UTF-8 job list can hold U+FFFE) as U+FFFD.
 std::string Xml(std::string_view text)
 {
     std::string out;
@@ -116,10 +116,6 @@ std::string Xml(std::string_view text)
             out += "&lt;";
         } else if (c == '>') {
             out += "&gt;";
-        } else if (c == '"') {
-            out += "&quot;";
-        } else if (c == '\'') {
-            out += "&apos;";
         } else {
             out.append(text.substr(at, length));
         }
@@ -350,7 +346,7 @@ Lane JobLane(const Report& shown, std::size_t p, const Concerns& concerns)
             const std::string watch = "\nwatch: " + Duration(step.watchSeconds) + ", for an installer window whose title holds \"" +
                                       step.title + "\"";
             const std::string start = "\nstarts at the latest " + (at == 0 ? std::string("at ") + since
-                                                                            : Duration(at) + " after " + since);
+                                                                            : Readable(static_cast<unsigned long long>(std::ceil(at))) + " after " + since);
             if (step.limitSeconds) {
                 item.kind = "job";
                 title += "\nlimit: " + Duration(*step.limitSeconds) + watch + start;
@@ -610,6 +606,10 @@ void DrawItem(Drawing& d, const Item& item, Tenths laneY, std::vector<Tenths>& m
             d.Line(boxX + MarkSize - 3 * Px, boxY + 3 * Px, boxX + 3 * Px, boxY + MarkSize - 3 * Px,
                    std::string("stroke=\"") + SkippedColour + "\" stroke-width=\"1.5\"");
             cursor = boxX + MarkSize + 2 * Px;
+            if (error) {
+                d.ErrorMark(cursor, boxY + MarkSize);
+                cursor += MarkSize + 2 * Px;
+            }
             break;
         }
         case Shape::Kind::Prompt: {
@@ -816,7 +816,7 @@ std::string TimelineSvg(const Report& report)
                  : "worst case from Quenmar's start: each job waits up to its limit, then watches for its installer window",
            std::string("font-size=\"10\" font-style=\"italic\" fill=\"") + InkColour + "\"");
     if (!loose.empty()) {
-        d.svg += "<g class=\"loose-errors\">\n";
+        d.svg += "<g class=\"loose-errors\" id=\"loose-errors\">\n";
         std::string list = std::to_string(loose.size()) + " error" + (loose.size() == 1 ? "" : "s") +
                            " about no job, disc or script drawn here";
         d.Title(WithErrors(list, loose));
