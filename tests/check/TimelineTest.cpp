@@ -304,4 +304,41 @@ TEST(TimelineOption, WritesThePictureBesideTheReport)
     EXPECT_NE(err.find("cannot write the timeline " + folder.At("no such folder/plan.svg")), std::string::npos) << err;
 }
 
+// The dry runs say which lines and folders are each job's and disc's: an error found there is
+// marked on that job or disc, in every lane whose section it is in.
+TEST(TimelineOption, MarksEachErrorOnWhatItIsAbout)
+{
+    TempFolder folder;
+    folder.Write("sysprep/path.ini",
+                 "[OS_Language_Tag]\r\n0409=ENG\r\n0407=ENG\r\n[ENGPath]\r\nNum=2\r\nPath1=setup.exe\r\nTitle1=setup\r\n"
+                 "Time1=5\r\nPath2=setup.exe /b\r\nTitle2=Setup\r\nTime2=5\r\n[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\gone.exe\r\n");
+    folder.Write("sysprep/setup.exe");
+    folder.Write("disc1/bin/Wexmoor.ini", "[Recovery]\r\nCDCount=2\r\nSetup2=setup.exe /s\r\n");
+    folder.MakeFolder("disc2");
+    const std::string picture = folder.At("plan.svg");
+    const auto draw = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "quenmar-check");
+        arguments.insert(arguments.end(), {"--timeline", picture});
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(Check::RunTool(static_cast<int>(argv.size()), argv.data(), out, err), 1) << out.str() << err.str();
+        return Contents(picture);
+    };
+    const std::string jobs = draw({"jobs", folder.At("sysprep"), "--locale", "0409", "--locale", "0407", "--locale", "0411"});
+    for (const char* job : {"lane1-job2", "lane2-job2"}) {
+        EXPECT_NE(Find(jobs, job).title.find("error QC101: Title2=Setup"), std::string::npos) << job << "\n" << jobs;
+    }
+    EXPECT_EQ(Find(jobs, "lane1-job1").title.find("error"), std::string::npos) << Find(jobs, "lane1-job1").title;
+    EXPECT_EQ(Find(jobs, "lane3-job1").kind, "job skipped");
+    EXPECT_NE(Find(jobs, "lane3-job1").title.find("error QC107"), std::string::npos) << Find(jobs, "lane3-job1").title;
+
+    const std::string discs = draw({"discs", folder.At("disc1"), folder.At("disc2")});
+    EXPECT_NE(Find(discs, "disc1").title.find("error QC204: disc 1 runs the default chain"), std::string::npos)
+        << Find(discs, "disc1").title;
+    EXPECT_NE(Find(discs, "disc2").title.find("error QC202"), std::string::npos) << Find(discs, "disc2").title;
+    EXPECT_EQ(Find(discs, "disc2").title.find("QC204: disc 1"), std::string::npos) << Find(discs, "disc2").title;
+}
+
 }  // namespace
