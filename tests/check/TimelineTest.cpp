@@ -78,9 +78,9 @@ JobPlan Plan(std::vector<JobStep> steps)
     return plan;
 }
 
-Check::Finding Error(const std::string& code, const std::string& file, int line, const std::string& message)
+Check::Finding Error(Check::Code code, const std::string& file, int line, const std::string& message)
 {
-    return Check::MakeFinding(code, file, line, message, "fix it");
+    return {code, Check::RowOf(code).severity, file, line, message, "fix it"};
 }
 
 Check::DiscPlan DiscsWithPrompt()
@@ -146,8 +146,8 @@ const TimelineRow Rows[] = {
      [] {
          Report report;
          report.jobPlans = {Plan({Job(1, "missing.exe /s", std::nullopt, 0, {4, 5, 6}, false), Job(2, "setup.exe", 65, 120, {7, 8, 9})})};
-         report.findings = {Error("QC107", "images/sysprep/path.ini", 4, "the program of Path1 is not there"),
-                            Error("QC113", "images/sysprep/path.ini", 2, "the tag names no section")};
+         report.findings = {Error(Check::Code::QC107, "images/sysprep/path.ini", 4, "the program of Path1 is not there"),
+                            Error(Check::Code::QC113, "images/sysprep/path.ini", 2, "the tag names no section")};
          return report;
      },
      {{"lane1-job1", "job skipped", {"limit: none (the job is skipped)", "watch: 0 s", "program NOT FOUND", "error QC107: the program of Path1"}},
@@ -160,9 +160,9 @@ const TimelineRow Rows[] = {
      [] {
          Report report;
          report.jobPlans = {Plan({Job(1, "setup.exe", 65, 120, {4, 5, 6})})};
-         report.findings = {Error("QC101", "images\\sysprep\\path.ini", 5, "Title1=Setup holds capital letters"),
-                            Error("QC110", "images\\sysprep\\path.ini", 6, "Time1=5m is not a plain number"),
-                            Error("QC304", "images\\sysprep\\quenmar.reg", 4, "a value line that regedit cannot read")};
+         report.findings = {Error(Check::Code::QC101, "images\\sysprep\\path.ini", 5, "Title1=Setup holds capital letters"),
+                            Error(Check::Code::QC110, "images\\sysprep\\path.ini", 6, "Time1=5m is not a plain number"),
+                            Error(Check::Code::QC304, "images\\sysprep\\quenmar.reg", 4, "a value line that regedit cannot read")};
          report.findings[1].severity = Check::Severity::Warning;
          return report;
      },
@@ -177,7 +177,7 @@ const TimelineRow Rows[] = {
      [] {
          Report report;
          report.discPlan = DiscsWithPrompt();
-         report.findings = {Error("QC202", "disc1/bin/Wexmoor.ini", 5, "Setup2 holds arguments")};
+         report.findings = {Error(Check::Code::QC202, "disc1/bin/Wexmoor.ini", 5, "Setup2 holds arguments")};
          return report;
      },
      {{"step1", "program", {"disc 1: starts \"D:\\bin\\Plinder.exe\" -RECOVER", "limit: none"}},

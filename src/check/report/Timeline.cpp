@@ -204,7 +204,10 @@ struct Lane {
     std::string note;  // instead of steps: why none are drawn
 };
 
-std::string ErrorLine(const Finding& finding) { return "error " + finding.code + ": " + finding.message; }
+std::string ErrorLine(const Finding& finding)
+{
+    return std::string("error ") + CodeName(finding.code) + ": " + finding.message;
+}
 
 std::string WithErrors(std::string title, const std::vector<std::string>& errors)
 {
