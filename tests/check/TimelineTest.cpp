@@ -186,7 +186,17 @@ const TimelineRow Rows[] = {
       {"disc2", "disc", {"disc 2\nerror QC202: Setup2 holds arguments"}}},
      {"the person's answer time at a prompt is not counted", "Plinder.exe -RECOVER"},
      {"Ins\xE9rez", "about no job"}},
-    // Row 4. A UTF-8 job list may hold U+FFFE, which XML does not allow: it is drawn as U+FFFD.
+    // A limit that wrapped in 32 bits is not whole seconds: shown rounded up, as the JSON gives it.
+    {{"WrappedLimitRoundedUp"},
+     [] {
+         Report report;
+         report.jobPlans = {Plan({Job(1, "setup.exe", 59.704, 120, {4, 5, 6}), Job(2, "setup.exe /b", 65, 120, {7, 8, 9})})};
+         return report;
+     },
+     {{"lane1-job1", "job", {"limit: 60 s (1 min)"}}, {"lane1-job2", "job", {"starts at the latest 3 min after Quenmar's start"}}},
+     {},
+     {}},
+    // Row 5. A UTF-8 job list may hold U+FFFE, which XML does not allow: it is drawn as U+FFFD.
     {{"CharacterThatXmlRefuses"},
      [] {
          Report report;

@@ -17,8 +17,10 @@ namespace Check {
 namespace {
 
 // Positions are whole tenths of a pixel, written without floating-point formatting, which the C
-// run-times of the two builds do not round alike.
+// run-times of the two builds do not round alike; times are whole milliseconds, and positions are
+// worked out from them in integers, as the i686 build's x87 arithmetic could round otherwise.
 using Tenths = long long;
+using Ms = long long;
 
 constexpr Tenths Px = 10;
 constexpr Tenths Width = 960 * Px;
@@ -35,11 +37,11 @@ constexpr Tenths MarkSize = 12 * Px;
 constexpr Tenths BarTop = 18 * Px;
 constexpr Tenths BarHeight = 18 * Px;
 // A disc plan's axis: a program takes three steps of the order, a mark one; at most this wide.
-constexpr double ProgramUnits = 3;
-constexpr double MarkUnits = 1;
+constexpr Ms ProgramUnits = 3000;
+constexpr Ms MarkUnits = 1000;
 constexpr Tenths MaxUnit = 56 * Px;
 // The discs' steps start a little after the registry script's mark, and end before the last one.
-constexpr double DiscMargin = 0.5;
+constexpr Ms DiscMargin = 500;
 
 // Okabe and Ito's colours, which readers with any common colour-vision deficiency tell apart;
 // each kind also differs in lightness or shape, so that a print in grey keeps them apart.
@@ -153,10 +155,21 @@ std::string Readable(unsigned long long seconds)
     return text;
 }
 
-// "300 s (5 min)"; the seconds rounded up, as the JSON report gives them.
-std::string Duration(double seconds)
+// Seconds as whole milliseconds. A limit is whole milliseconds divided by 1000, so this is exact
+// in any precision. Capped far beyond any limit a 32-bit wait has, so that the sums of twenty
+// jobs and the positions made from them stay well inside 64 bits.
+Ms ToMs(double seconds)
 {
-    const unsigned long long whole = static_cast<unsigned long long>(std::ceil(std::max(0.0, seconds)));
+    constexpr double Most = 1e9;
+    return seconds > 0 ? static_cast<Ms>(std::llround(std::min(seconds, Most) * 1000)) : 0;
+}
+
+unsigned long long SecondsUp(Ms ms) { return static_cast<unsigned long long>((ms + 999) / 1000); }
+
+// "300 s (5 min)"; the seconds rounded up, as the JSON report gives them.
+std::string Duration(Ms ms)
+{
+    const unsigned long long whole = SecondsUp(ms);
     return std::to_string(whole) + " s" + (whole >= 60 ? " (" + Readable(whole) + ")" : std::string());
 }
 
@@ -173,8 +186,8 @@ bool SameFile(const std::string& a, const std::string& b) { return !a.empty() &&
 struct Shape {
     enum class Kind { Wait, Watch, NoLimit, Skipped, Program, Prompt, ErrorBox, DiscBand } kind = Kind::Wait;
     std::size_t row = 0;
-    double from = 0;
-    double to = 0;
+    Ms from = 0;
+    Ms to = 0;
     std::string label;
 };
 
@@ -198,7 +211,7 @@ struct Lane {
     std::string section;  // "[ENGPath]"
     std::string title;
     std::vector<std::string> rowCaptions = {std::string()};
-    std::vector<double> rowEnds = {0};
+    std::vector<Ms> rowEnds = {0};
     std::vector<Item> items;
     std::vector<ScriptMark> scripts;
     std::string note;  // instead of steps: why none are drawn
@@ -321,14 +334,14 @@ Lane JobLane(const Report& shown, std::size_t p, const Concerns& concerns)
     lane.section = "[" + plan.section + "]";
     lane.scripts = ScriptMarks(shown, plan.scripts, concerns.scripts[p]);
     lane.title = "locale " + plan.locale + ": the jobs of [" + plan.section + "]\nlongest run: " +
-                 (plan.worstCaseSeconds ? Duration(*plan.worstCaseSeconds) : std::string("no upper bound (a job has no limit)"));
+                 (plan.worstCaseSeconds ? Duration(ToMs(*plan.worstCaseSeconds)) : std::string("no upper bound (a job has no limit)"));
     if (!plan.problem.empty()) lane.title += "\nthe run stopped: " + plan.problem;
     if (plan.discMode) {
         lane.note = plan.problem;
         return lane;
     }
     if (plan.steps.empty()) lane.note = "no job runs";
-    double at = 0;
+    Ms at = 0;
     std::string since = "Quenmar's start";
     for (std::size_t s = 0; s < plan.steps.size(); ++s) {
         const JobStep& step = plan.steps[s];
@@ -346,17 +359,19 @@ Lane JobLane(const Report& shown, std::size_t p, const Concerns& concerns)
                             : "program NOT FOUND: Windows looks for " + step.program + "; Quenmar skips the job");
             item.shapes.push_back({Shape::Kind::Skipped, row, at, at, number});
         } else {
-            const std::string watch = "\nwatch: " + Duration(step.watchSeconds) + ", for an installer window whose title holds \"" +
+            const Ms watchMs = static_cast<Ms>(step.watchSeconds) * 1000;
+            const std::string watch = "\nwatch: " + Duration(watchMs) + ", for an installer window whose title holds \"" +
                                       step.title + "\"";
             const std::string start = "\nstarts at the latest " + (at == 0 ? std::string("at ") + since
-                                                                            : Readable(static_cast<unsigned long long>(std::ceil(at))) + " after " + since);
+                                                                            : Readable(SecondsUp(at)) + " after " + since);
             if (step.limitSeconds) {
                 item.kind = "job";
-                title += "\nlimit: " + Duration(*step.limitSeconds) + watch + start;
-                item.shapes.push_back({Shape::Kind::Wait, row, at, at + *step.limitSeconds, number});
-                at += *step.limitSeconds;
-                item.shapes.push_back({Shape::Kind::Watch, row, at, at + step.watchSeconds, std::string()});
-                at += step.watchSeconds;
+                const Ms limit = ToMs(*step.limitSeconds);
+                title += "\nlimit: " + Duration(limit) + watch + start;
+                item.shapes.push_back({Shape::Kind::Wait, row, at, at + limit, number});
+                at += limit;
+                item.shapes.push_back({Shape::Kind::Watch, row, at, at + watchMs, std::string()});
+                at += watchMs;
             } else {
                 item.kind = "job no-limit";
                 title += "\nlimit: none (it waits until the job's process ends)" + watch + start;
@@ -367,8 +382,8 @@ Lane JobLane(const Report& shown, std::size_t p, const Concerns& concerns)
                 lane.rowCaptions.push_back("after job " + number + " ends");
                 since = "job " + number + "'s end";
                 at = 0;
-                item.shapes.push_back({Shape::Kind::Watch, row + 1, at, at + step.watchSeconds, std::string()});
-                at += step.watchSeconds;
+                item.shapes.push_back({Shape::Kind::Watch, row + 1, at, at + watchMs, std::string()});
+                at += watchMs;
             }
             if (!step.found.has_value()) title += "\nprogram " + step.program + ": not looked up (outside the folders given)";
             else title += "\nruns " + step.program;
@@ -405,7 +420,7 @@ Lane DiscLane(const Report& shown, const Concerns& concerns)
         return lane;
     }
     if (plan.steps.empty()) lane.note = "nothing is started and nothing is shown";
-    double at = DiscMargin;
+    Ms at = DiscMargin;
     int disc = 0;
     std::size_t band = 0;
     for (std::size_t s = 0; s < plan.steps.size(); ++s) {
@@ -466,27 +481,27 @@ Lane DiscLane(const Report& shown, const Concerns& concerns)
     return lane;
 }
 
-// The axis's step: the first of these that gives at most eight ticks.
-unsigned long long TickStep(double span)
+// The axis's step in milliseconds: the first of these seconds that gives at most eight ticks.
+Ms TickStep(Ms span)
 {
-    static const unsigned long long steps[] = {1,    2,    5,    10,    15,    30,    60,    120,   300,
-                                               600,  900,  1800, 3600,  7200,  10800, 21600, 43200, 86400};
-    for (unsigned long long step : steps) {
-        if (span / static_cast<double>(step) <= 8) return step;
+    static const Ms steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+    for (Ms step : steps) {
+        if (span <= 8 * step * 1000) return step * 1000;
     }
-    unsigned long long step = 86400;
-    while (span / static_cast<double>(step) > 8) step *= 2;
+    Ms step = 86400 * 1000;
+    while (span > 8 * step) step *= 2;
     return step;
 }
 
 class Drawing {
 public:
-    explicit Drawing(double span) : span_(span > 0 ? span : 1) {}
+    explicit Drawing(Ms span) : span_(span > 0 ? span : 1) {}
 
-    Tenths X(double at) const
+    // Rounded to the nearest tenth of a pixel, in integers.
+    Tenths X(Ms at) const
     {
-        const double x = static_cast<double>(PlotWidth) * std::min(std::max(at, 0.0), span_) / span_;
-        return PlotLeft + static_cast<Tenths>(std::llround(x));
+        const Ms within = std::min(std::max<Ms>(at, 0), span_);
+        return PlotLeft + (2 * PlotWidth * within + span_) / (2 * span_);
     }
 
     std::string svg;
@@ -531,7 +546,7 @@ public:
     }
 
 private:
-    double span_;
+    Ms span_;
 };
 
 std::string Stroke(bool error) { return std::string("stroke=\"") + (error ? ErrorColour : InkColour) + "\" stroke-width=\"" + (error ? "2" : "0.75") + "\""; }
@@ -707,29 +722,27 @@ std::string TimelineSvg(const Report& report)
     if (discs) lanes.push_back(DiscLane(shown, concerns));
 
     // The axis's span: every row's end, and room after the start of each job with no limit.
-    double latest = 0;
+    Ms latest = 0;
     for (const Lane& lane : lanes) {
-        for (double end : lane.rowEnds) latest = std::max(latest, end);
+        for (Ms end : lane.rowEnds) latest = std::max(latest, end);
         for (const Item& item : lane.items) {
             for (const Shape& shape : item.shapes) latest = std::max(latest, shape.from);
         }
     }
-    double span = 0;
-    unsigned long long step = 0;
+    Ms span = 0;
+    Ms step = 0;
     if (discs) {
-        span = std::max(latest, static_cast<double>(PlotWidth / MaxUnit));
+        span = std::max(latest, PlotWidth * MarkUnits / MaxUnit);
     } else {
-        step = TickStep(std::max(latest, 1.0));
-        const double ticks = std::max(1.0, std::ceil(latest / static_cast<double>(step)));
-        span = ticks * static_cast<double>(step);
+        step = TickStep(std::max<Ms>(latest, 1));
+        span = std::max<Ms>(1, (latest + step - 1) / step) * step;
         // An open-ended bar gets room for its words and its arrow.
-        constexpr double OpenRoom = 140 * Px;
+        constexpr Tenths OpenRoom = 140 * Px;
         for (const Lane& lane : lanes) {
             for (const Item& item : lane.items) {
                 for (const Shape& shape : item.shapes) {
                     if (shape.kind != Shape::Kind::NoLimit) continue;
-                    const double needed = shape.from * static_cast<double>(PlotWidth) / (static_cast<double>(PlotWidth) - OpenRoom);
-                    while (span < needed) span += static_cast<double>(step);
+                    while (span * (PlotWidth - OpenRoom) < shape.from * PlotWidth) span += step;
                 }
             }
         }
@@ -768,11 +781,11 @@ std::string TimelineSvg(const Report& report)
     d.svg += "<g class=\"axis\">\n";
     d.Line(PlotLeft, AxisY, PlotRight, AxisY, std::string("stroke=\"") + InkColour + "\" stroke-width=\"1\"");
     if (!discs) {
-        for (unsigned long long t = 0; static_cast<double>(t) <= span; t += step) {
-            const Tenths x = d.X(static_cast<double>(t));
+        for (Ms t = 0; t <= span; t += step) {
+            const Tenths x = d.X(t);
             d.Line(x, AxisY, x, lanesBottom, std::string("stroke=\"") + GridColour + "\" stroke-width=\"1\"");
             d.Line(x, AxisY - 4 * Px, x, AxisY, std::string("stroke=\"") + InkColour + "\" stroke-width=\"1\"");
-            d.Text(x, AxisY - 7 * Px, t == 0 ? std::string("0") : Readable(t),
+            d.Text(x, AxisY - 7 * Px, t == 0 ? std::string("0") : Readable(SecondsUp(t)),
                    std::string("text-anchor=\"middle\" font-size=\"10\" fill=\"") + InkColour + "\"");
         }
     } else {
