@@ -248,6 +248,7 @@ TEST(TimelineAxis, TicksInTheUnitThatFits)
         {10, {">30 s<", ">2 min<"}, {">1 h<"}},              // 10 s + 120 s of watch
         {1800, {">10 min<", ">30 min<"}, {">1 h<", " s<"}},  // 32 min
         {4000, {">1 h<", ">30 min<"}, {">2 h<"}},            // 1 h 8 min
+        {4294060, {">10 d<", ">50 d<"}, {" h<"}},            // the longest 32-bit wait: 49 d 17 h
     };
     for (const auto& c : cases) {
         Report report;

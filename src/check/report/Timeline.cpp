@@ -140,7 +140,7 @@ std::string Cut(const std::string& text, std::size_t most)
     return at < text.size() ? text.substr(0, at) + "..." : text;
 }
 
-// Whole seconds as a person reads them: "45 s", "2 min", "1 h 5 min 3 s".
+// Whole seconds as a person reads them: "45 s", "2 min", "1 h 5 min 3 s", "49 d 17 h 1 min".
 std::string Readable(unsigned long long seconds)
 {
     if (seconds == 0) return "0 s";
@@ -149,7 +149,8 @@ std::string Readable(unsigned long long seconds)
         if (value == 0) return;
         text += (text.empty() ? "" : " ") + std::to_string(value) + " " + unit;
     };
-    part(seconds / 3600, "h");
+    part(seconds / 86400, "d");
+    part(seconds / 3600 % 24, "h");
     part(seconds / 60 % 60, "min");
     part(seconds % 60, "s");
     return text;
@@ -484,11 +485,13 @@ Lane DiscLane(const Report& shown, const Concerns& concerns)
 // The axis's step in milliseconds: the first of these seconds that gives at most eight ticks.
 Ms TickStep(Ms span)
 {
-    static const Ms steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+    static const Ms steps[] = {1,    2,     5,     10,    15,    30,    60,     120,    300,    600,
+                               900,  1800,  3600,  7200,  10800, 21600, 43200,  86400,  172800, 432000,
+                               864000};
     for (Ms step : steps) {
         if (span <= 8 * step * 1000) return step * 1000;
     }
-    Ms step = 86400 * 1000;
+    Ms step = 864000 * 1000;
     while (span > 8 * step) step *= 2;
     return step;
 }
