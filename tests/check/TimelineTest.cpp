@@ -196,7 +196,20 @@ const TimelineRow Rows[] = {
      {{"lane1-job1", "job", {"limit: 60 s (1 min)"}}, {"lane1-job2", "job", {"starts at the latest 3 min after Quenmar's start"}}},
      {},
      {}},
-    // Row 5. A UTF-8 job list may hold U+FFFE, which XML does not allow: it is drawn as U+FFFD.
+    // A Quenmar.exe without a Path.ini beside it runs no job: the lane says why and draws none,
+    // with the two registry scripts all the same.
+    {{"NoJobListMode"},
+     [] {
+         Report report;
+         report.jobPlans = {Plan({})};
+         report.jobPlans[0].discMode = true;
+         report.jobPlans[0].problem = "no Path.ini beside C:\\tools\\Quenmar.exe: Quenmar runs the disc recovery mode";
+         return report;
+     },
+     {{"lane1-script1", "script", {"before the mode"}}, {"lane1-script2", "script", {"after the mode"}}},
+     {">no Path.ini beside C:\\tools\\Quenmar.exe: Quenmar runs the disc recovery mode<"},
+     {"lane1-job"}},
+    // A UTF-8 job list may hold U+FFFE, which XML does not allow: it is drawn as U+FFFD.
     {{"CharacterThatXmlRefuses"},
      [] {
          Report report;
