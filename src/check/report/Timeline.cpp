@@ -266,10 +266,10 @@ Concerns FindConcerns(const Report& report)
         bool placed = false;
         for (std::size_t p = 0; p < report.jobPlans.size(); ++p) {
             const JobPlan& plan = report.jobPlans[p];
+            if (finding.line == 0 || !SameFile(finding.file, plan.jobList)) continue;
             for (std::size_t s = 0; s < plan.steps.size(); ++s) {
                 const std::vector<int>& lines = plan.steps[s].keyLines;
-                if (finding.line != 0 && SameFile(finding.file, plan.jobList) &&
-                    std::find(lines.begin(), lines.end(), finding.line) != lines.end()) {
+                if (std::find(lines.begin(), lines.end(), finding.line) != lines.end()) {
                     concerns.jobs[p][s].push_back(f);
                     placed = true;
                 }
