@@ -64,14 +64,14 @@ JobPlan Plan(std::vector<JobStep> steps)
     plan.jobList = "images/sysprep/path.ini";
     plan.steps = std::move(steps);
     Check::ScriptRun before;
-    before.when = "before";
+    before.when = Check::ScriptWhen::Before;
     before.command = "regedit /s c:\\sysprep\\halvine.reg";
     before.file = "images/sysprep/halvine.reg";
     before.found = true;
     before.values = 1;
     before.keys = 1;
     Check::ScriptRun after = before;
-    after.when = "after";
+    after.when = Check::ScriptWhen::After;
     after.command = "regedit /s c:\\sysprep\\quenmar.reg";
     after.file = "images/sysprep/quenmar.reg";
     plan.scripts = {before, after};
@@ -99,7 +99,7 @@ Check::DiscPlan DiscsWithPrompt()
     prompt.caption = "Recovery";
     // Windows-1252: "Insérez le disque 2 <Pilotes & outils>".
     prompt.text = "Ins\xE9rez le disque 2 <Pilotes & outils>";
-    prompt.answer = "OK";
+    prompt.answer = Check::PromptAnswer::Ok;
     prompt.inserted = 2;
     Check::DiscStep setup = program;
     setup.disc = 2;

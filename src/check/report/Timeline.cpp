@@ -231,7 +231,7 @@ std::string WithErrors(std::string title, const std::vector<std::string>& errors
 
 std::string ScriptTitle(const ScriptRun& run)
 {
-    std::string title = std::string(run.when == "before" ? "before the mode" : "after the mode") + ": " + run.command +
+    std::string title = std::string(run.when == ScriptWhen::Before ? "before the mode" : "after the mode") + ": " + run.command +
                         "\nnot waited for; ";
     if (!run.nothing.empty()) return title + "nothing is imported: " + run.nothing;
     return title + std::to_string(run.values) + " value" + (run.values == 1 ? "" : "s") + " in " +
@@ -320,7 +320,7 @@ std::vector<ScriptMark> ScriptMarks(const Report& shown, const std::vector<Scrip
         ScriptMark mark;
         mark.errors = Lines(shown, concerns[s]);
         mark.title = WithErrors(ScriptTitle(runs[s]), mark.errors);
-        mark.atEnd = runs[s].when != "before";
+        mark.atEnd = runs[s].when != ScriptWhen::Before;
         marks.push_back(mark);
     }
     return marks;
@@ -464,7 +464,7 @@ Lane DiscLane(const Report& shown, const Concerns& concerns)
         case DiscStep::Kind::Prompt:
             item.kind = "prompt";
             item.title = where + "asks [" + step.caption + "] \"" + step.text + "\"\nanswer: " +
-                         (step.answer == "OK" ? "disc " + std::to_string(step.inserted) + " put in, OK" : std::string("Cancel"));
+                         (step.answer == PromptAnswer::Ok ? "disc " + std::to_string(step.inserted) + " put in, OK" : std::string("Cancel"));
             item.shapes.push_back({Shape::Kind::Prompt, 0, at, at + MarkUnits, std::string()});
             at += MarkUnits;
             break;
