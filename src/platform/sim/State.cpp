@@ -11,14 +11,14 @@ namespace Sim {
 
 bool DriveState::Optical() const { return type == Win::DRIVE_CDROM; }
 
-void State::Record(Event kind, std::string text) { trace.push_back({now, kind, std::move(text)}); }
-void State::Record(Event kind, ProcessStart fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, WaitCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, SleepCall fields) { trace.push_back({now, kind, fields}); }
-void State::Record(Event kind, MessageBoxCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MediumChange fields) { trace.push_back({now, kind, fields}); }
-void State::Record(Event kind, WinExecCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MessageDelivery fields) { trace.push_back({now, kind, std::move(fields)}); }
+void State::Record(Event kind, std::string text) { if (!processEnded) trace.push_back({now, kind, std::move(text)}); }
+void State::Record(Event kind, ProcessStart fields) { if (!processEnded) trace.push_back({now, kind, std::move(fields)}); }
+void State::Record(Event kind, WaitCall fields) { if (!processEnded) trace.push_back({now, kind, std::move(fields)}); }
+void State::Record(Event kind, SleepCall fields) { if (!processEnded) trace.push_back({now, kind, fields}); }
+void State::Record(Event kind, MessageBoxCall fields) { if (!processEnded) trace.push_back({now, kind, std::move(fields)}); }
+void State::Record(Event kind, MediumChange fields) { if (!processEnded) trace.push_back({now, kind, fields}); }
+void State::Record(Event kind, WinExecCall fields) { if (!processEnded) trace.push_back({now, kind, std::move(fields)}); }
+void State::Record(Event kind, MessageDelivery fields) { if (!processEnded) trace.push_back({now, kind, std::move(fields)}); }
 
 void State::Fault(std::string text)
 {
