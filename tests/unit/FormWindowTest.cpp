@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DiscFixture.h"
+#include "FormWindowCases.h"
 #include "FormWindowMessages.h"
 #include "Forms.h"
 #include "Platform.h"
@@ -356,5 +357,48 @@ const ShowCase ShowCases[] = {
 };
 
 INSTANTIATE_TABLE(FormWindow, ShowRequest, ShowCases);
+
+// The shared table, which the probe runs on the real calls: after the row's request the window is
+// hidden, its session-end handler ran as often as the row says, and a box owned by it shows.
+class FormWindowConformance : public SimTest, public ::testing::WithParamInterface<Conformance::FormWindowCase> {};
+
+void CountSessionEnds(void* calls) { ++*static_cast<int*>(calls); }
+
+TEST_P(FormWindowConformance, GivesTheResultOfTheRealCalls)
+{
+    using Conformance::FormRequest;
+    const Conformance::FormWindowCase& row = GetParam();
+    int handlerCalls = 0;
+    const Win::WindowHandle form = Win::CreateFormWindow("FormQuenmar", CountSessionEnds, &handlerCalls);
+    const auto message = [&](unsigned code, std::uintptr_t wParam) {
+        if (row.sent) machine.SendMessageAt(machine.Now(), MessageTarget::FormWindow, code, wParam);
+        else machine.PostMessageAt(machine.Now(), MessageTarget::FormWindow, code, wParam);
+    };
+    switch (row.request) {
+    case FormRequest::ShowWindow:
+    case FormRequest::ShowWindowMaximized:
+    case FormRequest::ShowWindowMinimized:
+        machine.ShowFormWindowAt(machine.Now(), Sim::Machine::ShowCall::ShowWindow);
+        break;
+    case FormRequest::SetWindowPosShow: machine.ShowFormWindowAt(machine.Now(), Sim::Machine::ShowCall::SetWindowPos); break;
+    case FormRequest::SystemRestore: message(Message::SysCommand, Message::ScRestore); break;
+    case FormRequest::SystemMaximize: message(Message::SysCommand, Message::ScMaximize); break;
+    case FormRequest::SystemMinimize: message(Message::SysCommand, Message::ScMinimize); break;
+    case FormRequest::QueryEndSession: message(Message::QueryEndSession, 0); break;
+    case FormRequest::EndSessionTrue: message(Message::EndSession, 1); break;
+    case FormRequest::EndSessionFalse: message(Message::EndSession, 0); break;
+    }
+    Win::Sleep(100);
+    EXPECT_FALSE(machine.FormWindowVisible());
+    EXPECT_EQ(handlerCalls, row.handlerCalls);
+
+    machine.AnswerNextPrompt(Win::IDCANCEL);
+    EXPECT_EQ(Win::MessageBoxA(form, "Please insert disc 2.", "Form window probe", 0x31), Win::IDCANCEL);
+    EXPECT_EQ(machine.Trace(Event::MessageBox).back(),
+              "MessageBox owner=form flags=0x31 caption=[Form window probe] text=[Please insert disc 2.] -> IDCANCEL");
+    Win::DestroyFormWindow(form);
+}
+
+INSTANTIATE_TABLE(FormWindow, FormWindowConformance, Conformance::FormWindowCases);
 
 }  // namespace
