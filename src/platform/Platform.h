@@ -176,8 +176,8 @@ ProcessId GetWindowThreadProcessId(WindowHandle window);
 // when the box comes up, or arriving while it shows, ends the box before anyone answered; the loop
 // posts the quit again, so it waits on the queue when the box returns, and the result (IDOK under
 // Wine) is then no answer at all. `answered` tells the two apart: true when the box ended on the
-// person's choice of the button whose id it returns (a quit that came after that choice changes
-// nothing), false when it was not shown or a quit ended it first.
+// person's choice of a button (a quit that came after that choice changes nothing), false when it
+// was not shown, a quit ended it first, or the platform could not tell.
 int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags, bool& answered);
 inline int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {

@@ -47,6 +47,7 @@ enum class Event : unsigned {
     Loop = 1u << 11,        // PostQuitMessage | RunMessageLoop
     Fault = 1u << 12,       // FAULT <what went wrong>
     Message = 1u << 13,     // Message <name> [sent] to form|thread|all -> <what the program did>
+                            // | The session ends -> <what the system does>
     // Not the program's doing but the person's (or the test's), so only in a trace that asks for
     // it by name: Medium <D:> in|out [disc <n>]
     Medium = 1u << 14,

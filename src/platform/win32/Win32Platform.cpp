@@ -399,8 +399,9 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
     const int result = ::MessageBoxA(AsWindow(owner), text, caption, flags);
     if (watch.hook != nullptr) ::UnhookWindowsHookEx(watch.hook);
     watchedBox = outer;
-    // Without the hook nothing was watched: the result is taken for an answer, as it always was.
-    answered = result != 0 && (watch.hook == nullptr || watch.answered);
+    // Without the hook nothing was watched and nothing is taken for the person's answer: a quit
+    // waiting afterwards then brings the box back, the safer way to be wrong.
+    answered = result != 0 && watch.answered;
     return result;
 }
 
