@@ -44,7 +44,9 @@ void PostQuit(const Other& other)
 
 // Waits for the box to show (3 s at most), then acts as the row says: posts the quit, or answers
 // Cancel as the person. A box that a quit should have ended unseen but shows is answered Cancel,
-// so that the row fails instead of the probe hanging.
+// so that the row fails instead of the probe hanging. Wine may show a box the moment it is made,
+// before its loop looks at the queue: a box seen is given 100 ms to go before it counts as shown,
+// or a busy machine would have the answer overtake the quit that waits.
 DWORD WINAPI ActWhileTheBoxShows(void* context)
 {
     const Other& other = *static_cast<const Other*>(context);
@@ -54,6 +56,8 @@ DWORD WINAPI ActWhileTheBoxShows(void* context)
         if (box == nullptr) ::Sleep(10);
     }
     if (box == nullptr) return 0;
+    ::Sleep(100);
+    if (!::IsWindow(box)) return 0;
     if (other.row->when == QuitWhen::WhileTheBoxShows && other.row->from != QuitFrom::None) {
         PostQuit(other);
         return 0;
