@@ -129,9 +129,9 @@ void RunSessionEndHandler(State& state, unsigned message, std::uintptr_t wParam)
 void EndTheSession(State& state, WindowRecord* form)
 {
     const auto line = [&state](std::string message, std::string outcome) {
-        state.Record(Event::Message, MessageDelivery{std::move(message), true, "form", std::move(outcome)});
+        state.Record(MessageDelivery{std::move(message), true, "form", std::move(outcome)});
     };
-    state.Record(Event::Message, MessageDelivery{"The session ends", false, "",
+    state.Record(MessageDelivery{"The session ends", false, "",
                                                  form != nullptr ? "the system asks the form's window"
                                                                  : "no window of the program"});
     if (form != nullptr) {
@@ -142,11 +142,11 @@ void EndTheSession(State& state, WindowRecord* form)
         line(MessageName(Message::EndSession, ends), FormWindowProcedure(state, *form, Message::EndSession, ends));
         RunSessionEndHandler(state, Message::EndSession, ends);
         if (!agrees) {
-            state.Record(Event::Message, MessageDelivery{"The session ends", false, "", "refused: the session goes on"});
+            state.Record(MessageDelivery{"The session ends", false, "", "refused: the session goes on"});
             return;
         }
     }
-    state.Record(Event::Message, MessageDelivery{"The session ends", false, "", "the process is ended"});
+    state.Record(MessageDelivery{"The session ends", false, "", "the process is ended"});
     state.processEnded = true;
     throw ProcessEnded("the session ended");
 }
@@ -181,7 +181,7 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
                 quitPosted = false;
                 return true;
             }
-            Record(Event::Message, MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", QuitOutcome(server)});
+            Record(MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", QuitOutcome(server)});
             if (server == QueueServer::MessageBox) return true;
             quitPosted = false;
             continue;
@@ -195,7 +195,7 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
         messages.erase(next);
         AdvanceTo(queued.dueMs);
         const auto delivered = [&](std::string outcome) {
-            Record(Event::Message, MessageDelivery{QueuedName(queued), queued.sent,
+            Record(MessageDelivery{QueuedName(queued), queued.sent,
                                                    TargetName(queued.target), std::move(outcome)});
         };
         WindowRecord* form = FormWindowAt(*this, queued.dueMs);
@@ -288,13 +288,13 @@ bool RemoveQuitMessage()
     // posted by now to the thread or one of its windows, else PostQuitMessage's request.
     for (auto it = state.messages.begin(); it != state.messages.end() && it->dueMs <= state.now; ++it) {
         if (it->message != Sim::Message::Quit) continue;
-        state.Record(Sim::Event::Message, Sim::MessageDelivery{"WM_QUIT", false, Sim::TargetName(it->target), "removed"});
+        state.Record(Sim::MessageDelivery{"WM_QUIT", false, Sim::TargetName(it->target), "removed"});
         state.messages.erase(it);
         return true;
     }
     if (!state.quitPosted) return false;
     state.quitPosted = false;
-    state.Record(Sim::Event::Message, Sim::MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", "removed"});
+    state.Record(Sim::MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", "removed"});
     return true;
 }
 
