@@ -5,8 +5,8 @@
 # Exits with 1 when Quenmar.exe fails or a run does not show what the demo is built to show.
 #
 # Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake, and
-# quenmar-check (the Linux build) on a WIM image of the demo, read in place, whose default-user
-# hive gives the locale that picks the one plan.
+# the timeline of its plans (build/demo/timeline.svg); then quenmar-check (the Linux build) on a
+# WIM image of the demo, read in place, whose default-user hive gives the locale of the one plan.
 #
 #   scripts/demo.sh [jobs|discs|check|wim|all]      (default: all)
 set -uo pipefail
@@ -142,6 +142,17 @@ run_check() {
         demo_fail "the plan does not show halvine.reg's import before the jobs"
     grep -q '^  regedit /s c:\\sysprep\\quenmar.reg: 1 value in 1 key' <<<"$report" ||
         demo_fail "the plan does not show quenmar.reg's import after the jobs"
+    # The plans of every language as one picture.
+    local timeline=$work/timeline.svg
+    rm -f "$timeline"
+    wine "$build/src/check/QuenmarCheck.exe" jobs "Z:$folder" --timeline "Z:$timeline" >/dev/null 2>&1
+    if [ -s "$timeline" ] && grep -q '<title>job 2: C:\\sysprep\\demo\\installer.exe "Audio Driver Setup"' "$timeline"; then
+        echo
+        echo "== The plans of every language as a timeline (QuenmarCheck.exe --timeline):"
+        echo "  $timeline: open it in a browser; hover a bar for its job"
+    else
+        demo_fail "QuenmarCheck.exe --timeline wrote no timeline of the jobs"
+    fi
 }
 
 # quenmar-check on the demo as a recovery image would ship it: the demo's sysprep folder in an

@@ -18,10 +18,11 @@ for group in "${want[@]}"; do
   case "$group" in
     # python3-yaml: the test that reads the CI recipes of docs/ci as their CI systems do; man-db:
     # the tests that render the man page (man -l); python3-jsonschema: the test that validates the
-    # check tool's SARIF against the SARIF 2.1.0 schema. libwim-dev and libhivex-dev: the check
-    # tool reads WIM images and registry hives in place; wimtools makes the tests' WIM files, and
-    # python3-libregf is the second reader that confirms the tests' hives.
-    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev python3-yaml man-db python3-jsonschema libwim-dev libhivex-dev wimtools python3-libregf) ;;
+    # check tool's SARIF against the SARIF 2.1.0 schema; librsvg2-bin: rsvg-convert, the renderer
+    # that the test of the check tool's timeline draws its SVG with. libwim-dev and libhivex-dev:
+    # the check tool reads WIM images and registry hives in place; wimtools makes the tests' WIM
+    # files, and python3-libregf is the second reader that confirms the tests' hives.
+    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev python3-yaml man-db python3-jsonschema librsvg2-bin libwim-dev libhivex-dev wimtools python3-libregf) ;;
     # The checking tool's header-only libraries are taken from Debian's /usr/include by the cross
     # builds too (only their own folders, never the rest of /usr/include).
     cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev) ;;

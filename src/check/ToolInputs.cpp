@@ -153,7 +153,7 @@ Report CheckDiscs(const Options& options)
     }
     surroundings.beforeRun = options.beforeDryRun;
     // The plan first: the findings about which disc's programs run are read from it.
-    report.discPlan = DryRunDiscs(options.discs, DiscDrives(), surroundings);
+    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
          CheckDiscSet(file.get(), options.discs, &*report.discPlan),
          file ? &file->lines : nullptr);

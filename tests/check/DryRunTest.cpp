@@ -228,7 +228,8 @@ TEST_P(DiscDryRun, GivesThePlan)
         for (const std::string& file : c.discs[k]) discs.Write(disc + "\\" + file);
         folders.push_back(discs.At(disc));
     }
-    const Check::DiscPlan plan = Check::DryRunDiscs(folders);
+    const Check::CheckedFile setFile("Wexmoor.ini", setText);
+    const Check::DiscPlan plan = Check::DryRunDiscs(c.setFile != nullptr ? &setFile : nullptr, folders);
     EXPECT_EQ(Rendered(plan), c.plan);
 }
 

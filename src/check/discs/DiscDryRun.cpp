@@ -1,4 +1,5 @@
 // The dry run of the disc recovery mode, and the plan read off the fields of the machine's trace.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -111,7 +112,8 @@ private:
 
 }  // namespace
 
-DiscPlan DryRunDiscs(const std::vector<std::string>& discs, const DiscDrives& drives, const Surroundings& around)
+DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::string>& discs, const DiscDrives& drives,
+                     const Surroundings& around)
 {
     DiscPlan plan;
     // One medium per disc, whose copies share what the host said of it: a disc put in again is
@@ -162,6 +164,19 @@ DiscPlan DryRunDiscs(const std::vector<std::string>& discs, const DiscDrives& dr
     // has its outcome.
     follow(machine, machine.Entries().size());
     plan.steps = follower.Steps();
+    if (discSetFile != nullptr) plan.discSetFile = discSetFile->name;
+    // The discs the set counts, through the checks' index of the file (what the core read is its own).
+    const DiscSet set = ReadDiscSet(discSetFile);
+    for (std::size_t k = 1; k <= std::max(discs.size(), static_cast<std::size_t>(set.count)); ++k) {
+        DiscSource source;
+        if (k <= discs.size()) source.folder = discs[k - 1];
+        for (const char* key : {Facts::SetupKey, Facts::MessageKey}) {
+            const Sim::Ini::Line* line =
+                discSetFile != nullptr ? discSetFile->index.Key(Facts::DiscSetSection, Numbered(key, static_cast<int>(k))) : nullptr;
+            if (line != nullptr) source.keyLines.push_back(line->number);
+        }
+        plan.sources.push_back(source);
+    }
     plan.scripts = ReadScriptRuns(machine, around);
     plan.registry = RegistryAfter(machine);
     if (plan.jobMode) {

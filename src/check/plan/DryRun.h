@@ -65,8 +65,9 @@ struct DiscDrives {
 // takes the disc out of the first drive, puts in the disc Quenmar is at and answers OK, or Cancel
 // when that disc was not given or is in a drive already. discs are the host folders, each behind
 // its disc as the machine's file source: the core reads the disc-set file and looks for each
-// program there itself.
-DiscPlan DryRunDiscs(const std::vector<std::string>& discs, const DiscDrives& drives = DiscDrives(),
-                     const Surroundings& around = {});
+// program there itself. discSet is the checks' copy of disc 1's disc-set file (null when it is
+// missing), read only for where the plan's findings about each disc stand (its sources).
+DiscPlan DryRunDiscs(const CheckedFile* discSet, const std::vector<std::string>& discs,
+                     const DiscDrives& drives = DiscDrives(), const Surroundings& around = {});
 
 }  // namespace Check
