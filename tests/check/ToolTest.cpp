@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Report.h"
 #include "TempFolder.h"
 #include "Tool.h"
+#include "WinConstants.h"
 
 namespace {
 
@@ -685,6 +687,42 @@ TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
     // The same runs without the fault are checked as usual.
     EXPECT_EQ(RunWith(runs[0]).code, 0);
     EXPECT_EQ(RunWith(runs[3]).code, 0);
+}
+
+// The host running out of memory while the program runs on the dry run's machine is the tool's
+// failure too: an internal error with nothing on stdout, never the program's "Out of memory"
+// box, a plan without its jobs and exit 0. (The program's own heap running out, which the
+// machine injects, stays the program's: the unit tests show its box.)
+TEST_F(Tool, HostOutOfMemoryInADryRunIsAnInternalError)
+{
+    WriteSysprep(CleanList);
+    folder.Write("sysprep\\setup.exe");
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=2\r\n");
+    folder.Write("d1\\bin\\Plinder.exe");
+    Check::ToolSeams seams;
+    seams.beforeDryRun = [](Sim::Machine& machine) {
+        // The job's installer watch looks at the windows; the disc prompt asks the person.
+        machine.AddWindow("InstallShield_Win", "other", 0);
+        machine.OnWindowVisit([](Sim::Machine&, Win::WindowHandle) { throw std::bad_alloc(); });
+        // The program's own error box (caption Quenmar) is answered, so that only the host's
+        // failure can stop the run.
+        machine.AnswerPromptsWith([](Sim::Machine&, const std::string& caption, const std::string&, unsigned) {
+            if (caption != "Quenmar") throw std::bad_alloc();
+            return Win::IDOK;
+        });
+    };
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"jobs", folder.At("sysprep")},
+             {"--format", "json", "jobs", folder.At("sysprep")},
+             {"discs", folder.At("d1")},
+         }) {
+        const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
+        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.out, "") << Shown(arguments);
+        EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
+            << Shown(arguments) << run.err;
+        EXPECT_EQ(run.err.find("Out of memory"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
