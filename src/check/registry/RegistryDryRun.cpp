@@ -80,9 +80,10 @@ std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine)
          {Sim::RegistryRootKey::ClassesRoot, Sim::RegistryRootKey::CurrentUser, Sim::RegistryRootKey::LocalMachine,
           Sim::RegistryRootKey::Users, Sim::RegistryRootKey::CurrentConfig}) {
         for (const Sim::Registry::Key* key : machine.Registry().Keys(root)) {
+            if (key->values.empty()) continue;
+            const std::string path = std::string(Sim::RootKeyName(root)) + "\\" + key->Path();
             for (const auto& [folded, value] : key->values) {
-                entries.push_back({std::string(Sim::RootKeyName(root)) + "\\" + key->path, value.name,
-                                   value.value.type, value.value.data});
+                entries.push_back({path, value.name, value.value.type, value.value.data});
             }
         }
     }
