@@ -325,8 +325,11 @@ Report CheckJobs(const Options& options)
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
     Keep(report.findings, std::move(around), nullptr);
+    // The report shows the registry after the first plan's run; the later runs import only what
+    // the program reads of it.
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
         report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
+        surroundings.wholeRegistry = false;
     }
     report.scriptsChecked = true;
     return report;

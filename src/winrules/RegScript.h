@@ -91,6 +91,12 @@ struct Summary {
 };
 Summary Summarize(const Script& script);
 
+// A script read once, with its summary, for every machine that imports the same file.
+struct ReadOnce {
+    Script script;
+    Summary summary;
+};
+
 // Carries out the script's operations on a registry.
 void Apply(const Script& script, Registry& registry);
 

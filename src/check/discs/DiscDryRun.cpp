@@ -176,7 +176,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     follow(machine, machine.Entries().size());
     plan.steps = follower.Steps();
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.jobMode) {
         plan.steps.clear();
         plan.problem = Sim::JoinPath(Sim::FolderOf(machine.ModulePath()), Facts::ModeFile) +

@@ -117,7 +117,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     }
     closeWatch();
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.discMode) {
         plan.steps.clear();
         plan.problem = "no Path.ini beside " + machine.ModulePath() +

@@ -1,7 +1,9 @@
 // Checks of the two registry scripts, and of the folder Quenmar.exe runs from.
 #include "RegScriptChecks.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 
 #include "Codes.h"
 #include "DiscChecks.h"
@@ -51,6 +53,28 @@ bool TouchesLocale(const Operation& operation, ToLocale placed)
     return false;
 }
 
+// The operations of a script on the Locale value's key and the keys above it, with the whole
+// script's summary.
+std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::ReadOnce& whole)
+{
+    auto part = std::make_shared<Sim::RegScript::ReadOnce>();
+    part->script.format = whole.script.format;
+    part->script.encoding = whole.script.encoding;
+    part->summary = whole.summary;
+    std::vector<std::size_t> kept(whole.script.keys.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < whole.script.keys.size(); ++i) {
+        if (Placed(whole.script.keys[i]) == ToLocale::Apart) continue;
+        kept[i] = part->script.keys.size();
+        part->script.keys.push_back(whole.script.keys[i]);
+    }
+    for (const Operation& operation : whole.script.operations) {
+        if (kept[operation.key] == SIZE_MAX) continue;
+        part->script.operations.push_back(operation);
+        part->script.operations.back().key = kept[operation.key];
+    }
+    return part;
+}
+
 }  // namespace
 
 std::vector<std::string> RegistryScriptPaths()
@@ -59,6 +83,12 @@ std::vector<std::string> RegistryScriptPaths()
 }
 
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
+{
+    return CheckRegistryScript(script, first, script.kind == HostKind::File ? Sim::RegScript::Read(script.bytes)
+                                                                          : Sim::RegScript::Script());
+}
+
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first, const Sim::RegScript::Script& read)
 {
     std::vector<Finding> findings;
     if (script.kind != HostKind::File) {
@@ -69,7 +99,6 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
                                        "put the registry script there, or leave it out on purpose"));
         return findings;
     }
-    const Sim::RegScript::Script read = Sim::RegScript::Read(script.bytes);
     if (read.format == Sim::RegScript::Format::NotAScript || read.format == Sim::RegScript::Format::NothingImported) {
         findings.push_back(MakeFinding("QC302", script.shown, read.format == Sim::RegScript::Format::NotAScript ? 0 : 1,
                                        "not a registry script as regedit reads it (" + read.refusal +
@@ -167,14 +196,22 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
         script.folder = image.SysprepHostPath();
         if (entry) script.kind = entry->kind;
-        ScriptFile file{windowsPath, script.shown, std::nullopt};
+        ScriptFile file{windowsPath, script.shown, nullptr};
+        std::vector<Finding> found;
         if (script.kind == HostKind::File) {
             FileBytes bytes = ReadHostFile(entry->hostPath, MaxFileBytes);
             if (!bytes.ok) throw UnreadableInput{bytes.error};
-            script.bytes = std::move(bytes.bytes);
-            file.bytes = script.bytes;
+            // Read once for the checks and every dry run; the bytes are not kept.
+            auto read = std::make_shared<Sim::RegScript::ReadOnce>();
+            read->script = Sim::RegScript::Read(bytes.bytes);
+            bytes = FileBytes();
+            read->summary = Sim::RegScript::Summarize(read->script);
+            found = CheckRegistryScript(script, first, read->script);
+            file.forLocale = ForLocale(*read);
+            file.read = std::move(read);
+        } else {
+            found = CheckRegistryScript(script, first);
         }
-        std::vector<Finding> found = CheckRegistryScript(script, first);
         findings.insert(findings.end(), found.begin(), found.end());
         around.scripts.push_back(std::move(file));
         first = false;

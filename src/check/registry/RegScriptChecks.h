@@ -10,6 +10,7 @@
 #include "DryRun.h"
 #include "Finding.h"
 #include "HostFiles.h"
+#include "RegScript.h"
 
 namespace Check {
 
@@ -31,6 +32,8 @@ struct ScriptOnHost {
 // QC301-QC308 for one script. `first` is the script started before the mode (the one whose
 // import races with the reading of the Locale value).
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first);
+// The same on the script as read already.
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first, const Sim::RegScript::Script& read);
 
 // QC309 and QC310: the Quenmar.exe named in an image (exeEntry: what lies at exePath; pathIni: what
 // lies beside it under the name Path.ini). `shown` names the image's root.

@@ -37,7 +37,9 @@ void LoadSurroundings(Sim::Machine& machine, const Surroundings& around)
         machine.AddFile(Sim::JoinPath(folder, "Path.ini"));
     }
     for (const ScriptFile& script : around.scripts) {
-        if (script.bytes) machine.AddFile(script.windowsPath, *script.bytes);
+        if (!script.read) continue;
+        const bool part = !around.wholeRegistry && script.forLocale;
+        machine.AddRegScript(script.windowsPath, part ? script.forLocale : script.read);
     }
 }
 
@@ -56,7 +58,7 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;
         for (const ScriptFile& script : around.scripts) {
-            if (Sim::SameName(script.windowsPath, named)) run.file = script.bytes ? script.shown : script.windowsPath;
+            if (Sim::SameName(script.windowsPath, named)) run.file = script.read ? script.shown : script.windowsPath;
         }
         if (!around.regeditPresent) {
             run.nothing = "the image has no C:\\Windows\\regedit.exe";

@@ -53,6 +53,13 @@ void FileTree::AddProgram(const std::string& path, Program program)
     entry.program = std::move(program);
 }
 
+void FileTree::AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script)
+{
+    Entry& entry = Put(path);
+    entry = Entry();
+    entry.regScript = std::move(script);
+}
+
 bool FileTree::Remove(const std::string& path)
 {
     const std::string key = KeyOf(path);

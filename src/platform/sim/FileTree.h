@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Program.h"
+#include "RegScript.h"
 
 namespace Sim {
 
@@ -19,11 +21,15 @@ public:
         bool folder = false;
         std::string content;             // the bytes of a file
         std::optional<Program> program;  // set when the file is an executable
+        // Set for a registry script that the registry editor takes as read already: the caller
+        // read it once for every machine that imports it (its bytes are then not held here).
+        std::shared_ptr<const RegScript::ReadOnce> regScript;
     };
 
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content);
     void AddProgram(const std::string& path, Program program);
+    void AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script);
     // Removes a file, or a folder with everything below it; false when nothing was there.
     bool Remove(const std::string& path);
     // The entry at path ("" is the root folder), or null.

@@ -88,6 +88,12 @@ void Machine::AddProgram(const std::string& path, Program program)
     tree->AddProgram(below, std::move(program));
 }
 
+void Machine::AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script)
+{
+    auto [tree, below] = state_->WritableTree(path);
+    tree->AddRegScript(below, std::move(script));
+}
+
 bool Machine::RemoveFile(const std::string& path)
 {
     auto [tree, below] = state_->WritableTree(path);
