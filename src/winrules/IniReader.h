@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Sim::Ini {
@@ -45,6 +47,33 @@ void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take)
 // first key of a name wins; names compare without case.
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key);
 
+// The same reads without a pass over the file each: the sections' first blocks are found in one
+// pass on the first read, and a section's keys in one pass over its block on the first read of
+// it; each read after that looks at a few lines only. For a file read many times (a job list of
+// many plans, a disc-set file of a hundred discs). It holds the offsets of the keys of the
+// sections read, four bytes each, and no copy of an ANSI file, which must outlive it unchanged.
+// Not for use from more than one thread at a time.
+class ProfileIndex {
+public:
+    explicit ProfileIndex(const std::string& fileBytes);
+    ~ProfileIndex();
+    ProfileIndex(const ProfileIndex&) = delete;
+    ProfileIndex& operator=(const ProfileIndex&) = delete;
+
+    // What FindValue gives for the file.
+    std::optional<std::string> FindValue(const std::string& section, const std::string& key) const;
+
+private:
+    struct Block;
+    void ReadSections() const;
+    void IndexKeys(Block& block) const;
+
+    std::string decoded_;  // a UTF-16 file's text
+    std::string_view text_;
+    mutable bool sectionsRead_ = false;
+    mutable std::unordered_map<std::string, Block> blocks_;  // by folded name
+};
+
 // GetPrivateProfileStringA. `fileBytes` is null when the file is missing (or is a folder). The
 // value, or else the default with its trailing blanks removed, is cut to size - 1 characters
 // with one pair of surrounding quotes removed (the closing one after the cut, so that "val2" in
@@ -58,5 +87,9 @@ std::uint32_t GetString(const std::string* fileBytes, const char* section, const
 // prefix choosing the base, digits up to the first other character, wrapping modulo 2^32); the
 // default when the file, section or key is missing or the value is empty.
 std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue);
+// The same through an index of the file (null when the file is missing).
+std::uint32_t GetString(const ProfileIndex* file, const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size);
+std::int32_t GetInt(const ProfileIndex* file, const char* section, const char* key, std::int32_t defaultValue);
 
 }  // namespace Sim::Ini

@@ -68,11 +68,23 @@ TEST(IniScan, FindValueReadsWhatTheScanReadsWhateverTheLinesAreLike)
         "  [s]  \n  [t\nk=broken header above\n[s]\nk=second block\n",
         "k=before any section\n[s]\n k\n k =\n",
     };
-    for (const std::string& text : texts) {
-        for (const char* section : {"s", "t", "T ", "missing"}) {
-            for (const char* key : {"k", "K", "kx", "", " k", "[a", "x", "missing"}) {
-                EXPECT_EQ(Sim::Ini::FindValue(text, section, key), ReadFromScan(text, section, key))
-                    << section << "/" << key << " in " << text;
+    // Many keys, so that the index's table grows past its first size, and the same in UTF-16.
+    std::string many = "[s]\r\n";
+    for (int i = 0; i < 100; ++i) many += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    many += "key7=repeat\r\n[t]\nKEY99=t\n";
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string(texts[1])) wide += std::string(1, c) + '\0';
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.push_back(many);
+    all.push_back(wide);
+    for (const std::string& text : all) {
+        // The index reads the same, whatever order the reads come in.
+        const Sim::Ini::ProfileIndex index(text);
+        for (const char* section : {"s", "t", "T ", "missing", "S"}) {
+            for (const char* key : {"k", "K", "kx", "", " k", "[a", "x", "missing", "key7", "Key0", "KEY99", "key100"}) {
+                const auto expected = ReadFromScan(text, section, key);
+                EXPECT_EQ(Sim::Ini::FindValue(text, section, key), expected) << section << "/" << key << " in " << text;
+                EXPECT_EQ(index.FindValue(section, key), expected) << section << "/" << key << " in " << text;
             }
         }
     }

@@ -42,7 +42,9 @@ bool Concerns(const Line& line, bool& afterDisable)
 }  // namespace
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
-    : name(std::move(shownName)), bytes(std::move(fileBytes))
+    : name(std::move(shownName)),
+      content(std::make_shared<const Sim::FileContent>(std::move(fileBytes))),
+      bytes(content->Bytes())
 {
     bool afterDisable = false;
     Sim::Ini::Scan(bytes, [this, &afterDisable](Line&& line) {

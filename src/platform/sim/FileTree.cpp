@@ -41,6 +41,11 @@ void FileTree::AddFolder(const std::string& path)
 
 void FileTree::AddFile(const std::string& path, std::string content)
 {
+    AddFile(path, std::make_shared<const FileContent>(std::move(content)));
+}
+
+void FileTree::AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
+{
     Entry& entry = Put(path);
     entry = Entry();
     entry.content = std::move(content);

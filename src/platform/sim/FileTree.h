@@ -7,11 +7,31 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "IniReader.h"
 #include "Program.h"
 #include "RegScript.h"
 
 namespace Sim {
+
+// A file's bytes, shared by every machine (and every disc) given the same file, with the index of
+// its profile reads, made on the first of them: a large job list read by many dry runs is held
+// and indexed once.
+class FileContent {
+public:
+    explicit FileContent(std::string bytes) : bytes_(std::move(bytes)) {}
+    const std::string& Bytes() const { return bytes_; }
+    const Ini::ProfileIndex& Profile() const
+    {
+        if (!profile_) profile_ = std::make_unique<Ini::ProfileIndex>(bytes_);
+        return *profile_;
+    }
+
+private:
+    const std::string bytes_;
+    mutable std::unique_ptr<Ini::ProfileIndex> profile_;
+};
 
 // Paths here are relative to the volume's root, with backslashes ("bin\Plinder.exe"); names
 // compare without regard to case, as on Windows. Adding an entry adds its parent folders.
@@ -19,7 +39,7 @@ class FileTree {
 public:
     struct Entry {
         bool folder = false;
-        std::string content;             // the bytes of a file
+        std::shared_ptr<const FileContent> content;  // the bytes of a file
         std::optional<Program> program;  // set when the file is an executable
         // Set for a registry script that the registry editor takes as read already: the caller
         // read it once for every machine that imports it (its bytes are then not held here).
@@ -28,6 +48,7 @@ public:
 
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content);
+    void AddFile(const std::string& path, std::shared_ptr<const FileContent> content);
     void AddProgram(const std::string& path, Program program);
     void AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script);
     // Removes a file, or a folder with everything below it; false when nothing was there.
@@ -54,6 +75,11 @@ struct Medium {
         return *this;
     }
     Medium& AddFile(const std::string& path, std::string content = {})
+    {
+        files.AddFile(path, std::move(content));
+        return *this;
+    }
+    Medium& AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
     {
         files.AddFile(path, std::move(content));
         return *this;

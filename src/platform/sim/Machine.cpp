@@ -82,6 +82,12 @@ void Machine::AddFile(const std::string& path, std::string content)
     tree->AddFile(below, std::move(content));
 }
 
+void Machine::AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
+{
+    auto [tree, below] = state_->WritableTree(path);
+    tree->AddFile(below, std::move(content));
+}
+
 void Machine::AddProgram(const std::string& path, Program program)
 {
     auto [tree, below] = state_->WritableTree(path);

@@ -62,7 +62,8 @@ void State::RunRegistryEditor(const std::string& commandLine)
                 import.summary = entry->regScript->summary;
                 RegScript::Apply(entry->regScript->script, registry);
             } else {
-                const RegScript::Script script = RegScript::Read(entry->content);
+                const RegScript::Script script =
+                    RegScript::Read(entry->content ? entry->content->Bytes() : std::string());
                 import.format = script.format;
                 import.summary = RegScript::Summarize(script);
                 RegScript::Apply(script, registry);
