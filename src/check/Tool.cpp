@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <CLI/CLI.hpp>
 
@@ -326,8 +327,25 @@ Report CheckJobs(const Options& options)
     surroundings.beforeRun = options.beforeDryRun;
     Keep(report.findings, std::move(around), nullptr);
     // The report shows the registry after the first plan's run; the later runs import only what
-    // the program reads of it.
+    // the program reads of it. Locales that run the same section share one run, unless the first
+    // script touches the Locale value's key, which makes the run's section its own.
+    const bool scriptTouchesLocale = !surroundings.scripts.empty() && surroundings.scripts.front().forLocale &&
+                                     !surroundings.scripts.front().forLocale->script.operations.empty();
+    std::unordered_map<std::string, std::size_t> runOfSection;
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
+        // A Locale value's last four digits are its key (a locale given as its key is that key).
+        const std::string key = locale.size() > 4 ? locale.substr(locale.size() - 4) : locale;
+        const std::string section = Sim::Folded(SectionForLocale(*file, key).section);
+        const auto shared = scriptTouchesLocale ? runOfSection.end() : runOfSection.find(section);
+        if (shared != runOfSection.end()) {
+            JobPlan plan = report.jobPlans[shared->second];
+            plan.locale = locale;
+            plan.section = SectionForLocale(*file, key).section;
+            plan.registry.clear();
+            report.jobPlans.push_back(std::move(plan));
+            continue;
+        }
+        runOfSection.emplace(section, report.jobPlans.size());
         report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
         surroundings.wholeRegistry = false;
     }

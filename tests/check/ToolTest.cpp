@@ -717,4 +717,28 @@ TEST_F(Tool, HostOutOfMemoryInADryRunIsAnInternalError)
     }
 }
 
+// Locales whose tags name the same section (in any case) get the same plan, each under its own
+// locale and with the section as its tag names it; the others their own.
+TEST_F(Tool, LocalesOfOneSectionGetItsPlanEach)
+{
+    WriteSysprep("[OS_Language_Tag]\r\n0409=ENG\r\n0809=eng\r\n0407=GER\r\n"
+                 "[ENGPath]\r\nNum=1\r\nPath1=eng.exe\r\nTitle1=e\r\nTime1=5\r\n"
+                 "[GERPath]\r\nNum=2\r\nPath1=ger.exe\r\nTitle1=g\r\nTime1=5\r\nPath2=ger.exe\r\nTitle2=h\r\n");
+    folder.Write("sysprep\\eng.exe");
+    folder.Write("sysprep\\ger.exe");
+    const ToolRun run = RunWith({"--format", "json", "jobs", folder.At("sysprep"), "--locale", "0409", "--locale",
+                                 "08090809", "--locale", "0407", "--locale", "0809"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    const nlohmann::json plans = nlohmann::json::parse(run.out)["plans"];
+    ASSERT_EQ(plans.size(), 4u);
+    std::vector<std::string> got;
+    for (const nlohmann::json& plan : plans) {
+        got.push_back(plan["locale"].get<std::string>() + " " + plan["section"].get<std::string>() + " " +
+                      std::to_string(plan["steps"].size()) + " " + plan["steps"][0]["command"].get<std::string>());
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"0409 ENGPath 1 eng.exe", "08090809 engPath 1 eng.exe",
+                                             "0407 GERPath 2 ger.exe", "0809 engPath 1 eng.exe"}));
+    EXPECT_EQ(plans[1]["steps"], plans[0]["steps"]);
+}
+
 }  // namespace
