@@ -518,7 +518,7 @@ std::uint32_t GetString(const std::string* fileBytes, const char* section, const
                      size);
 }
 
-std::uint32_t GetString(const ProfileIndex* file, const char* section, const char* key, const char* defaultValue,
+std::uint32_t GetString(const ProfileLookup* file, const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size)
 {
     if (size == 0) return 0;
@@ -533,7 +533,7 @@ std::int32_t GetInt(const std::string* fileBytes, const char* section, const cha
     return NumberOf(digits, length, defaultValue);
 }
 
-std::int32_t GetInt(const ProfileIndex* file, const char* section, const char* key, std::int32_t defaultValue)
+std::int32_t GetInt(const ProfileLookup* file, const char* section, const char* key, std::int32_t defaultValue)
 {
     char digits[30];
     const std::uint32_t length = GetString(file, section, key, "", digits, sizeof digits);

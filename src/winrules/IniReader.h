@@ -47,21 +47,28 @@ void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take)
 // first key of a name wins; names compare without case.
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key);
 
+// Where the profile functions find a key's raw value, as FindValue finds it in the file.
+class ProfileLookup {
+public:
+    virtual ~ProfileLookup() = default;
+    virtual std::optional<std::string> FindValue(const std::string& section, const std::string& key) const = 0;
+};
+
 // The same reads without a pass over the file each: the sections' first blocks are found in one
 // pass on the first read, and a section's keys in one pass over its block on the first read of
 // it; each read after that looks at a few lines only. For a file read many times (a job list of
 // many plans, a disc-set file of a hundred discs). It holds the offsets of the keys of the
 // sections read, four bytes each, and no copy of an ANSI file, which must outlive it unchanged.
 // Not for use from more than one thread at a time.
-class ProfileIndex {
+class ProfileIndex : public ProfileLookup {
 public:
     explicit ProfileIndex(const std::string& fileBytes);
-    ~ProfileIndex();
+    ~ProfileIndex() override;
     ProfileIndex(const ProfileIndex&) = delete;
     ProfileIndex& operator=(const ProfileIndex&) = delete;
 
     // What FindValue gives for the file.
-    std::optional<std::string> FindValue(const std::string& section, const std::string& key) const;
+    std::optional<std::string> FindValue(const std::string& section, const std::string& key) const override;
 
 private:
     struct Block;
@@ -88,8 +95,8 @@ std::uint32_t GetString(const std::string* fileBytes, const char* section, const
 // default when the file, section or key is missing or the value is empty.
 std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue);
 // The same through an index of the file (null when the file is missing).
-std::uint32_t GetString(const ProfileIndex* file, const char* section, const char* key, const char* defaultValue,
+std::uint32_t GetString(const ProfileLookup* file, const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size);
-std::int32_t GetInt(const ProfileIndex* file, const char* section, const char* key, std::int32_t defaultValue);
+std::int32_t GetInt(const ProfileLookup* file, const char* section, const char* key, std::int32_t defaultValue);
 
 }  // namespace Sim::Ini

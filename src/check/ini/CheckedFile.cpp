@@ -43,7 +43,7 @@ bool Concerns(const Line& line, bool& afterDisable)
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
     : name(std::move(shownName)),
-      content(std::make_shared<const Sim::FileContent>(std::move(fileBytes))),
+      content(std::make_shared<Sim::FileContent>(std::move(fileBytes))),
       bytes(content->Bytes())
 {
     bool afterDisable = false;
@@ -57,6 +57,15 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
         lines.push_back(std::move(line));
         if (!index.Add(lines.back(), keep)) lines.pop_back();
     });
+    // The index reads as the profile functions read the file: the dry runs' machines read
+    // through it, without an index of their own.
+    content->UseIndex(&lookup_);
+}
+
+std::optional<std::string> CheckedFile::Lookup::FindValue(const std::string& section, const std::string& key) const
+{
+    const Line* line = index_.Key(section, key);
+    return line != nullptr ? std::optional<std::string>(line->value) : std::nullopt;
 }
 
 std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size)

@@ -17,19 +17,23 @@ namespace Sim {
 
 // A file's bytes, shared by every machine (and every disc) given the same file, with the index of
 // its profile reads, made on the first of them: a large job list read by many dry runs is held
-// and indexed once.
+// and indexed once. Whoever holds an index of the file already may give it instead.
 class FileContent {
 public:
     explicit FileContent(std::string bytes) : bytes_(std::move(bytes)) {}
     const std::string& Bytes() const { return bytes_; }
-    const Ini::ProfileIndex& Profile() const
+    const Ini::ProfileLookup& Profile() const
     {
+        if (given_ != nullptr) return *given_;
         if (!profile_) profile_ = std::make_unique<Ini::ProfileIndex>(bytes_);
         return *profile_;
     }
+    // An index that reads as FindValue reads these bytes, which must outlive the content's use.
+    void UseIndex(const Ini::ProfileLookup* index) { given_ = index; }
 
 private:
     const std::string bytes_;
+    const Ini::ProfileLookup* given_ = nullptr;
     mutable std::unique_ptr<Ini::ProfileIndex> profile_;
 };
 

@@ -28,7 +28,7 @@ const FileTree::Entry* ReadLookup(State& state, const std::string& path, const c
     return state.Lookup(path);
 }
 
-const Ini::ProfileIndex* IniText(State& state, const char* file, const char* function)
+const Ini::ProfileLookup* IniText(State& state, const char* file, const char* function)
 {
     if (file == nullptr) return nullptr;
     // A bare file name means one in the Windows folder.
