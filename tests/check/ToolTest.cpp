@@ -741,4 +741,31 @@ TEST_F(Tool, LocalesOfOneSectionGetItsPlanEach)
     EXPECT_EQ(plans[1]["steps"], plans[0]["steps"]);
 }
 
+// A host folder may be named with any byte, a line feed too: every report keeps each finding on
+// its one line and names the whole file there (the line feed as \x0a), and the error output of an
+// input that cannot be read is one line.
+TEST_F(Tool, ALineFeedInAHostNameIsShownEscapedOnItsLine)
+{
+    folder.Write("two\nlines\\path.ini", "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\r\nTime1=5\r\n");
+    folder.Write("two\nlines\\setup.exe");
+    for (const char* format : {"text", "msbuild"}) {
+        const ToolRun run = RunWith({"--format", format, "jobs", folder.At("two\nlines")});
+        ASSERT_EQ(run.code, 1) << run.out << run.err;
+        std::istringstream lines(run.out);
+        std::string line;
+        int findings = 0;
+        while (std::getline(lines, line)) {
+            EXPECT_NE(line.rfind("lines", 0), 0u) << format << ": a line begins inside the folder's name: " << line;
+            if (line.find("QC1") == std::string::npos) continue;
+            ++findings;
+            EXPECT_EQ(line.rfind(folder.At("two") + "\\x0alines", 0), 0u) << format << ": " << line;
+        }
+        EXPECT_GT(findings, 0) << run.out;
+    }
+    const ToolRun missing = RunWith({"jobs", folder.At("no\nsuch")});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
+    EXPECT_NE(missing.err.find("no\\x0asuch"), std::string::npos) << missing.err;
+}
+
 }  // namespace
