@@ -360,7 +360,8 @@ Report CheckDiscs(const Options& options)
     const HostEntry setFile = ResolveBelow(options.discs[0], Facts::DiscSetFile);
     std::unique_ptr<CheckedFile> file;
     // A folder of that name is no file to Windows either: the disc-set file is missing.
-    if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
+    // A FIFO or device there is refused as unreadable, never opened.
+    if (setFile.kind == HostKind::File || setFile.kind == HostKind::Other) file = ReadChecked(setFile.hostPath);
     Surroundings surroundings;
     if (!options.image.empty() || !options.sysprep.empty()) {
         const std::string& root = options.image.empty() ? options.sysprep : options.image;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,21 @@ TEST_F(RegScriptTool, TheModeFollowsThePathIniBesideTheQuenmarExeNamed)
     const ToolRun missing = RunWith({"jobs", "--image", folder.At("image"), "--exe", "C:\\other\\Quenmar.exe"});
     EXPECT_NE(missing.out.find("warning QC310"), std::string::npos) << missing.out;
     EXPECT_NE(missing.out.find("error QC309"), std::string::npos) << missing.out;
+}
+
+// A folder where a script should be: the finding and the plan both say it is a folder; a missing
+// script is missing in both.
+TEST_F(RegScriptTool, AFolderForAScriptIsAFolderInTheFindingAndThePlan)
+{
+    WriteImage(Halvine, Quenmar);
+    std::filesystem::remove(folder.At("image\\sysprep\\halvine.reg"));
+    folder.MakeFolder("image\\sysprep\\halvine.reg");
+    std::filesystem::remove(folder.At("image\\sysprep\\quenmar.reg"));
+    const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+    EXPECT_NE(run.out.find("warning QC301: c:\\sysprep\\halvine.reg is a folder"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("nothing is imported: c:\\sysprep\\halvine.reg is a folder"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("QC301: c:\\sysprep\\quenmar.reg is missing"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("nothing is imported: the file is missing"), std::string::npos) << run.out;
 }
 
 TEST_F(RegScriptTool, DiscsCheckTheScriptsOnlyWhenTold)

@@ -130,8 +130,10 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
     }
 }
 
-// A FIFO is never opened (reading one blocks until a writer comes); a folder that may not be read
-// stops the run with its name rather than turning into a missing program (QC107).
+// A FIFO is never opened (reading one blocks until a writer comes): as the file under check it
+// stops the run, named; a folder that may not be read stops the run with its name rather than
+// turning into a missing program (QC107), and so does a file that cannot be opened, with the
+// reason.
 TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
 {
     folder.MakeFolder("fifo");
@@ -139,8 +141,9 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
     folder.Write("disc\\bin\\Plinder.exe");
     folder.MakeFolder("disc\\bin\\OrvaneBrimvale");
     ASSERT_EQ(mkfifo(folder.At("disc\\bin\\Wexmoor.ini").c_str(), 0600), 0);
-    folder.Write("job\\path.ini", "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\tools\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
-    ASSERT_EQ(mkfifo(folder.At("job\\tools").c_str(), 0600), 0);
+    folder.Write("script\\path.ini", CleanList);
+    folder.Write("script\\setup.exe");
+    ASSERT_EQ(mkfifo(folder.At("script\\halvine.reg").c_str(), 0600), 0);
     struct Row {
         std::vector<std::string> arguments;
         std::string named;
@@ -148,17 +151,20 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
     std::vector<Row> rows = {
         {{"jobs", folder.At("fifo")}, "fifo/path.ini: a FIFO"},
         {{"discs", folder.At("disc")}, "bin/Wexmoor.ini: a FIFO"},
-        {{"jobs", folder.At("job")}, "job/tools: a FIFO"},
+        {{"jobs", folder.At("script")}, "script/halvine.reg: a FIFO"},
     };
     const bool root = geteuid() == 0;
     if (!root) {
         folder.Write("image\\sysprep\\path.ini", "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
         folder.Write("image\\Windows\\System32\\setup.exe");
         folder.Write("closed\\path.ini", CleanList);
+        folder.Write("locked\\path.ini", CleanList);
         ASSERT_EQ(chmod(folder.At("image\\Windows").c_str(), 0), 0);
         ASSERT_EQ(chmod(folder.At("closed").c_str(), 0), 0);
+        ASSERT_EQ(chmod(folder.At("locked\\path.ini").c_str(), 0), 0);
         rows.push_back({{"jobs", "--image", folder.At("image")}, "image/Windows: the folder cannot be read"});
         rows.push_back({{"jobs", folder.At("closed")}, "closed: the folder cannot be read"});
+        rows.push_back({{"jobs", folder.At("locked")}, "locked/path.ini: cannot be opened (Permission denied)"});
     }
     for (const Row& row : rows) {
         const ToolRun run = Run(row.arguments);
@@ -169,7 +175,49 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
     if (!root) {
         chmod(folder.At("image\\Windows").c_str(), 0755);
         chmod(folder.At("closed").c_str(), 0755);
+        chmod(folder.At("locked\\path.ini").c_str(), 0644);
     }
+}
+
+// What no Windows image holds, where a program is looked for, is a finding for that job, never
+// the end of the check: a FIFO, a device or a folder that is a FIFO on the way is no program
+// (QC107, saying what stands there), and so is a symbolic link that loops; the other jobs are
+// checked and planned. On a disc, a device where Plinder.exe stands is a file the disc lacks.
+TEST_F(Tool, AFifoOrDeviceWhereAProgramStandsIsAFindingForItsJob)
+{
+    WriteSysprep("[Path]\r\nNum=5\r\nPath1=C:\\sysprep\\fifo.exe\r\nTitle1=a\r\nTime1=5\r\n"
+                 "Path2=C:\\sysprep\\dev.exe\r\nTitle2=b\r\nTime2=5\r\nPath3=C:\\sysprep\\tools\\setup.exe\r\n"
+                 "Title3=c\r\nTime3=5\r\nPath4=C:\\sysprep\\loop.exe\r\nTitle4=d\r\nTime4=5\r\n"
+                 "Path5=C:\\sysprep\\setup.exe\r\nTitle5=e\r\nTime5=5\r\n");
+    folder.Write("sysprep\\setup.exe");
+    ASSERT_EQ(mkfifo(folder.At("sysprep\\fifo.exe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(folder.At("sysprep\\tools").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", folder.At("sysprep\\dev.exe"));
+    std::filesystem::create_symlink("loop.exe", folder.At("sysprep\\loop.exe"));
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    std::filesystem::create_symlink("/dev/null", folder.At("d1\\bin\\Plinder.exe"));
+    struct Row {
+        int line;
+        std::string says;  // "" for a job whose program is plainly not there
+    };
+    const Row rows[] = {{3, "(C:\\sysprep\\fifo.exe is a FIFO here, not a file)"},
+                        {6, "(C:\\sysprep\\dev.exe is a device here, not a file)"},
+                        {9, ""},
+                        {12, ""}};
+    const ToolRun run = Run({"jobs", folder.At("sysprep")});
+    ASSERT_EQ(run.code, 1) << run.err;
+    for (const Row& row : rows) {
+        const std::string at = ":" + std::to_string(row.line) + ": error QC107: ";
+        const std::size_t found = run.out.find(at);
+        ASSERT_NE(found, std::string::npos) << at << "\n" << run.out;
+        const std::string line = run.out.substr(found, run.out.find('\n', found) - found);
+        EXPECT_NE(line.find(row.says), std::string::npos) << line;
+    }
+    EXPECT_NE(run.out.find("5. C:\\sysprep\\setup.exe"), std::string::npos) << run.out;
+    const ToolRun discs = Run({"discs", folder.At("d1")});
+    EXPECT_EQ(discs.code, 1) << discs.err;
+    EXPECT_EQ(discs.err, "");
+    EXPECT_NE(discs.out.find("Plinder.exe"), std::string::npos) << discs.out;
 }
 
 TEST_F(Tool, TextFindingsFollowTheLinesOfTheFile)

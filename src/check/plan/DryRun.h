@@ -32,6 +32,7 @@ struct ScriptFile {
     // The same with only what it does to the Locale value's key and the keys above it (the one
     // part of the registry that the program reads), with the whole script's summary.
     std::shared_ptr<const Sim::RegScript::ReadOnce> forLocale;
+    bool folder = false;  // a folder stands there, which the registry editor cannot import
 };
 
 // What else on the machine the run meets besides the files under check: the registry scripts,

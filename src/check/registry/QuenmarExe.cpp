@@ -49,9 +49,9 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
         script.folder = image.SysprepHostPath();
         if (entry) script.kind = entry->kind;
-        ScriptFile file{windowsPath, script.shown, nullptr, nullptr};
+        ScriptFile file{windowsPath, script.shown, nullptr, nullptr, script.kind == HostKind::Folder};
         std::vector<Finding> found;
-        if (script.kind == HostKind::File) {
+        if (script.kind == HostKind::File || script.kind == HostKind::Other) {
             FileBytes bytes = ReadHostFile(entry->hostPath, MaxFileBytes);
             if (!bytes.ok) throw UnreadableInput{bytes.error};
             // Read once for the checks and every dry run; the bytes are not kept.
