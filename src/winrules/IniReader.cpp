@@ -175,16 +175,6 @@ std::vector<Line> Scan(const std::string& fileBytes)
     return lines;
 }
 
-void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take)
-{
-    std::string converted;
-    const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
-    ForEachLine(text, [&](int number, std::string_view rawLine) {
-        take(ReadLine(number, rawLine));
-        return true;
-    });
-}
-
 namespace {
 
 // What a byte is to FindValue's pass: a blank (line ends among them), the first character of a
@@ -262,6 +252,37 @@ private:
 };
 
 }  // namespace
+
+
+void Scan(const std::string& fileBytes, const std::function<bool(std::string_view text)>& wants,
+          const std::function<void(Line&&)>& take)
+{
+    std::string converted;
+    const std::string_view text = IsUtf16(fileBytes) ? std::string_view(converted = Decode(fileBytes))
+                                                     : std::string_view(fileBytes);
+    LineEnds ends(text);
+    const std::size_t size = text.size();
+    int number = 1;
+    for (std::size_t at = 0; at < size;) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++number;
+            ++at;
+        } else if (c == '\r') {
+            ++number;
+            at += at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
+        } else if (IsProfileBlank(c)) {
+            ++at;
+        } else {
+            // A line worth looking at: what went before it on its line is blanks, which reading
+            // trims anyway.
+            const std::size_t end = ends.From(at);
+            const std::string_view line = text.substr(at, end - at);
+            if (wants(line)) take(ReadLine(number, line));
+            at = end;
+        }
+    }
+}
 
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key)
 {

@@ -38,9 +38,12 @@ std::string Decode(const std::string& fileBytes);
 // The file's lines. Blanks around names and values are the ones Windows trims: space, tab, CR,
 // LF, \v, \f and ^Z (0x1A, the old end-of-file mark). A NUL byte ends the name or value it is in.
 std::vector<Line> Scan(const std::string& fileBytes);
-// The lines of Scan, each given to `take` as it is read, so that a reader that needs few of a
-// large file's lines holds only those.
-void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take);
+// The lines of Scan but the blank ones, each given to `take` as it is read, so that a reader
+// that needs few of a large file's lines holds only those: `wants` first sees the line's text
+// from its first character that is not a blank to its line end, and only a line it wants is read
+// and taken. The blank lines between are passed over in one quick pass, counted but not read.
+void Scan(const std::string& fileBytes, const std::function<bool(std::string_view text)>& wants,
+          const std::function<void(Line&&)>& take);
 
 // The raw value of key in section (trimmed, quotes still on); none when the section or key is
 // missing or the key's line has no '='. Only the first block of a section is searched and the

@@ -32,6 +32,38 @@ TEST(IniScan, ClassifiesEveryLineAsTheProfileFunctionsRead)
     EXPECT_EQ(lines[7].number, 8);
 }
 
+// The scan that hands lines over as it reads them gives the lines of the whole scan but the
+// blank ones, with the same numbers, whatever ends them and whatever blanks stand before them;
+// a line it is not wanted is not taken.
+TEST(IniScan, TheLinesTakenAreTheScansButTheBlankOnes)
+{
+    const std::string texts[] = {
+        "[ one ]\r\n k = \"v\" \r; c\rname3\n\n[two\n=x\n[a]b]",
+        "\r\n\r\n\t \x1A\v\f k=v\r\r\n\n\r;x\n \t",
+        std::string("a\0b=c\n\n\0\n[s]", 12),
+        "\xFF\xFE[\0s\0]\0\r\0\n\0\r\0\n\0k\0=\0v\0",
+        "",
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> expected;
+        for (const Sim::Ini::Line& line : Sim::Ini::Scan(text)) {
+            if (line.kind == LineKind::Blank) continue;
+            expected.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
+                               line.name + "] [" + line.value + "]");
+        }
+        std::vector<std::string> taken;
+        std::vector<std::string> keysOnly;
+        Sim::Ini::Scan(text, [](std::string_view) { return true; }, [&](Sim::Ini::Line&& line) {
+            taken.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
+                            line.name + "] [" + line.value + "]");
+        });
+        EXPECT_EQ(taken, expected) << text;
+        Sim::Ini::Scan(text, [](std::string_view line) { return line.find('=') != std::string_view::npos; },
+                       [&](Sim::Ini::Line&& line) { keysOnly.push_back(line.name); });
+        for (const std::string& name : keysOnly) EXPECT_NE(name, "one");
+    }
+}
+
 TEST(IniScan, AgreesWithFindValueOnWhatIsRead)
 {
     const std::string text = "[s]\nk=first\nk=second\n[s]\nj=later\n";

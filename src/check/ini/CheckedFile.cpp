@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Check {
@@ -39,6 +40,30 @@ bool Concerns(const Line& line, bool& afterDisable)
     return keep;
 }
 
+// Whether a line, its text from its first character that is not a blank, may be one that
+// Concerns keeps, told before the line is read: comments that name quenmar-check, sections, keys,
+// and after a disable comment any line. The others (most comments, lines without a key) are
+// never read, so millions of them cost one quick pass.
+bool MayConcern(std::string_view text, bool afterDisable)
+{
+    if (afterDisable) return true;
+    if (text[0] == ';') {
+        static constexpr std::string_view Name = "quenmar-check";
+        text = text.substr(0, text.find('\0'));
+        for (std::size_t at = text.find_first_of("qQ"); at != std::string_view::npos;
+             at = text.find_first_of("qQ", at + 1)) {
+            if (text.size() - at < Name.size()) return false;
+            bool same = true;
+            for (std::size_t i = 0; i < Name.size() && same; ++i) {
+                same = std::tolower(static_cast<unsigned char>(text[at + i])) == Name[i];
+            }
+            if (same) return true;
+        }
+        return false;
+    }
+    return text[0] == '[' || text.find('=') != std::string_view::npos;
+}
+
 }  // namespace
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
@@ -47,7 +72,8 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
       bytes(content->Bytes())
 {
     bool afterDisable = false;
-    Sim::Ini::Scan(bytes, [this, &afterDisable](Line&& line) {
+    const auto wants = [&afterDisable](std::string_view text) { return MayConcern(text, afterDisable); };
+    Sim::Ini::Scan(bytes, wants, [this, &afterDisable](Line&& line) {
         const bool disabled = afterDisable;
         if (!Concerns(line, afterDisable)) return;
         // A later repeat of a key is held only as far as a check reads it: QC116 names the first
