@@ -325,9 +325,12 @@ Report CheckJobs(const Options& options)
     std::vector<Finding> around;
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
+    // Only the JSON report shows the registry after the run; the other runs import only what
+    // the program reads of it.
+    surroundings.wholeRegistry = options.format == "json";
     Keep(report.findings, std::move(around), nullptr);
-    // The report shows the registry after the first plan's run; the later runs import only what
-    // the program reads of it. Locales that run the same section share one run, unless the first
+    // The JSON report shows the registry after the first plan's run; the later runs import only
+    // what the program reads of it. Locales that run the same section share one run, unless the first
     // script touches the Locale value's key, which makes the run's section its own.
     const bool scriptTouchesLocale = !surroundings.scripts.empty() && surroundings.scripts.front().forLocale &&
                                      !surroundings.scripts.front().forLocale->script.operations.empty();
@@ -373,6 +376,9 @@ Report CheckDiscs(const Options& options)
         report.scriptsChecked = true;
     }
     surroundings.beforeRun = options.beforeDryRun;
+    // Only the JSON report shows the registry after the run; the other runs import only what
+    // the program reads of it.
+    surroundings.wholeRegistry = options.format == "json";
     // The plan first: the findings about which disc's programs run are read from it.
     report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,

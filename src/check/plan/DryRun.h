@@ -47,8 +47,9 @@ struct Surroundings {
     bool regeditPresent = true;
     bool scriptsChecked = false;
     std::vector<ScriptFile> scripts;
-    // false: the plan needs no registry after the run (another plan shows it), only what the
-    // program reads: the scripts are imported as far as they touch the Locale value.
+    // false: the plan needs no registry after the run (no report shows it, or another plan's
+    // does), only what the program reads: the scripts are imported as far as they touch the
+    // Locale value.
     bool wholeRegistry = true;
 };
 
