@@ -152,3 +152,25 @@ TEST(IniScan, ValuesThroughTheIndexAreThoseOfTheProfileFunctions)
 }
 
 }  // namespace
+
+namespace {
+
+// Later repeats of a key are counted without being read, by the name the scan would read: a
+// blank before a NUL stays in the name, so "k \0x" is a key "k " and no repeat of "k".
+TEST(IniScan, RepeatsCountedUnreadAreThoseOfTheNameAsRead)
+{
+    std::string text = "[s]\nk=1\n";
+    for (int i = 0; i < 9; ++i) text += std::string("k \0x=2\n", 7);
+    for (int i = 0; i < 9; ++i) text += "K=3\n";
+    text += "k=4 ; a comment\n";
+    const Check::CheckedFile file("path.ini", text);
+    const Check::IniIndex::Section* section = file.index.Find("s");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->RepeatsOf("k"), 10u);
+    EXPECT_EQ(section->RepeatsOf("k "), 8u);
+    EXPECT_EQ(section->KeyNamed("K")->value, "1");
+    // The repeat with a comment in its value is held, for the check that reads it.
+    EXPECT_EQ(section->repeatKeys.back()->value, "4 ; a comment");
+}
+
+}  // namespace

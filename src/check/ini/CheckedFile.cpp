@@ -40,6 +40,9 @@ bool Concerns(const Line& line, bool& afterDisable)
     return keep;
 }
 
+// The blanks the profile functions trim around names: the C blanks and ^Z.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
+
 // Whether a line, its text from its first character that is not a blank, may be one that
 // Concerns keeps, told before the line is read: comments that name quenmar-check, sections, keys,
 // and after a disable comment any line. The others (most comments, lines without a key) are
@@ -72,7 +75,20 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
       bytes(content->Bytes())
 {
     bool afterDisable = false;
-    const auto wants = [&afterDisable](std::string_view text) { return MayConcern(text, afterDisable); };
+    const auto wants = [this, &afterDisable](std::string_view text) {
+        if (!MayConcern(text, afterDisable)) return false;
+        if (afterDisable || text[0] == '[' || text[0] == ';') return true;
+        // A key line. A later repeat of a name that is only counted is counted here, unread, unless
+        // a check reads it for the ';' in its value: 8 million repeats of a key cost one pass.
+        const std::size_t equals = text.find('=');
+        std::string_view value = text.substr(equals + 1);
+        if (value.substr(0, value.find('\0')).find(';') != std::string_view::npos) return true;
+        // Trimmed first, then cut at a NUL, as the scan reads a name.
+        std::string_view name = text.substr(0, equals);
+        while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+        name = name.substr(0, name.find('\0'));
+        return !index.CountRepeat(name);
+    };
     Sim::Ini::Scan(bytes, wants, [this, &afterDisable](Line&& line) {
         const bool disabled = afterDisable;
         if (!Concerns(line, afterDisable)) return;
