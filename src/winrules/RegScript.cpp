@@ -1,6 +1,7 @@
 // A registry script read as the registry editor reads it.
 #include "RegScript.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ struct Lines {
 Lines SplitLines(std::string_view text)
 {
     Lines result;
+    // As many lines as line ends, or fewer (a CRLF is one): counted first, so that the list of a
+    // large script is made once.
+    result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = start;
@@ -85,6 +89,14 @@ Quoted ReadQuoted(std::string_view text)
 {
     Quoted quoted;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The text up to the next quote or backslash is taken whole.
+        const std::size_t special = text.find_first_of("\"\\", i);
+        const std::size_t plain = (special == std::string_view::npos ? text.size() : special) - i;
+        if (plain > 0) {
+            quoted.text.append(text.data() + i, plain);
+            i += plain;
+            if (i == text.size()) break;
+        }
         const char c = text[i];
         if (c == '"') {
             quoted.ok = true;
@@ -485,6 +497,13 @@ Script Read(const std::string& fileBytes)
         script.refusal = Refusal(fileBytes, header);
         return script;
     }
+    // An operation for each key or value line at most: the list is made once.
+    std::size_t lineOperations = 0;
+    for (const std::string_view line : lines.lines) {
+        const std::string_view text = SkipBlanks(line);
+        if (!text.empty() && (text[0] == '[' || text[0] == '"' || text[0] == '@')) ++lineOperations;
+    }
+    script.operations.reserve(script.format == Format::Win31 ? lines.lines.size() : lineOperations);
     Reader(script, lines.lines).ReadAll();
     return script;
 }

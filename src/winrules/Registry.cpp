@@ -20,8 +20,19 @@ const char* RootKeyName(RegistryRootKey root) { return RootNames[Index(root)]; }
 
 std::optional<RegistryRootKey> RootKeyNamed(const std::string& name)
 {
+    // Compared in place: every key line of a large script names its root.
+    const auto same = [&name](const char* root) {
+        std::size_t i = 0;
+        for (; root[i] != '\0'; ++i) {
+            if (i == name.size()) return false;
+            char c = name[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != root[i]) return false;
+        }
+        return i == name.size();
+    };
     for (std::size_t i = 0; i < sizeof RootNames / sizeof RootNames[0]; ++i) {
-        if (SameName(name, RootNames[i])) return static_cast<RegistryRootKey>(i);
+        if (same(RootNames[i])) return static_cast<RegistryRootKey>(i);
     }
     return std::nullopt;
 }
