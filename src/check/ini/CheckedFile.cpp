@@ -51,20 +51,26 @@ bool MayConcern(std::string_view text, bool afterDisable)
 {
     if (afterDisable) return true;
     if (text[0] == ';') {
+        // One pass, up to a NUL (which ends the comment as it is read): most comments are short,
+        // and a call for each of millions of them would cost more than they do.
         static constexpr std::string_view Name = "quenmar-check";
-        text = text.substr(0, text.find('\0'));
-        for (std::size_t at = text.find_first_of("qQ"); at != std::string_view::npos;
-             at = text.find_first_of("qQ", at + 1)) {
+        for (std::size_t at = 1; at < text.size() && text[at] != '\0'; ++at) {
+            if (text[at] != 'q' && text[at] != 'Q') continue;
             if (text.size() - at < Name.size()) return false;
             bool same = true;
-            for (std::size_t i = 0; i < Name.size() && same; ++i) {
+            for (std::size_t i = 1; i < Name.size() && same; ++i) {
                 same = std::tolower(static_cast<unsigned char>(text[at + i])) == Name[i];
             }
             if (same) return true;
         }
         return false;
     }
-    return text[0] == '[' || text.find('=') != std::string_view::npos;
+    if (text[0] == '[') return true;
+    if (text.size() > 32) return text.find('=') != std::string_view::npos;
+    for (char c : text) {
+        if (c == '=') return true;
+    }
+    return false;
 }
 
 }  // namespace
