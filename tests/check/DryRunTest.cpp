@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DryRun.h"
+#include "RegScriptChecks.h"
 #include "SimFixture.h"
 #include "TempFolder.h"
 
@@ -144,7 +145,15 @@ TEST_P(JobDryRun, GivesThePlan)
     Check::Surroundings around;
     if (GetParam().firstScript != nullptr) {
         around.scriptsChecked = true;
-        around.scripts.push_back({"c:\\sysprep\\halvine.reg", "halvine.reg", std::string(GetParam().firstScript)});
+        auto read = std::make_shared<Sim::RegScript::ReadOnce>();
+        read->script = Sim::RegScript::Read(GetParam().firstScript);
+        read->summary = Sim::RegScript::Summarize(read->script);
+        Check::ScriptFile script;
+        script.windowsPath = "c:\\sysprep\\halvine.reg";
+        script.shown = "halvine.reg";
+        script.forLocale = Check::ForLocale(*read);
+        script.read = std::move(read);
+        around.scripts.push_back(std::move(script));
     }
     const Check::JobPlan plan =
         Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), GetParam().locale, around);

@@ -20,11 +20,13 @@ constexpr char FirstDrive = 'D';
 
 // Disc `number` of the set as the machine gets it: its host folder behind a medium that knows
 // which disc it is. The core's own lookups decide what is read of it; every file there runs as a
-// program that ends at once.
-Sim::Medium DiscOf(const std::string& folder, int number)
+// program that ends at once. Disc 1's disc-set file is the one checked (`setFile`), whose bytes
+// and index the medium shares rather than reading the file again.
+Sim::Medium DiscOf(const std::string& folder, int number, const CheckedFile* setFile)
 {
     Sim::Medium medium;
     medium.IsDisc(number).From(std::make_shared<HostFolderSource>(folder), Sim::Program::EndsAfter(0));
+    if (number == 1 && setFile != nullptr) medium.files.AddFile(Facts::DiscSetFile, setFile->content);
     return medium;
 }
 
@@ -119,7 +121,9 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     // One medium per disc, whose copies share what the host said of it: a disc put in again is
     // not looked at afresh.
     std::vector<Sim::Medium> media;
-    for (std::size_t d = 0; d < discs.size(); ++d) media.push_back(DiscOf(discs[d], static_cast<int>(d) + 1));
+    for (std::size_t d = 0; d < discs.size(); ++d) {
+        media.push_back(DiscOf(discs[d], static_cast<int>(d) + 1, discSetFile));
+    }
     const auto loaded = [&](int disc) { return media[static_cast<std::size_t>(disc) - 1]; };
 
     Sim::Machine machine;
@@ -178,7 +182,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         plan.sources.push_back(source);
     }
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.jobMode) {
         plan.steps.clear();
         plan.problem = Sim::JoinPath(Sim::FolderOf(machine.ModulePath()), Facts::ModeFile) +

@@ -14,6 +14,8 @@ Sim::SourceKind KindOf(const HostEntry& entry)
     switch (entry.kind) {
     case HostKind::Folder: return Sim::SourceKind::Folder;
     case HostKind::File: return Sim::SourceKind::File;
+    // A FIFO, socket or device: no file to Windows, and never opened.
+    case HostKind::Other:
     case HostKind::Missing: break;
     }
     return Sim::SourceKind::Missing;

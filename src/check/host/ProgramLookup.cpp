@@ -13,6 +13,7 @@ std::optional<Sim::FileKind> ProgramSearchKind(const HostImage& image, const std
     // Any file counts as a program: whether its bytes are one is not looked into.
     if (entry->kind == HostKind::File) return Sim::FileKind::Program;
     if (entry->kind == HostKind::Folder) return Sim::FileKind::Folder;
+    // Missing, or something that is no file (a FIFO or a device), which starts no program.
     return Sim::FileKind::Missing;
 }
 
@@ -20,9 +21,18 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
 {
     ProgramOnHost result;
     const auto kindOf = [&](const std::string& path) {
-        const std::optional<Sim::FileKind> found = ProgramSearchKind(image, path);
-        if (!found) result.checked = false;
-        const Sim::FileKind kind = found.value_or(Sim::FileKind::Missing);
+        Sim::FileKind kind = Sim::FileKind::Missing;
+        if (const std::optional<HostEntry> entry = image.Look(path)) {
+            // Any file counts as a program: whether its bytes are one is not looked into.
+            if (entry->kind == HostKind::File) kind = Sim::FileKind::Program;
+            else if (entry->kind == HostKind::Folder) kind = Sim::FileKind::Folder;
+            else if (entry->kind == HostKind::Other && result.notAFile.empty()) {
+                result.notAFile = path;
+                result.notAFileIs = entry->what;
+            }
+        } else {
+            result.checked = false;
+        }
         result.tried.emplace_back(path, kind);
         return kind;
     };
@@ -54,7 +64,5 @@ std::string InCurrentFolder(const std::string& path)
     if (!split) return path;
     return std::string(1, split->drive) + ":\\" + split->below;
 }
-
-
 
 }  // namespace Check

@@ -38,7 +38,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
 
     Sim::Machine machine;
     // The job list is also the Path.ini beside C:\sysprep\Quenmar.exe that selects this mode.
-    machine.AddFile(JobListFile, jobList.bytes);
+    machine.AddFile(JobListFile, jobList.content);
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     // Everything else on C: is the image's, as the core's own lookups find it: every program there
     // ends at once and opens no installer window, the watch's worst case. What lies outside the
@@ -113,7 +113,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     }
     closeWatch();
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.discMode) {
         plan.steps.clear();
         plan.problem = "no Path.ini beside " + machine.ModulePath() +

@@ -39,6 +39,11 @@ void FileTree::AddFolder(const std::string& path)
 
 void FileTree::AddFile(const std::string& path, std::string content)
 {
+    AddFile(path, std::make_shared<const FileContent>(std::move(content)));
+}
+
+void FileTree::AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
+{
     Entry& entry = Put(path);
     entry = Entry();
     entry.content = std::move(content);
@@ -49,6 +54,13 @@ void FileTree::AddProgram(const std::string& path, Program program)
     Entry& entry = Put(path);
     entry = Entry();
     entry.program = std::move(program);
+}
+
+void FileTree::AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script)
+{
+    Entry& entry = Put(path);
+    entry = Entry();
+    entry.regScript = std::move(script);
 }
 
 bool FileTree::Remove(const std::string& path)
@@ -119,17 +131,17 @@ const FileTree::Entry* FileTree::Find(const std::string& path) const
     return Asked(key, below);
 }
 
-const std::string* FileTree::Content(const std::string& path) const
+const FileContent* FileTree::Content(const std::string& path) const
 {
     const Entry* entry = Find(path);
     if (entry == nullptr || entry->folder) return nullptr;
     if (entry->unread) {
         // Only a source's entries are unread, and they live in the shared record of what it said.
         Entry& kept = *mounted_->said.at(KeyOf(path));
-        kept.content = mounted_->source->Read(BelowRoot(path));
+        kept.content = std::make_shared<const FileContent>(mounted_->source->Read(BelowRoot(path)));
         kept.unread = false;
     }
-    return &entry->content;
+    return entry->content.get();
 }
 
 bool FileTree::Unknown(const std::string& path) const

@@ -28,12 +28,17 @@ const FileTree::Entry* ReadLookup(State& state, const std::string& path, const c
     return state.Lookup(path);
 }
 
-const std::string* IniText(State& state, const char* file, const char* function)
+const Ini::ProfileLookup* IniText(State& state, const char* file, const char* function)
 {
     if (file == nullptr) return nullptr;
     const std::string path = Ini::ProfilePath(file);
     const FileTree::Entry* entry = ReadLookup(state, path, function);
-    return entry != nullptr && !entry->folder ? state.FileContent(path) : nullptr;
+    if (entry == nullptr || entry->folder) return nullptr;
+    // A program or a script read already holds no bytes: to the profile functions it is empty.
+    // A file of a source is read from it the first time.
+    static const FileContent Empty{std::string()};
+    const FileContent* content = state.ContentOf(path);
+    return content != nullptr ? &content->Profile() : &Empty.Profile();
 }
 
 }  // namespace

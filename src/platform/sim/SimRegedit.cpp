@@ -21,12 +21,21 @@ void State::RunRegistryEditor(const std::string& commandLine)
     for (const std::string& file : command.files) {
         Machine::RegistryImport import;
         import.file = file;
-        if (const std::string* content = FileContent(file)) {
+        const FileTree::Entry* entry = Lookup(file);
+        if (entry != nullptr && !entry->folder) {
             import.found = true;
-            const RegScript::Script script = RegScript::Read(*content);
-            import.format = script.format;
-            import.summary = RegScript::Summarize(script);
-            RegScript::Apply(script, registry);
+            if (entry->regScript) {
+                import.format = entry->regScript->script.format;
+                import.summary = entry->regScript->summary;
+                RegScript::Apply(entry->regScript->script, registry);
+            } else {
+                // A file of a source is read from it the first time.
+                const FileContent* content = ContentOf(file);
+                const RegScript::Script script = RegScript::Read(content != nullptr ? content->Bytes() : std::string());
+                import.format = script.format;
+                import.summary = RegScript::Summarize(script);
+                RegScript::Apply(script, registry);
+            }
         }
         registryImports.push_back(import);
     }

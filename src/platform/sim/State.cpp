@@ -81,7 +81,7 @@ const FileTree::Entry* State::Lookup(const std::string& path) const
     return volume != nullptr ? volume->Find(split->below) : nullptr;
 }
 
-const std::string* State::FileContent(const std::string& path) const
+const FileContent* State::ContentOf(const std::string& path) const
 {
     if (!FitsAnsiPath(path)) return nullptr;
     const auto split = SplitPath(path, CurrentFolder());

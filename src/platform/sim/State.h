@@ -162,7 +162,7 @@ struct State {
     FileKind KindOf(const std::string& path) const;
     // The bytes of the file at a path, read from its volume's source the first time; null when it
     // is missing, a folder, or its drive cannot be read now.
-    const std::string* FileContent(const std::string& path) const;
+    const FileContent* ContentOf(const std::string& path) const;
     // Whether the machine cannot tell what stands at a path: its volume's source holds no answer,
     // or the path lies on a drive the machine lacks while such drives count as not told.
     bool Unknown(const std::string& path) const;
