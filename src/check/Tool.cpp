@@ -325,7 +325,12 @@ Report CheckJobs(const Options& options)
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
     Keep(report.findings, std::move(around), nullptr);
-    for (const std::string& locale : PlanLocales(*file, options.locales)) {
+    const std::vector<std::string> locales = PlanLocales(*file, options.locales);
+    // The disc recovery mode never reads the Locale value: no race about it.
+    if (surroundings.pathIniBesideExe && !surroundings.scripts.empty()) {
+        Keep(report.findings, CheckLocaleRace(surroundings.scripts.front(), *file, locales), nullptr);
+    }
+    for (const std::string& locale : locales) {
         report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
     }
     report.scriptsChecked = true;

@@ -16,11 +16,21 @@
 
 namespace {
 
+// Two languages, each its own section.
+constexpr char TwoLanguages[] =
+    "[OS_Language_Tag]\r\n0409=ENG\r\n0407=GER\r\n[ENGPath]\r\nNum=1\r\nPath1=e.exe\r\n[GERPath]\r\nNum=1\r\nPath1=g.exe\r\n";
+
 struct ScriptCase : TableRow {
     std::string script;
     bool first;  // halvine.reg, started before the mode
     std::vector<std::string> expected;  // "CODE:line", sorted
+    // For the first script: the job list whose sections the Locale picks, and the locales planned.
+    const char* jobList = TwoLanguages;
+    std::vector<std::string> locales = {"0409", "0407", "0809"};
 };
+
+constexpr char SetsLocale0407[] =
+    "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n";
 
 const ScriptCase ScriptCases[] = {
     {"Clean", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"C:\\\\sysprep\"\r\n", true, {}},
@@ -28,6 +38,7 @@ const ScriptCase ScriptCases[] = {
     {"WrongHeader", "REGEDIT5\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n", false, {"QC302:1"}},
     {"Utf16WithoutItsMark", std::string("R\0E\0G\0E\0D\0I\0T\0" "4\0", 16), false, {"QC302:0"}},
     {"AbbreviatedRoot", "REGEDIT4\r\n[HKLM\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false, {"QC303:2"}},
+    // 5
     {"UnknownRootAndUnclosedBracket", "REGEDIT4\r\n[HKEY_LOCAL\\x]\r\n[HKEY_CURRENT_USER\\y\r\n", false,
      {"QC303:2", "QC303:3"}},
     {"MalformedValues",
@@ -35,16 +46,38 @@ const ScriptCase ScriptCases[] = {
      {"QC304:3", "QC304:4", "QC304:5"}},
     {"UndoubledBackslash", "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=\"C:\\sysprep\"\r\n", false, {"QC305:3"}},
     {"ValueBeforeAnyKey", "REGEDIT4\r\n\"a\"=\"1\"\r\n[HKEY_CURRENT_USER\\y]\r\n", false, {"QC306:2"}},
-    {"LocaleInTheFirstScript",
-     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", true,
-     {"QC307:3"}},
-    {"LocaleKeyDeletedInTheFirstScript", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {"QC307:2"}},
-    {"LocaleInTheLastScriptIsNoRace",
-     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", false, {}},
+    {"LocaleInTheFirstScript", SetsLocale0407, true, {"QC307:3"}},
+    // 10
+    // A deleted value reads as the default 0409: the race matters to a 0407 machine only.
+    {"LocaleKeyDeletedInTheFirstScript", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {"QC307:2"},
+     TwoLanguages, {"0407"}},
+    {"LocaleDeletedWhereOnlyTheDefaultIsPlanned", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {},
+     TwoLanguages, {"0409"}},
+    {"LocaleInTheLastScriptIsNoRace", SetsLocale0407, false, {}},
     {"CurrentUsersLocaleIsNotTheOneQuenmarReads",
      "REGEDIT4\r\n[HKEY_CURRENT_USER\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", true, {}},
+    // Every locale runs [Path]: whichever value Quenmar reads, the same jobs run.
+    {"OneSectionListWithALocaleScript", SetsLocale0407, true, {}, "[Path]\r\nNum=1\r\nPath1=a.exe\r\n"},
+    // 15
+    {"TagsThatAllNameOneSection", SetsLocale0407, true, {},
+     "[OS_Language_Tag]\r\n0409=ENG\r\n0407=ENG\r\n[ENGPath]\r\nNum=1\r\nPath1=a.exe\r\n", {"0409", "0407"}},
+    // A value longer than the 32 bytes Quenmar reads it into cannot be read: 0409 is taken.
+    {"LocaleTooLongReadsAsTheDefault",
+     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n"
+     "\"Locale\"=\"00000407000000000000000000000000000\"\r\n",
+     true, {}, TwoLanguages, {"0409"}},
     // The Windows tests show a last line without its line end read like any other.
     {"LastLineWithoutLineEnd", "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=\"1\"", false, {}},
+    // A delete-and-recreate block whose recreating key line was forgotten.
+    {"ValueUnderADeletedKey", "REGEDIT4\r\n[-HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false,
+     {"QC311:3"}},
+    {"ValueUnderADeletedKeyMadeAnew",
+     "REGEDIT4\r\n[-HKEY_CURRENT_USER\\Software\\Demo]\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false,
+     {}},
+    // 20
+    // An empty script imports nothing, as a missing one: the same warning.
+    {"EmptyScript", "", false, {"QC301:0"}},
+    {"BlankLinesOnly", "\r\n \r\n", true, {"QC301:0"}},
 };
 
 class RegScriptChecks : public ::testing::TestWithParam<ScriptCase> {};
@@ -57,7 +90,13 @@ TEST_P(RegScriptChecks, ReportTheCodesAndLines)
     script.shown = "sysprep/x.reg";
     script.kind = Check::HostKind::File;
     script.bytes = c.script;
-    EXPECT_EQ(CodesAndLines(Check::CheckRegistryScript(script, c.first)), c.expected);
+    std::vector<Check::Finding> findings = Check::CheckRegistryScript(script);
+    if (c.first) {
+        const Check::CheckedFile jobList("path.ini", c.jobList);
+        const Check::ScriptFile file{script.windowsPath, script.shown, c.script};
+        for (Check::Finding& finding : Check::CheckLocaleRace(file, jobList, c.locales)) findings.push_back(finding);
+    }
+    EXPECT_EQ(CodesAndLines(findings), c.expected);
 }
 
 INSTANTIATE_TABLE(Rows, RegScriptChecks, ScriptCases);
@@ -69,12 +108,12 @@ TEST(RegScriptChecksDetail, MissingAndFolderAreQC301)
     script.shown = "sysprep/halvine.reg";
     script.folder = "sysprep";
     // A missing script stands at the folder that exists; a folder of its name at that folder.
-    const std::vector<Check::Finding> missing = Check::CheckRegistryScript(script, true);
+    const std::vector<Check::Finding> missing = Check::CheckRegistryScript(script);
     EXPECT_EQ(CodesAndLines(missing), std::vector<std::string>{"QC301:0"});
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].file, "sysprep");
     script.kind = Check::HostKind::Folder;
-    const std::vector<Check::Finding> folder = Check::CheckRegistryScript(script, true);
+    const std::vector<Check::Finding> folder = Check::CheckRegistryScript(script);
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_NE(folder[0].message.find("is a folder"), std::string::npos);
     EXPECT_EQ(folder[0].file, "sysprep/halvine.reg");

@@ -193,16 +193,31 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::vector<std
         const int at = line != nullptr ? line->number : countAt;
         const std::string& setup = set.setups[k - 1];
         const bool haveDisc = k <= static_cast<int>(discs.size());
-        if (setup.empty()) {
-            if (const int other = TakenFor(plan, k)) {
+        // The search looks for a file, not for a disc: the disc before, still in the drive, that
+        // carries the file disc k is looked for by is taken for disc k, whichever program that is.
+        if (const int other = TakenFor(plan, k)) {
+            const std::string n = std::to_string(k);
+            const std::string before = std::to_string(other);
+            if (setup.empty()) {
                 add("QC210", file->name, countAt,
-                    "disc " + std::to_string(k) + " runs the default chain, but disc " + std::to_string(other) +
-                        ", still in the drive, carries " + ChainDiscFile() + " too: Quenmar runs disc " +
-                        std::to_string(other) + "'s programs again and never asks for disc " + std::to_string(k),
-                    "give disc " + std::to_string(k) + " its own setup with " + key);
-                // Quenmar never looks at disc k: nothing it lacks is missed.
-                continue;
+                    "disc " + n + " runs the default chain, but disc " + before + ", still in the drive, carries " +
+                        ChainDiscFile() + " too: Quenmar runs disc " + before + "'s programs again and never asks "
+                        "for disc " + n,
+                    "give disc " + n + " its own setup with " + key + ", on a path that disc " + before +
+                        " does not carry");
+            } else {
+                add("QC210", file->name, at,
+                    "disc " + n + "'s setup " + setup + " (" + key + ") is on disc " + before +
+                        " too, which is still in the drive: Quenmar runs disc " + before + "'s " + setup +
+                        " again and never asks for disc " + n,
+                    "put disc " + n + "'s setup on a path that disc " + before + " does not carry (" +
+                        Sim::JoinPath("disc" + n, setup.substr(setup.find_last_of("\\/") + 1)) + ") and name it in " +
+                        key);
             }
+            // Quenmar never looks at disc k: nothing it lacks is missed.
+            continue;
+        }
+        if (setup.empty()) {
             if (!haveDisc) continue;
             // Each program of the chain once: the first finds the disc, a later one that is missing
             // ends the chain with its error box after the steps before it.

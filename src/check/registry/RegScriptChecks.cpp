@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "ProgramFacts.h"
 #include "RegScript.h"
+#include "TagChecks.h"
 
 namespace Check {
 
@@ -20,6 +21,7 @@ using Sim::RegScript::Problem;
 // More findings of one code in one script than this are summed up in one more: a script of 32 MiB
 // that is all mistakes gives a report that can still be read.
 constexpr int MaxFindingsPerCode = 50;
+constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
 
 std::string ScriptOf(const char* command) { return std::string(command).substr(std::string(command).rfind(' ') + 1); }
 
@@ -41,14 +43,96 @@ bool TouchesLocale(const Operation& operation)
     return false;
 }
 
+std::string RootAndPath(const Operation& operation)
+{
+    const std::string root = Sim::RootKeyName(operation.root);
+    return operation.path.empty() ? root : root + "\\" + operation.path;
+}
+
+// The key line that a value line at `line` stands under, when that line deletes its key
+// ([-key]); null when the last key line before it opens a key or is one regedit does not open.
+const Operation* DeletingKeyLineBefore(const Sim::RegScript::Script& read, int line)
+{
+    const Operation* last = nullptr;
+    for (const Operation& operation : read.operations) {
+        const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
+        if (keyLine && operation.line < line && (last == nullptr || operation.line > last->line)) last = &operation;
+    }
+    for (const Sim::RegScript::Note& note : read.notes) {
+        if (note.problem == Problem::KeyNotOpened && note.line < line && (last == nullptr || note.line > last->line)) {
+            return nullptr;
+        }
+    }
+    return last != nullptr && last->kind == Operation::Kind::DeleteKey ? last : nullptr;
+}
+
+// The locale key Quenmar takes from the Locale value once this operation has run: characters 5
+// to 8 of a value that fits its buffer, or its default when the value cannot be read (deleted,
+// or too long for the 32 bytes it reads into: RegQueryValueExA then fails with ERROR_MORE_DATA).
+std::string LocaleKeyAfter(const Operation& operation)
+{
+    if (operation.kind != Operation::Kind::SetValue) return Facts::DefaultLocaleKey;
+    const std::vector<std::uint8_t>& data = operation.value.data;
+    if (data.size() > LocaleReadBuffer) return Facts::DefaultLocaleKey;
+    std::string text;
+    for (std::uint8_t byte : data) {
+        if (byte == 0) break;
+        text += static_cast<char>(byte);
+    }
+    return text.size() > Facts::LocaleKeyLength ? text.substr(Facts::LocaleKeyLength, Facts::LocaleKeyLength) : "";
+}
+
+// The locale key of a Locale value as planned for: 4 hex digits, or the last 4 of 8.
+std::string KeyOfPlanned(const std::string& locale)
+{
+    return locale.size() > Facts::LocaleKeyLength ? locale.substr(Facts::LocaleKeyLength, Facts::LocaleKeyLength) : locale;
+}
+
 }  // namespace
+
+std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile& jobList,
+                                     const std::vector<std::string>& locales)
+{
+    std::vector<Finding> findings;
+    if (!first.bytes) return findings;
+    const Sim::RegScript::Script read = Sim::RegScript::Read(*first.bytes);
+    for (const Operation& operation : read.operations) {
+        if (!TouchesLocale(operation)) continue;
+        const std::string newKey = LocaleKeyAfter(operation);
+        const std::string newSection = SectionForLocale(jobList, newKey).section;
+        // Only where the value before the import and the value after it pick different sections
+        // can the race change what runs.
+        std::vector<std::string> others;
+        for (const std::string& locale : locales) {
+            const std::string section = SectionForLocale(jobList, KeyOfPlanned(locale)).section;
+            if (!Sim::SameName(section, newSection)) others.push_back(locale + " [" + section + "]");
+        }
+        if (others.empty()) continue;
+        std::string before;
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            before += (i == 0 ? "" : i + 1 == others.size() ? " or " : ", ") + others[i];
+        }
+        const std::string what = operation.kind == Operation::Kind::SetValue
+                                     ? "sets the Locale value to one whose key " + Quoted(newKey) + " picks [" +
+                                           newSection + "]"
+                                     : "deletes the Locale value, which Quenmar then reads as " +
+                                           std::string(Facts::DefaultLocaleKey) + ", picking [" + newSection + "]";
+        findings.push_back(MakeFinding(
+            "QC307", first.shown, operation.line,
+            "this " + what + "; Quenmar reads the value right after it starts this script, without waiting for it, "
+                "so a machine whose Locale was " + before + " may run either section: the plans show the sections of "
+                "the values before the import",
+            "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last"));
+    }
+    return findings;
+}
 
 std::vector<std::string> RegistryScriptPaths()
 {
     return {ScriptOf(Facts::FirstRegistryCommand), ScriptOf(Facts::LastRegistryCommand)};
 }
 
-std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
 {
     std::vector<Finding> findings;
     if (script.kind != HostKind::File) {
@@ -57,6 +141,14 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
         findings.push_back(MakeFinding("QC301", missing ? script.folder : script.shown, 0,
                                        script.windowsPath + what + ": regedit /s shows nothing and nothing is imported",
                                        "put the registry script there, or leave it out on purpose"));
+        return findings;
+    }
+    // An empty script imports nothing, as a missing one does, and is as likely left so on purpose:
+    // the same warning. A script with lines that regedit refuses lost what someone wrote: QC302.
+    if (script.bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+        findings.push_back(MakeFinding("QC301", script.shown, 0,
+                                       script.windowsPath + " is empty: regedit /s shows nothing and nothing is imported",
+                                       "put the registry script's lines there, or leave it out on purpose"));
         return findings;
     }
     const Sim::RegScript::Script read = Sim::RegScript::Read(script.bytes);
@@ -98,15 +190,15 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
         case Problem::LineNotRead: break;
         }
     }
-    if (first) {
-        for (const Operation& operation : read.operations) {
-            if (!TouchesLocale(operation)) continue;
-            add("QC307", operation.line,
-                "this changes the Locale value under HKEY_USERS\\" + std::string(Facts::LocaleKeyPath) +
-                    ", which Quenmar reads right after it starts this script without waiting for it: the job list "
-                    "may be chosen by the old value or by the new one",
-                "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
-        }
+    for (const Sim::RegScript::Note& note : read.notes) {
+        if (note.problem != Problem::ValueUnderSkippedKey) continue;
+        const Operation* deleted = DeletingKeyLineBefore(read, note.line);
+        if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
+        add("QC311", note.line,
+            "this value stands under the line [-" + RootAndPath(*deleted) + "] (line " + std::to_string(deleted->line) +
+                "), which deletes that key: regedit skips the value, and the key stays deleted",
+            "to delete the key and make it anew, put the line [" + RootAndPath(*deleted) +
+                "] after the [-...] line and the values under it");
     }
     for (const auto& [code, count] : counts) {
         if (count <= MaxFindingsPerCode) continue;
@@ -119,19 +211,28 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
 }
 
 std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
-                                     HostKind pathIniKind)
+                                     bool pathIniBeside, bool jobsChecked)
 {
     std::vector<Finding> findings;
     if (exeKind != HostKind::File) {
         findings.push_back(MakeFinding("QC310", shown, 0, exePath + " is not in the image",
                                        "give --exe the Windows path where the image holds Quenmar.exe"));
     }
-    if (pathIniKind == HostKind::Missing) {
-        const std::string beside = Sim::JoinPath(Sim::FolderOf(exePath), Facts::ModeFile);
+    // The mode is chosen by the Path.ini beside the executable, not by what was checked: a check
+    // of the other mode's files checks files Quenmar never reads.
+    const std::string beside = Sim::JoinPath(Sim::FolderOf(exePath), Facts::ModeFile);
+    if (jobsChecked && !pathIniBeside) {
         findings.push_back(MakeFinding("QC309", shown, 0,
                                        "no " + beside + ": Quenmar.exe at " + exePath +
                                            " runs the disc recovery mode and never reads the job list",
-                                       "put a file Path.ini (any content) beside Quenmar.exe"));
+                                       "put a file Path.ini (any content) beside Quenmar.exe, or give --exe where "
+                                       "Quenmar.exe lies"));
+    } else if (!jobsChecked && pathIniBeside) {
+        findings.push_back(MakeFinding("QC309", shown, 0,
+                                       beside + " stands beside Quenmar.exe at " + exePath +
+                                           ": it runs the job-list mode and never asks for a disc",
+                                       "run Quenmar.exe for the discs from a folder without Path.ini (the job "
+                                       "list's path.ini in C:\\sysprep counts as one), or give --exe where it lies"));
     }
     return findings;
 }
@@ -142,7 +243,6 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
     Surroundings around;
     around.scriptsChecked = true;
     around.exePath = exePath;
-    bool first = true;
     for (const std::string& windowsPath : RegistryScriptPaths()) {
         ScriptOnHost script;
         script.windowsPath = windowsPath;
@@ -160,10 +260,9 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
             script.bytes = std::move(bytes.bytes);
             file.bytes = script.bytes;
         }
-        std::vector<Finding> found = CheckRegistryScript(script, first);
+        std::vector<Finding> found = CheckRegistryScript(script);
         findings.insert(findings.end(), found.begin(), found.end());
         around.scripts.push_back(std::move(file));
-        first = false;
     }
     if (image.WholeImage()) {
         const std::optional<HostEntry> regedit = image.Look("C:\\Windows\\regedit.exe");
@@ -179,14 +278,12 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
     // list itself stands beside the default Quenmar.exe.
     const bool besideJobList = jobList && Sim::SameName(folder, JobListFolder());
     around.pathIniBesideExe = modeFile->kind != HostKind::Missing || besideJobList;
-    if (image.WholeImage() && exeNamed) {
-        const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
-        // For a disc set, no Path.ini beside it is what the disc recovery mode needs.
-        std::vector<Finding> found =
-            CheckQuenmarExe(shown, exePath, exe->kind,
-                            around.pathIniBesideExe || !jobList ? HostKind::File : HostKind::Missing);
-        findings.insert(findings.end(), found.begin(), found.end());
-    }
+    const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
+    // Whether the named Quenmar.exe is there is looked at only in a whole image: a sysprep folder
+    // given alone does not say where the image holds it.
+    std::vector<Finding> found = CheckQuenmarExe(shown, exePath, image.WholeImage() && exeNamed ? exe->kind : HostKind::File,
+                                                 around.pathIniBesideExe, jobList);
+    findings.insert(findings.end(), found.begin(), found.end());
     return around;
 }
 

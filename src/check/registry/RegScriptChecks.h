@@ -28,14 +28,20 @@ struct ScriptOnHost {
     std::string bytes;
 };
 
-// QC301-QC308 for one script. `first` is the script started before the mode (the one whose
-// import races with the reading of the Locale value).
-std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first);
+// QC301-QC306 and QC311 for one script.
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script);
 
-// QC309 and QC310: the Quenmar.exe named in an image (exeEntry: what lies at exePath; pathIni: what
-// lies beside it under the name Path.ini). `shown` names the image's root.
+// QC307: the first script, whose import races with Quenmar's reading of the Locale value, changes
+// that value so that the section it picks in the job list is not the one a locale planned for
+// picks. Only for the job-list mode: the disc recovery mode never reads the value.
+std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile& jobList,
+                                     const std::vector<std::string>& locales);
+
+// QC309 and QC310: the Quenmar.exe named (exeKind: what lies at exePath; pathIniBeside: a Path.ini
+// stands beside it, so it runs the job-list mode; jobsChecked: the job list is what was checked,
+// rather than a disc set). `shown` names where the finding stands.
 std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
-                                     HostKind pathIniKind);
+                                     bool pathIniBeside, bool jobsChecked);
 
 // Looks up the scripts, the registry editor and the Quenmar.exe named in what was given (a sysprep
 // folder or an image), adds their findings to `findings` and returns what the dry runs are to put

@@ -60,10 +60,19 @@ void State::RunRegistryEditor(const std::string& commandLine)
             const RegScript::Script script = RegScript::Read(entry->content);
             import.format = script.format;
             import.summary = RegScript::Summarize(script);
-            RegScript::Apply(script, registry);
+            if (registryEditorLate) importsPending.push_back(script);
+            else RegScript::Apply(script, registry);
         }
         registryImports.push_back(import);
     }
+}
+
+void State::LandImports()
+{
+    if (importsPending.empty()) return;
+    std::vector<RegScript::Script> pending;
+    pending.swap(importsPending);
+    for (const RegScript::Script& script : pending) RegScript::Apply(script, registry);
 }
 
 }  // namespace Sim

@@ -11,14 +11,21 @@ namespace Sim {
 
 bool DriveState::Optical() const { return type == Win::DRIVE_CDROM; }
 
-void State::Record(Event kind, std::string text) { trace.push_back({now, kind, std::move(text)}); }
-void State::Record(Event kind, ProcessStart fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, WaitCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, SleepCall fields) { trace.push_back({now, kind, fields}); }
-void State::Record(Event kind, MessageBoxCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MediumChange fields) { trace.push_back({now, kind, fields}); }
-void State::Record(Event kind, WinExecCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MessageDelivery fields) { trace.push_back({now, kind, std::move(fields)}); }
+void State::Record(Event kind, std::string text) { Push({now, kind, std::move(text)}); }
+void State::Record(Event kind, ProcessStart fields) { Push({now, kind, std::move(fields)}); }
+void State::Record(Event kind, WaitCall fields) { Push({now, kind, std::move(fields)}); }
+void State::Record(Event kind, SleepCall fields) { Push({now, kind, fields}); }
+void State::Record(Event kind, MessageBoxCall fields) { Push({now, kind, std::move(fields)}); }
+void State::Record(Event kind, MediumChange fields) { Push({now, kind, fields}); }
+void State::Record(Event kind, WinExecCall fields) { Push({now, kind, std::move(fields)}); }
+void State::Record(Event kind, MessageDelivery fields) { Push({now, kind, std::move(fields)}); }
+
+void State::Push(TraceEntry entry)
+{
+    // A late import lands before the step that follows it, so the trace still reads in order.
+    LandImports();
+    trace.push_back(std::move(entry));
+}
 
 void State::Fault(std::string text)
 {

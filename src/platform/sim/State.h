@@ -98,6 +98,8 @@ struct State {
 
     Registry registry;
     std::vector<Machine::RegistryImport> registryImports;
+    bool registryEditorLate = false;
+    std::vector<RegScript::Script> importsPending;  // read, not yet applied (registryEditorLate)
 
     std::deque<Answer> answers;
     Machine::Person person;
@@ -159,6 +161,8 @@ struct State {
 
     // WinExec of the registry editor: "regedit /s FILE..." imports each FILE (SimRegedit.cpp).
     void RunRegistryEditor(const std::string& commandLine);
+    void LandImports();
+    void Push(TraceEntry entry);
 
     Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
                                 Ms startAt, bool byProgram);
