@@ -210,6 +210,38 @@ TEST_F(RegScriptTool, JsonHasTheRegistryScripts)
                                                   "303030303034303900"}));
 }
 
+// halvine.reg sets the Locale: the plan for 0409 is the run that read 0409 before the import landed,
+// and the registry the run left holds the script's value.
+TEST_F(RegScriptTool, APlanRunsTheSectionOfTheLocalePlannedForAndTheRegistryHoldsTheScriptsValue)
+{
+    WriteImage(SetsLocale0407, Quenmar);
+    folder.Write("image\\sysprep\\path.ini",
+                 "[OS_Language_Tag]\r\n0409=ENG\r\n0407=GER\r\n[ENGPath]\r\nNum=1\r\nPath1=C:\\sysprep\\e.exe\r\n"
+                 "Title1=e\r\nTime1=5\r\n[GERPath]\r\nNum=1\r\nPath1=C:\\sysprep\\g.exe\r\nTitle1=g\r\nTime1=5\r\n"
+                 "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\e.exe\r\nTitle1=e\r\nTime1=5\r\n");
+    folder.Write("image\\sysprep\\e.exe");
+    folder.Write("image\\sysprep\\g.exe");
+    const ToolRun run = RunWith({"--format", "json", "jobs", "--image", folder.At("image"), "--locale", "0409"});
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["plans"].size(), 1u);
+    EXPECT_EQ(report["plans"][0]["section"], "ENGPath");
+    ASSERT_EQ(report["plans"][0]["steps"].size(), 1u);
+    EXPECT_EQ(report["plans"][0]["steps"][0]["command"], "C:\\sysprep\\e.exe");
+    EXPECT_EQ(report["plans"][0]["steps"][0]["found"], true);
+    bool locale = false;
+    for (const nlohmann::json& value : report["registry"]) {
+        if (value["name"] == "Locale") locale = value["data"] == "303030303034303700";
+    }
+    EXPECT_TRUE(locale) << report["registry"].dump();
+    // QC307 names both sections.
+    std::string message;
+    for (const nlohmann::json& finding : report["diagnostics"]) {
+        if (finding["code"] == "QC307") message = finding["message"];
+    }
+    EXPECT_NE(message.find("[GERPath]"), std::string::npos) << message;
+    EXPECT_NE(message.find("0409 [ENGPath]"), std::string::npos) << message;
+}
+
 TEST_F(RegScriptTool, ThePlanSaysNothingIsImportedWithoutTheRegistryEditor)
 {
     WriteImage(Halvine, Quenmar);
@@ -239,6 +271,62 @@ TEST_F(RegScriptTool, TheModeFollowsThePathIniBesideTheQuenmarExeNamed)
     EXPECT_NE(missing.out.find("warning QC310"), std::string::npos) << missing.out;
     EXPECT_NE(missing.out.find("error QC309"), std::string::npos) << missing.out;
 }
+
+// Whenever the mode the plan shows is not the mode the command checks, QC309: the files checked are
+// never read. Paths below the test's folder; "image" holds C:\sysprep\path.ini and C:\tools.
+struct ModeCase : TableRow {
+    std::vector<std::string> arguments;
+    bool mismatch;
+    const char* planShows;  // a text of the plan
+};
+
+const ModeCase ModeCases[] = {
+    {{"TheJobListBesideTheDefaultExe"}, {"jobs", "image/sysprep"}, false, "  1. C:\\sysprep\\setup.exe"},
+    {{"AnExeInASubfolderWithoutPathIni"}, {"jobs", "image/sysprep", "--exe", "C:\\sysprep\\bin\\Quenmar.exe"}, true,
+     "Quenmar runs the disc recovery mode and never reads the job list"},
+    {{"AnExeInASubfolderWithItsPathIni"}, {"jobs", "image/sysprep", "--exe", "C:\\sysprep\\tools\\Quenmar.exe"},
+     false, "  1. C:\\sysprep\\setup.exe"},
+    {{"AnImagesExeWithoutPathIni"}, {"jobs", "--image", "image", "--exe", "C:\\tools\\Quenmar.exe"}, true,
+     "Quenmar runs the disc recovery mode"},
+    {{"DiscsOfAnImageWhoseSysprepHoldsTheJobList"}, {"discs", "--image", "image", "disc1"}, true,
+     "Quenmar runs the job-list mode and asks for no disc"},
+    // 5
+    {{"DiscsWithASysprepFolderThatHoldsTheJobList"}, {"discs", "--sysprep", "image/sysprep", "disc1"}, true,
+     "asks for no disc"},
+    {{"DiscsWithASysprepFolderWithoutPathIni"}, {"discs", "--sysprep", "discsysprep", "disc1"}, false, "disc 1: "},
+    {{"DiscsWithTheExeElsewhere"}, {"discs", "--image", "image", "--exe", "C:\\tools\\Quenmar.exe", "disc1"}, false,
+     "disc 1: "},
+    // Without the sysprep folder nothing says where Quenmar.exe lies: the disc mode is taken.
+    {{"DiscsAlone"}, {"discs", "disc1"}, false, "disc 1: "},
+};
+
+class ModeCheck : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeCheck, AMismatchIsAnError)
+{
+    const ModeCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("image\\sysprep\\path.ini", JobList);
+    folder.Write("image\\sysprep\\setup.exe");
+    folder.Write("image\\sysprep\\tools\\Path.ini");
+    folder.Write("image\\sysprep\\bin\\Quenmar.exe");
+    folder.Write("image\\tools\\Quenmar.exe");
+    folder.Write("image\\Windows\\regedit.exe");
+    folder.Write("discsysprep\\halvine.reg", Halvine);
+    folder.Write("disc1\\bin\\Plinder.exe");
+    folder.Write("disc1\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        if (argument.rfind("image", 0) == 0 || argument == "disc1" || argument == "discsysprep") {
+            argument = folder.At(argument);
+        }
+    }
+    const ToolRun run = RunWith(arguments);
+    EXPECT_EQ(run.out.find("error QC309") != std::string::npos, c.mismatch) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.planShows), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TABLE(Rows, ModeCheck, ModeCases);
 
 TEST_F(RegScriptTool, DiscsCheckTheScriptsOnlyWhenTold)
 {
