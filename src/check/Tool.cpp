@@ -20,6 +20,7 @@
 #include "HostFiles.h"
 #include "JobChecks.h"
 #include "Paths.h"
+#include "QuenmarExe.h"
 #include "RegScriptChecks.h"
 #include "ProgramFacts.h"
 #include "Report.h"
@@ -42,7 +43,7 @@ struct Options {
     std::string image;
     std::vector<std::string> discs;
     std::string sysprep;  // discs: the sysprep folder whose registry scripts are checked
-    std::string exe = "C:\\sysprep\\Quenmar.exe";
+    std::string exe = QuenmarExeFile;
     bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
     MachineHook beforeDryRun;
@@ -494,7 +495,8 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
     report.codePage = options.codePage;
     std::error_code noFolder;
     report.currentFolder = std::filesystem::current_path(noFolder).generic_u8string();
-    const std::set<std::string> excluded(options.excludes.begin(), options.excludes.end());
+    std::set<Code> excluded;
+    for (const std::string& name : options.excludes) if (const CodeRow* row = FindCode(name)) excluded.insert(row->code);
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),
                           report.findings.end());

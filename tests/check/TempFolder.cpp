@@ -62,7 +62,7 @@ std::string Crlf(const std::string& text)
 std::vector<std::string> CodesAndLines(const std::vector<Check::Finding>& findings)
 {
     std::vector<std::string> codes;
-    for (const Check::Finding& finding : findings) codes.push_back(finding.code + ":" + std::to_string(finding.line));
+    for (const Check::Finding& finding : findings) codes.push_back(Check::CodeName(finding.code) + std::string(":") + std::to_string(finding.line));
     std::sort(codes.begin(), codes.end());
     return codes;
 }

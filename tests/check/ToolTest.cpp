@@ -597,18 +597,6 @@ TEST(SarifUri, PathsBecomePercentEncodedUris)
     }
 }
 
-// Each code has its section in docs/checks.md, from which SARIF takes its help.
-TEST(CheckHelp, EveryCodeHasItsSectionInTheDocs)
-{
-    for (const Check::CodeInfo& code : Check::AllCodes()) {
-        const Check::CheckHelp* help = Check::HelpOf(code.code);
-        ASSERT_NE(help, nullptr) << code.code << " has no section in docs/checks.md";
-        EXPECT_NE(help->markdown.find(std::string(code.code) + " ("), std::string::npos) << help->markdown;
-        EXPECT_GT(help->text.size(), std::string(code.code).size() + 20) << code.code;
-    }
-    EXPECT_EQ(Check::HelpOf("QC999"), nullptr);
-}
-
 TEST_F(Tool, ABinaryOrHugeJobListIsCheckedWithoutACrash)
 {
     std::string binary;

@@ -1,10 +1,7 @@
-// Checks of the two registry scripts, and of the folder Quenmar.exe runs from.
+// Checks of the two registry scripts, as the registry editor reads them.
 #include "RegScriptChecks.h"
 
-#include <map>
-
-#include "Codes.h"
-#include "DiscChecks.h"
+#include "FindingSink.h"
 #include "Facts.h"
 #include "Paths.h"
 #include "ProgramFacts.h"
@@ -117,12 +114,12 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
                                            newSection + "]"
                                      : "deletes the Locale value, which Quenmar then reads as " +
                                            std::string(Facts::DefaultLocaleKey) + ", picking [" + newSection + "]";
-        findings.push_back(MakeFinding(
-            "QC307", first.shown, operation.line,
+        FindingSink(findings, first.shown).Add(
+            Code::QC307, operation.line,
             "this " + what + "; Quenmar reads the value right after it starts this script, without waiting for it, "
                 "so a machine whose Locale was " + before + " may run either section: the plans show the sections of "
                 "the values before the import",
-            "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last"));
+            "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
     }
     return findings;
 }
@@ -138,52 +135,48 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
     if (script.kind != HostKind::File) {
         const std::string what = script.kind == HostKind::Folder ? " is a folder" : " is missing";
         const bool missing = script.kind == HostKind::Missing && !script.folder.empty();
-        findings.push_back(MakeFinding("QC301", missing ? script.folder : script.shown, 0,
-                                       script.windowsPath + what + ": regedit /s shows nothing and nothing is imported",
-                                       "put the registry script there, or leave it out on purpose"));
+        FindingSink(findings, script.shown)
+            .AddAt(missing ? script.folder : script.shown, Code::QC301, 0,
+                   script.windowsPath + what + ": regedit /s shows nothing and nothing is imported",
+                   "put the registry script there, or leave it out on purpose");
         return findings;
     }
     // An empty script imports nothing, as a missing one does, and is as likely left so on purpose:
     // the same warning. A script with lines that regedit refuses lost what someone wrote: QC302.
     if (script.bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
-        findings.push_back(MakeFinding("QC301", script.shown, 0,
-                                       script.windowsPath + " is empty: regedit /s shows nothing and nothing is imported",
-                                       "put the registry script's lines there, or leave it out on purpose"));
+        FindingSink(findings, script.shown)
+            .Add(Code::QC301, 0, script.windowsPath + " is empty: regedit /s shows nothing and nothing is imported",
+                 "put the registry script's lines there, or leave it out on purpose");
         return findings;
     }
     const Sim::RegScript::Script read = Sim::RegScript::Read(script.bytes);
     if (read.format == Sim::RegScript::Format::NotAScript || read.format == Sim::RegScript::Format::NothingImported) {
-        findings.push_back(MakeFinding("QC302", script.shown, read.format == Sim::RegScript::Format::NotAScript ? 0 : 1,
-                                       "not a registry script as regedit reads it (" + read.refusal +
-                                           "): nothing at all is imported",
-                                       "begin the file with the line REGEDIT4 (ANSI) or \"Windows Registry Editor "
-                                       "Version 5.00\" (saved as ANSI, or as UTF-16LE with its byte-order mark)"));
+        FindingSink(findings, script.shown)
+            .Add(Code::QC302, read.format == Sim::RegScript::Format::NotAScript ? 0 : 1,
+                 "not a registry script as regedit reads it (" + read.refusal + "): nothing at all is imported",
+                 "begin the file with the line REGEDIT4 (ANSI) or \"Windows Registry Editor Version 5.00\" (saved as "
+                 "ANSI, or as UTF-16LE with its byte-order mark)");
         return findings;
     }
 
-    std::map<std::string, int> counts;
-    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
-        if (++counts[code] <= MaxFindingsPerCode) {
-            findings.push_back(MakeFinding(code, script.shown, line, std::move(message), std::move(hint)));
-        }
-    };
+    FindingSink sink(findings, script.shown, MaxFindingsPerCode);
     for (const Sim::RegScript::Note& note : read.notes) {
         switch (note.problem) {
         case Problem::KeyNotOpened:
-            add("QC303", note.line, "regedit does not open this key (" + note.detail + "): the key and its values are skipped",
+            sink.Add(Code::QC303, note.line, "regedit does not open this key (" + note.detail + "): the key and its values are skipped",
                 "name the key in full, as [HKEY_LOCAL_MACHINE\\Software\\Example]");
             break;
         case Problem::ValueUnreadable:
-            add("QC304", note.line, "regedit cannot read this value (" + note.detail + "): it is skipped",
+            sink.Add(Code::QC304, note.line, "regedit cannot read this value (" + note.detail + "): it is skipped",
                 "write \"name\"=\"text\", \"name\"=dword:0000002a or \"name\"=hex:01,02 with each line of bytes "
                 "continued by ,\\");
             break;
         case Problem::BackslashNotDoubled:
-            add("QC305", note.line, "a backslash before another character is dropped: " + note.detail,
+            sink.Add(Code::QC305, note.line, "a backslash before another character is dropped: " + note.detail,
                 "double every backslash in a string: \"C:\\\\sysprep\"");
             break;
         case Problem::ValueBeforeAnyKey:
-            add("QC306", note.line, "a value before any key line: regedit skips it",
+            sink.Add(Code::QC306, note.line, "a value before any key line: regedit skips it",
                 "put the key it belongs to, in brackets, on a line before it");
             break;
         case Problem::ValueUnderSkippedKey:
@@ -194,97 +187,15 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
         if (note.problem != Problem::ValueUnderSkippedKey) continue;
         const Operation* deleted = DeletingKeyLineBefore(read, note.line);
         if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
-        add("QC311", note.line,
-            "this value stands under the line [-" + RootAndPath(*deleted) + "] (line " + std::to_string(deleted->line) +
-                "), which deletes that key: regedit skips the value, and the key stays deleted",
-            "to delete the key and make it anew, put the line [" + RootAndPath(*deleted) +
-                "] after the [-...] line and the values under it");
+        sink.Add(Code::QC311, note.line,
+                 "this value stands under the line [-" + RootAndPath(*deleted) + "] (line " +
+                     std::to_string(deleted->line) + "), which deletes that key: regedit skips the value, and the key "
+                     "stays deleted",
+                 "to delete the key and make it anew, put the line [" + RootAndPath(*deleted) +
+                     "] after the [-...] line and the values under it");
     }
-    for (const auto& [code, count] : counts) {
-        if (count <= MaxFindingsPerCode) continue;
-        findings.push_back(MakeFinding(code, script.shown, 0,
-                                       std::to_string(count - MaxFindingsPerCode) + " more lines like the " +
-                                           std::to_string(MaxFindingsPerCode) + " above",
-                                       "fix the ones above first"));
-    }
+    sink.SumUpCapped();
     return findings;
-}
-
-std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
-                                     bool pathIniBeside, bool jobsChecked)
-{
-    std::vector<Finding> findings;
-    if (exeKind != HostKind::File) {
-        findings.push_back(MakeFinding("QC310", shown, 0, exePath + " is not in the image",
-                                       "give --exe the Windows path where the image holds Quenmar.exe"));
-    }
-    // The mode is chosen by the Path.ini beside the executable, not by what was checked: a check
-    // of the other mode's files checks files Quenmar never reads.
-    const std::string beside = Sim::JoinPath(Sim::FolderOf(exePath), Facts::ModeFile);
-    if (jobsChecked && !pathIniBeside) {
-        findings.push_back(MakeFinding("QC309", shown, 0,
-                                       "no " + beside + ": Quenmar.exe at " + exePath +
-                                           " runs the disc recovery mode and never reads the job list",
-                                       "put a file Path.ini (any content) beside Quenmar.exe, or give --exe where "
-                                       "Quenmar.exe lies"));
-    } else if (!jobsChecked && pathIniBeside) {
-        findings.push_back(MakeFinding("QC309", shown, 0,
-                                       beside + " stands beside Quenmar.exe at " + exePath +
-                                           ": it runs the job-list mode and never asks for a disc",
-                                       "run Quenmar.exe for the discs from a folder without Path.ini (the job "
-                                       "list's path.ini in C:\\sysprep counts as one), or give --exe where it lies"));
-    }
-    return findings;
-}
-
-Surroundings LookAround(const HostImage& image, const std::string& exePath, bool exeNamed, bool jobList,
-                        std::vector<Finding>& findings)
-{
-    Surroundings around;
-    around.scriptsChecked = true;
-    around.exePath = exePath;
-    for (const std::string& windowsPath : RegistryScriptPaths()) {
-        ScriptOnHost script;
-        script.windowsPath = windowsPath;
-        const std::optional<HostEntry> entry = image.Look(windowsPath);
-        const std::string name = windowsPath.substr(windowsPath.rfind('\\') + 1);
-        std::string where = image.SysprepHostPath();
-        if (!where.empty() && where.back() != '/') where += '/';
-        script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
-        script.folder = image.SysprepHostPath();
-        if (entry) script.kind = entry->kind;
-        ScriptFile file{windowsPath, script.shown, std::nullopt};
-        if (script.kind == HostKind::File) {
-            FileBytes bytes = ReadHostFile(entry->hostPath, MaxFileBytes);
-            if (!bytes.ok) throw UnreadableInput{bytes.error};
-            script.bytes = std::move(bytes.bytes);
-            file.bytes = script.bytes;
-        }
-        std::vector<Finding> found = CheckRegistryScript(script);
-        findings.insert(findings.end(), found.begin(), found.end());
-        around.scripts.push_back(std::move(file));
-    }
-    if (image.WholeImage()) {
-        const std::optional<HostEntry> regedit = image.Look("C:\\Windows\\regedit.exe");
-        around.regeditPresent = regedit && regedit->kind == HostKind::File;
-    }
-    const std::string folder = Sim::FolderOf(exePath);
-    const std::optional<HostEntry> exe = image.Look(exePath);
-    const std::optional<HostEntry> modeFile = image.Look(Sim::JoinPath(folder, Facts::ModeFile));
-    if (!exe || !modeFile) {
-        throw UnreadableInput{exePath + " lies outside " + image.SysprepHostPath() + ": give --image ROOT to look it up"};
-    }
-    // SearchPathA finds a folder of that name as well as a file; in the job-list check the job
-    // list itself stands beside the default Quenmar.exe.
-    const bool besideJobList = jobList && Sim::SameName(folder, JobListFolder());
-    around.pathIniBesideExe = modeFile->kind != HostKind::Missing || besideJobList;
-    const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
-    // Whether the named Quenmar.exe is there is looked at only in a whole image: a sysprep folder
-    // given alone does not say where the image holds it.
-    std::vector<Finding> found = CheckQuenmarExe(shown, exePath, image.WholeImage() && exeNamed ? exe->kind : HostKind::File,
-                                                 around.pathIniBesideExe, jobList);
-    findings.insert(findings.end(), found.begin(), found.end());
-    return around;
 }
 
 }  // namespace Check

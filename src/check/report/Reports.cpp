@@ -211,7 +211,7 @@ void WriteText(const Report& ansiReport, std::ostream& out)
     int counts[3] = {0, 0, 0};
     for (const Finding& finding : report.findings) {
         ++counts[static_cast<int>(finding.severity)];
-        out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << finding.code << ": "
+        out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << CodeName(finding.code) << ": "
             << finding.message << "\n    hint: " << finding.hint << "\n";
     }
     if (!report.scriptsChecked) {
@@ -229,7 +229,7 @@ void WriteMsbuild(const Report& ansiReport, std::ostream& out)
     for (const Finding& finding : report.findings) {
         // MSBuild knows errors and warnings; a note is written as a message it shows as is.
         const char* severity = finding.severity == Severity::Note ? "info" : SeverityName(finding.severity);
-        out << Where(finding, true) << ": " << severity << " " << finding.code << ": " << finding.message << " ("
+        out << Where(finding, true) << ": " << severity << " " << CodeName(finding.code) << ": " << finding.message << " ("
             << finding.hint << ")\n";
     }
 }
@@ -239,7 +239,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
     const Report report = Displayed(ansiReport);
     nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
-        diagnostics.push_back({{"code", finding.code},
+        diagnostics.push_back({{"code", CodeName(finding.code)},
                                {"severity", SeverityName(finding.severity)},
                                {"file", finding.file},
                                {"line", finding.line != 0 ? nlohmann::ordered_json(finding.line) : nlohmann::ordered_json(nullptr)},
