@@ -109,8 +109,7 @@ void CheckOwnSetup(const DiscSetView& view, int k, const std::string& setup, Fin
     }
     if (setup[0] == '\\' || setup[0] == '/') {
         sink.Add(Code::QC203, at,
-                 key + "=" + setup + " starts with a backslash: Quenmar puts the drive root before it, giving \"D:\\" +
-                     setup + "\"",
+                 key + "=" + setup + " starts with a backslash: Quenmar puts the drive root before it, giving D:\\" + setup,
                  "write the path relative to the disc's root, without the leading backslash");
     }
     if (DriveRootLength + setup.size() > MaxAnsiPath) {
