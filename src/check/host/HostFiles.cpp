@@ -166,8 +166,9 @@ HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
     std::optional<HostRun> own;
     if (activeRun == nullptr) own.emplace();
     HostRun::State& run = *(activeRun->state_);
-    std::vector<std::string> parts;
-    for (const std::string& part : Parts(relativePath)) parts.push_back(AnsiToUtf8(part, run.codePage));
+    // Decoded before it is split, as Windows' ANSI calls do: in a double-byte code page a trail
+    // byte may be 0x5C, the backslash (the second byte of 表 in 932), and is no separator there.
+    const std::vector<std::string> parts = Parts(AnsiToUtf8(relativePath, run.codePage));
     return Resolve(run, fs::u8path(root), parts, 0);
 }
 

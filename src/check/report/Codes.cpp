@@ -57,6 +57,7 @@ constexpr CodeRow Rows[] = {
     {Code::QC126, "QC126", Severity::Error, [] { return std::string("a key of a job section that Quenmar never reads"); }, false},
     {Code::QC127, "QC127", Severity::Error, [] { return std::string("a quoted path whose quotes Windows removes runs another program"); }, false},
     {Code::QC128, "QC128", Severity::Warning, [] { return std::string("a program path relative to the current folder"); }, false},
+    {Code::QC129, "QC129", Severity::Warning, [] { return std::string("a file saved as UTF-8, read in a single-byte code page"); }, false},
     {Code::QC201, "QC201", Severity::Error, [] { return std::string(Facts::DiscSetFile) + " is missing on disc 1"; }, false},
     {Code::QC202, "QC202", Severity::Error, [] { return "a " + EveryDisc(Facts::SetupKey) + " holds arguments"; }, false},
     {Code::QC203, "QC203", Severity::Warning, [] { return "a " + EveryDisc(Facts::SetupKey) + " starts with a backslash"; }, false},

@@ -15,5 +15,7 @@ void RunRegistryTable();
 void RunRegScriptTable();
 // Creates the form window of the seam to own its boxes, and destroys it again.
 void RunQuitTable();
+// QuenmarCheck.exe's code pages, through MultiByteToWideChar.
+void RunCodePageTable();
 
 }  // namespace Probe
