@@ -56,7 +56,7 @@ public:
     struct State;
 
 private:
-    friend HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+    friend HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8);
     std::unique_ptr<State> state_;
     HostRun* outer_;
 };
@@ -66,6 +66,8 @@ private:
 // a folder. Throws UnreadableInput for a FIFO, socket or device on the way or at the end, and for a
 // folder on the way that cannot be listed or looked into.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+// The same for a relative path already decoded to UTF-8.
+HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8);
 
 struct FileBytes {
     bool ok = false;

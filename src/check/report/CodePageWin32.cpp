@@ -1,8 +1,8 @@
 // The code page converter of QuenmarCheck.exe: MultiByteToWideChar and WideCharToMultiByte, the
 // conversion Windows itself makes. Win32 only.
-#include "CodePageConverter.h"
-
 #include "WindowsHeader.h"
+
+#include "CodePageConverter.h"
 
 namespace Check {
 
