@@ -243,6 +243,16 @@ TEST_F(RegScriptTool, APlanRunsTheSectionOfTheLocalePlannedForAndTheRegistryHold
     EXPECT_NE(message.find("0409 [ENGPath]"), std::string::npos) << message;
 }
 
+// An empty script is a warning, as a missing one, and the plan says why nothing is imported.
+TEST_F(RegScriptTool, AnEmptyScriptIsSaidToBeEmpty)
+{
+    WriteImage(Halvine, "");
+    const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("warning QC301: c:\\sysprep\\quenmar.reg is empty"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("quenmar.reg: nothing is imported: the file is empty"), std::string::npos) << run.out;
+}
+
 TEST_F(RegScriptTool, ThePlanSaysNothingIsImportedWithoutTheRegistryEditor)
 {
     WriteImage(Halvine, Quenmar);

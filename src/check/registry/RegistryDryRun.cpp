@@ -55,8 +55,11 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         run.command = call->commandLine;
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;
+        bool empty = false;
         for (const ScriptFile& script : around.scripts) {
-            if (Sim::SameName(script.windowsPath, named)) run.file = script.bytes ? script.shown : script.windowsPath;
+            if (!Sim::SameName(script.windowsPath, named)) continue;
+            run.file = script.bytes ? script.shown : script.windowsPath;
+            empty = script.bytes && script.bytes->find_first_not_of(" \t\r\n") == std::string::npos;
         }
         if (!around.regeditPresent) {
             run.nothing = "the image has no C:\\Windows\\regedit.exe";
@@ -66,7 +69,7 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
             run.values = import.summary.values;
             run.keys = import.summary.keys;
             run.skipped = import.summary.skipped;
-            run.nothing = import.found ? NothingImported(import) : "the file is missing";
+            run.nothing = !import.found ? "the file is missing" : empty ? "the file is empty" : NothingImported(import);
         }
         runs.push_back(run);
     }
