@@ -93,6 +93,7 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
     std::vector<Finding> findings;
     if (!first.bytes) return findings;
     const Sim::RegScript::Script read = Sim::RegScript::Read(*first.bytes);
+    FindingSink sink(findings, first.shown, MaxFindingsPerCode);
     for (const Operation& operation : read.operations) {
         if (!TouchesLocale(operation)) continue;
         const std::string newKey = LocaleKeyAfter(operation);
@@ -114,13 +115,14 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
                                            newSection + "]"
                                      : "deletes the Locale value, which Quenmar then reads as " +
                                            std::string(Facts::DefaultLocaleKey) + ", picking [" + newSection + "]";
-        FindingSink(findings, first.shown).Add(
+        sink.Add(
             Code::QC307, operation.line,
             "this " + what + "; Quenmar reads the value right after it starts this script, without waiting for it, "
                 "so a machine whose Locale was " + before + " may run either section: the plans show the sections of "
                 "the values before the import",
             "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
     }
+    sink.SumUpCapped();
     return findings;
 }
 
