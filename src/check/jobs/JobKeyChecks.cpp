@@ -135,11 +135,13 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
         if (key->number == 0) {
             // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
             const long long last = HighestJob(section, known);
-            const std::string renumbered = "renumber jobs 0 to " + std::to_string(last) + " as 1 to " +
-                                           std::to_string(last + 1) + " (" + line->name + " becomes " +
-                                           Numbered(key->base, 1) + ", and so on, with each job's " + Facts::TitleKey +
-                                           "N and " + Facts::TimeKey + "N), and write " + Facts::CountKey + "=" +
-                                           std::to_string(last + 1);
+            const std::string which = last == 0 ? "job 0 as job 1 (" + line->name + " becomes " + Numbered(key->base, 1) +
+                                                      ", with the job's "
+                                                : "jobs 0 to " + std::to_string(last) + " as 1 to " +
+                                                      std::to_string(last + 1) + " (" + line->name + " becomes " +
+                                                      Numbered(key->base, 1) + ", and so on, with each job's ";
+            const std::string renumbered = "renumber " + which + Facts::TitleKey + "N and " + Facts::TimeKey +
+                                           "N), and write " + Facts::CountKey + "=" + std::to_string(last + 1);
             sink.Add(Code::QC126, line->number,
                      line->name + " is never read: job numbers start at 1, so Quenmar never reads job 0", renumbered);
             continue;
