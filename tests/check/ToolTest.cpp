@@ -234,7 +234,8 @@ TEST_F(Tool, HelpShowsEachCommandWithItsOptionsTheExitCodesExamplesAndWhereTheCh
         EXPECT_EQ(jobs.find(option), std::string::npos) << option;
     }
     const std::string codes = HelpPart(help.out, "Exit codes", "Examples");
-    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 "}) EXPECT_NE(codes.find(code), std::string::npos) << codes;
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 "}) EXPECT_NE(codes.find(code), std::string::npos) << codes;
+    EXPECT_NE(codes.find("internal error"), std::string::npos) << codes;
     const std::string examples = HelpPart(help.out, "Examples", "Every check");
     EXPECT_NE(examples.find("\n  quenmar-check jobs images/recovery/sysprep\n"), std::string::npos) << examples;
     EXPECT_NE(examples.find("\n  quenmar-check jobs --image /mnt/recovery --format sarif"), std::string::npos) << examples;
@@ -665,8 +666,9 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     EXPECT_FALSE(steps[3].contains("fromDisc"));
 }
 
-// A fault inside a dry run is the tool's own, not the input's: exit 2, "internal error: ..." on
-// stderr and nothing on stdout, in every format; never a crash.
+// A fault inside a dry run is the tool's own, not the input's: exit 3, never 2 (an input that
+// cannot be read), "internal error: ..." on stderr and nothing on stdout, in every format; never a
+// crash.
 TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
 {
     WriteSysprep(CleanList);
@@ -684,7 +686,7 @@ TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
     };
     for (const std::vector<std::string>& arguments : runs) {
         const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
-        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.code, 3) << Shown(arguments);
         EXPECT_EQ(run.out, "") << Shown(arguments);
         EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
             << Shown(arguments) << run.err;

@@ -1,4 +1,5 @@
-// Checks of a recovery disc set: the disc-set file's keys and the files each disc must carry.
+// A recovery disc set as the program reads it, and its checks in order: the file as any INI file,
+// its section, then each family (DiscSetFamilies.h); the names that differ only in case.
 #include "DiscChecks.h"
 
 #include "CodePages.h"

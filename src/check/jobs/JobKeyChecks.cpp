@@ -1,4 +1,4 @@
-// Checks of Num, the count of jobs that a job section holds.
+// Checks of Num, the count of jobs that a job section holds, and of the names of its jobs' keys.
 #include "JobKeyChecks.h"
 
 #include <cctype>

@@ -11,25 +11,9 @@ namespace Sim {
 
 bool DriveState::Optical() const { return type == Win::DRIVE_CDROM; }
 
-void State::Record(Event kind, std::string text) { Push({now, kind, std::move(text)}); }
-void State::Record(Event kind, ProcessStart fields) { Push({now, kind, std::move(fields)}); }
-void State::Record(Event kind, WaitCall fields) { Push({now, kind, std::move(fields)}); }
-void State::Record(Event kind, SleepCall fields) { Push({now, kind, fields}); }
-void State::Record(Event kind, MessageBoxCall fields) { Push({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MediumChange fields) { Push({now, kind, fields}); }
-void State::Record(Event kind, WinExecCall fields) { Push({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MessageDelivery fields) { Push({now, kind, std::move(fields)}); }
-
-void State::Push(TraceEntry entry)
-{
-    // A late import lands before the step that follows it, so the trace still reads in order.
-    LandImports();
-    trace.push_back(std::move(entry));
-}
-
 void State::Fault(std::string text)
 {
-    Record(Event::Fault, "FAULT " + text);
+    Record(FaultNote{text});
     faults.push_back(std::move(text));
 }
 
@@ -212,6 +196,26 @@ const HandleRecord* State::Handle(Win::RawHandle handle, HandleRecord::Kind kind
     Fault(std::string(function) + " on " + (it != handles.end() ? "a handle of another kind" : wasOpen ? "a closed handle" : "an unknown handle") +
           " (" + std::to_string(handle) + ")");
     return nullptr;
+}
+
+CloseHandleCall State::Closing(const HandleRecord& record) const
+{
+    CloseHandleCall call;
+    switch (record.kind) {
+    case HandleRecord::Kind::Process:
+        call.handle = HandleKind::Process;
+        call.process = Label(record.pid);
+        break;
+    case HandleRecord::Kind::Device:
+        call.handle = HandleKind::Device;
+        call.drive = record.drive;
+        break;
+    case HandleRecord::Kind::Key:
+        call.handle = HandleKind::Key;
+        call.key = record.key;
+        break;
+    }
+    return call;
 }
 
 std::string State::Describe(const HandleRecord& record) const

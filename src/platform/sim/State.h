@@ -124,16 +124,14 @@ struct State {
     bool ServeMessagesUntil(Ms until, QueueServer server = QueueServer::Wait);
     // -----------------------------------------------------------------------------------------
 
-    // A trace entry of a kind without typed fields, as its line.
-    void Record(Event kind, std::string text);
-    // A trace entry with its fields.
-    void Record(Event kind, ProcessStart fields);
-    void Record(Event kind, WaitCall fields);
-    void Record(Event kind, SleepCall fields);
-    void Record(Event kind, MessageBoxCall fields);
-    void Record(Event kind, MediumChange fields);
-    void Record(Event kind, WinExecCall fields);
-    void Record(Event kind, MessageDelivery fields);
+    // A trace entry with its fields, of the kind that the fields' type is for (Trace.h).
+    template <class Fields>
+    void Record(Fields fields)
+    {
+        // A late import lands before the step that follows it, so the trace still reads in order.
+        LandImports();
+        trace.push_back({now, Fields::Kind, std::move(fields)});
+    }
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
     // The program would hang here on Windows: recorded as a fault, then Runaway is thrown.
@@ -161,8 +159,8 @@ struct State {
 
     // WinExec of the registry editor: "regedit /s FILE..." imports each FILE (SimRegedit.cpp).
     void RunRegistryEditor(const std::string& commandLine);
+    // Applies the imports a late registry editor has read (registryEditorLate).
     void LandImports();
-    void Push(TraceEntry entry);
 
     Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
                                 Ms startAt, bool byProgram);
@@ -178,6 +176,8 @@ struct State {
     // The open handle of this kind, or null (and a fault naming `function`).
     const HandleRecord* Handle(Win::RawHandle handle, HandleRecord::Kind kind, const char* function);
     std::string Describe(const HandleRecord& record) const;
+    // The trace's fields of closing the handle.
+    CloseHandleCall Closing(const HandleRecord& record) const;
 };
 
 State& StateOf(Machine& machine);
