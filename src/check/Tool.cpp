@@ -50,7 +50,7 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
             << ": " << error.code().message() << "\n";
         return 2;
     }
-    return WriteReport(style, options, std::move(report), out);
+    return WriteReport(style, options, std::move(report), out, err);
 }
 
 }  // namespace

@@ -25,7 +25,14 @@ public:
     // not be created, in which case the next call tries again.
     Win::WindowHandle Handle();
 
+protected:
+    // The session ends (the form's window took WM_ENDSESSION that ends it): the process is ended
+    // once this returns, wherever the program was. Nothing by default.
+    virtual void SessionEnding() {}
+
 private:
+    static void SessionEnds(void* form);
+
     AnsiString caption_;
     Win::WindowHandle handle_ = 0;
 };
@@ -74,6 +81,8 @@ extern TApplication* Application;
 // not be shown. Another program may post WM_QUIT to this thread or to the form window while the
 // program runs: a setup that ends the programs left running does, and so does a posted
 // broadcast. A box's own modal loop ends at such a quit before anyone answered and posts it
-// again, so a quit waiting already is removed first, and a box that a quit ended is shown again,
-// once for each quit. Every box of the program goes through here.
+// again, so a quit waiting already is removed first, and a box that a quit ended before the
+// person answered is shown again, once for each quit. A box the person answered is not: a quit
+// that came after the answer is removed and the answer stands. Every box of the program goes
+// through here.
 int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags);

@@ -1,4 +1,5 @@
 // The dry run of the disc recovery mode, and the plan read off the fields of the machine's trace.
+#include <algorithm>
 #include <map>
 
 #include "DiscChecks.h"
@@ -171,6 +172,17 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     // has its outcome.
     follow(machine, machine.Entries().size());
     plan.steps = follower.Steps();
+    if (discSetFile != nullptr) plan.discSetFile = discSetFile->name;
+    for (std::size_t k = 1; k <= std::max(discs.size(), static_cast<std::size_t>(set.count)); ++k) {
+        DiscSource source;
+        if (k <= discs.size()) source.folder = discs[k - 1];
+        for (const char* key : {Facts::SetupKey, Facts::MessageKey}) {
+            const Sim::Ini::Line* line =
+                discSetFile != nullptr ? discSetFile->index.Key(Facts::DiscSetSection, Numbered(key, static_cast<int>(k))) : nullptr;
+            if (line != nullptr) source.keyLines.push_back(line->number);
+        }
+        plan.sources.push_back(source);
+    }
     plan.scripts = ReadScriptRuns(machine, around);
     plan.registry = RegistryAfter(machine);
     if (plan.jobMode) {

@@ -251,9 +251,10 @@ void Machine::LandRegistryImports() { state_->LandImports(); }
 
 // ---- The person at the machine ----------------------------------------------------------------
 
-void Machine::AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown)
+void Machine::AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown,
+                               std::function<void(Machine&)> afterAnswer)
 {
-    state_->answers.push_back({answer, std::move(whileShown)});
+    state_->answers.push_back({answer, std::move(whileShown), std::move(afterAnswer)});
 }
 
 std::size_t Machine::UnusedAnswers() const { return state_->answers.size(); }

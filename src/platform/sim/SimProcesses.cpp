@@ -76,29 +76,40 @@ std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t ti
     }
     const Sim::ProcessRecord& target = state.processes.at(handle->pid);
     wait.process = target.image;
+    // The wait is recorded with its outcome before it serves the queue; when the session ends
+    // meanwhile, the wait never returns.
+    const auto serveUntil = [&state](Ms until) {
+        const std::size_t line = state.trace.size() - 1;
+        try {
+            state.ServeMessagesUntil(until);
+        } catch (const Sim::ProcessEnded&) {
+            std::get<Sim::WaitCall>(state.trace[line].fields).outcome = Sim::WaitOutcome::NeverReturns;
+            throw;
+        }
+    };
 
     // Whatever the result, the wait first serves the messages waiting already.
     if (target.waitsFail) {
         record(Sim::WaitOutcome::Failed);
-        state.ServeMessagesUntil(state.now);
+        serveUntil(state.now);
         return WAIT_FAILED;
     }
     const bool ends = target.endMs.has_value();
     if (ends && *target.endMs <= state.now) {
         record(Sim::WaitOutcome::Signalled);
-        state.ServeMessagesUntil(state.now);
+        serveUntil(state.now);
         return WAIT_OBJECT_0;
     }
     if (timeoutMs == INFINITE && !ends) {
         record(Sim::WaitOutcome::NeverReturns);
-        state.ServeMessagesUntil(state.timeLimitMs);
+        serveUntil(state.timeLimitMs);
         state.Hang("it waits with no limit for " + target.image + ", which never ends");
     }
     const Ms start = state.now;
     const bool endsFirst = ends && (timeoutMs == INFINITE || *target.endMs - start <= timeoutMs);
     const Ms end = endsFirst ? *target.endMs : start + timeoutMs;
     record(endsFirst ? Sim::WaitOutcome::Signalled : Sim::WaitOutcome::TimedOut);
-    state.ServeMessagesUntil(end);
+    serveUntil(end);
     state.AdvanceTo(end);
     return endsFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }

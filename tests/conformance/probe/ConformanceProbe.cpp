@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     Probe::RunRegistryTable();
     Probe::RunRegScriptTable();
     Probe::RunQuitTable();
+    Probe::RunFormWindowTable();
     Probe::RunCodePageTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

@@ -15,6 +15,8 @@ void RunRegistryTable();
 void RunRegScriptTable();
 // Creates the form window of the seam to own its boxes, and destroys it again.
 void RunQuitTable();
+// Creates a form window of the seam for every row, and destroys it again.
+void RunFormWindowTable();
 // QuenmarCheck.exe's code pages, through MultiByteToWideChar.
 void RunCodePageTable();
 
