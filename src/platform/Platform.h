@@ -235,8 +235,10 @@ bool DeviceIoControl(const DeviceHandle& device, std::uint32_t ioControlCode);
 // ---- Memory ----------------------------------------------------------------------------------
 
 // The heap that the VCL stand-ins draw on. AllocateMemory returns null when there is no memory
-// left; the stand-ins turn that into the out-of-memory exception.
-void* AllocateMemory(std::size_t bytes) noexcept;
+// left; the stand-ins turn that into the out-of-memory exception. A simulated machine throws
+// std::bad_alloc when the memory its own host lacks is what failed: that is the host's failure,
+// not the program's, and must reach whoever runs the machine.
+void* AllocateMemory(std::size_t bytes);
 void FreeMemory(void* block) noexcept;
 
 }  // namespace Win

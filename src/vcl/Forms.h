@@ -2,17 +2,17 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "AnsiString.h"
 #include "Exception.h"
 #include "Platform.h"
+#include "TObject.h"
 
 class TApplication;
 
 // A form whose window is created, hidden, the first time its Handle is asked for.
-class TForm {
+class TForm : public TObject {
 public:
     // The owner is taken as the VCL's forms take it; the application keeps its forms itself.
     TForm(TApplication* owner, const char* caption);
@@ -45,17 +45,13 @@ public:
     void Initialize() {}
 
     // Creates the form, owned by the application, and stores it in reference. The form's
-    // constructor runs inside; if it raises, reference stays null and the exception goes on.
+    // constructor runs inside; if it raises, reference stays null and the exception goes on. The
+    // form comes from the VCL's heap (TObject), which raises EOutOfMemory when it is exhausted.
     template <class TFormClass>
     void CreateForm(TFormClass*& reference)
     {
         reference = nullptr;
-        std::unique_ptr<TFormClass> form;
-        try {
-            form.reset(new TFormClass(this));
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory();
-        }
+        std::unique_ptr<TFormClass> form(new TFormClass(this));
         reference = form.get();
         if (!mainForm_) mainForm_ = std::move(form);
         else forms_.push_back(std::move(form));

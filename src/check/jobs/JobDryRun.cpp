@@ -56,7 +56,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
 
     Sim::Machine machine;
     // The job list is also the Path.ini beside C:\sysprep\Quenmar.exe that selects this mode.
-    machine.AddFile(JobListFile, jobList.bytes);
+    machine.AddFile(JobListFile, jobList.content);
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
     LoadSurroundings(machine, around);
@@ -128,7 +128,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     }
     closeWatch();
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.discMode) {
         plan.steps.clear();
         plan.problem = "no Path.ini beside " + machine.ModulePath() +

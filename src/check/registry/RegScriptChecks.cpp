@@ -1,6 +1,9 @@
 // Checks of the two registry scripts, as the registry editor reads them.
 #include "RegScriptChecks.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "FindingSink.h"
 #include "Facts.h"
 #include "Paths.h"
@@ -18,32 +21,41 @@ using Sim::RegScript::Problem;
 // More findings of one code in one script than this are summed up in one more: a script of 32 MiB
 // that is all mistakes gives a report that can still be read.
 constexpr int MaxFindingsPerCode = 50;
-constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
 
 std::string ScriptOf(const char* command) { return std::string(command).substr(std::string(command).rfind(' ') + 1); }
 
-// Whether an operation changes the Locale value that Quenmar reads right after starting the first
-// script: sets or deletes it, or deletes its key or a key above it.
-bool TouchesLocale(const Operation& operation)
+// Where a key stands to the Locale value that Quenmar reads right after starting the first
+// script: its own key, a key above it, or neither.
+enum class ToLocale { Apart, Same, Above };
+
+ToLocale Placed(const Sim::RegScript::KeyName& key)
 {
-    if (operation.root != Sim::RegistryRootKey::Users) return false;
-    const std::string path = Sim::Folded(operation.path);
+    if (key.root != Sim::RegistryRootKey::Users) return ToLocale::Apart;
     const std::string localeKey = Sim::Folded(Facts::LocaleKeyPath);
+    if (key.path.size() > localeKey.size()) return ToLocale::Apart;
+    const std::string path = Sim::Folded(key.path);
+    if (path == localeKey) return ToLocale::Same;
+    return localeKey.compare(0, path.size() + 1, path + "\\") == 0 ? ToLocale::Above : ToLocale::Apart;
+}
+
+// Whether an operation changes that value: sets or deletes it, or deletes its key or a key above
+// it. `placed` is where its key stands.
+bool TouchesLocale(const Operation& operation, ToLocale placed)
+{
     switch (operation.kind) {
     case Operation::Kind::SetValue:
     case Operation::Kind::DeleteValue:
-        return path == localeKey && Sim::SameName(operation.name, Facts::LocaleValueName);
-    case Operation::Kind::DeleteKey:
-        return path == localeKey || localeKey.compare(0, path.size() + 1, path + "\\") == 0;
+        return placed == ToLocale::Same && Sim::SameName(operation.name, Facts::LocaleValueName);
+    case Operation::Kind::DeleteKey: return placed != ToLocale::Apart;
     case Operation::Kind::CreateKey: return false;
     }
     return false;
 }
 
-std::string RootAndPath(const Operation& operation)
+std::string RootAndPath(const Sim::RegScript::KeyName& key)
 {
-    const std::string root = Sim::RootKeyName(operation.root);
-    return operation.path.empty() ? root : root + "\\" + operation.path;
+    const std::string root = Sim::RootKeyName(key.root);
+    return key.path.empty() ? root : root + "\\" + key.path;
 }
 
 // The key line that a value line at `line` stands under, when that line deletes its key
@@ -62,6 +74,8 @@ const Operation* DeletingKeyLineBefore(const Sim::RegScript::Script& read, int l
     }
     return last != nullptr && last->kind == Operation::Kind::DeleteKey ? last : nullptr;
 }
+
+constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
 
 // The locale key Quenmar takes from the Locale value once this operation has run: characters 5
 // to 8 of a value that fits its buffer, or its default when the value cannot be read (deleted,
@@ -91,11 +105,11 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
                                      const std::vector<std::string>& locales)
 {
     std::vector<Finding> findings;
-    if (!first.bytes) return findings;
-    const Sim::RegScript::Script read = Sim::RegScript::Read(*first.bytes);
+    if (!first.read) return findings;
+    const Sim::RegScript::Script& read = first.read->script;
     FindingSink sink(findings, first.shown, MaxFindingsPerCode);
     for (const Operation& operation : read.operations) {
-        if (!TouchesLocale(operation)) continue;
+        if (!TouchesLocale(operation, Placed(read.keys[operation.key]))) continue;
         const std::string newKey = LocaleKeyAfter(operation);
         const std::string newSection = SectionForLocale(jobList, newKey).section;
         // Only where the value before the import and the value after it pick different sections
@@ -115,15 +129,34 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
                                            newSection + "]"
                                      : "deletes the Locale value, which Quenmar then reads as " +
                                            std::string(Facts::DefaultLocaleKey) + ", picking [" + newSection + "]";
-        sink.Add(
-            Code::QC307, operation.line,
-            "this " + what + "; Quenmar reads the value right after it starts this script, without waiting for it, "
-                "so a machine whose Locale was " + before + " may run either section: the plans show the sections of "
-                "the values before the import",
-            "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
+        sink.Add(Code::QC307, operation.line,
+                 "this " + what + "; Quenmar reads the value right after it starts this script, without waiting for "
+                     "it, so a machine whose Locale was " + before + " may run either section: the plans show the "
+                     "sections of the values before the import",
+                 "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
     }
     sink.SumUpCapped();
     return findings;
+}
+
+std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::ReadOnce& whole)
+{
+    auto part = std::make_shared<Sim::RegScript::ReadOnce>();
+    part->script.format = whole.script.format;
+    part->script.encoding = whole.script.encoding;
+    part->summary = whole.summary;
+    std::vector<std::size_t> kept(whole.script.keys.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < whole.script.keys.size(); ++i) {
+        if (Placed(whole.script.keys[i]) == ToLocale::Apart) continue;
+        kept[i] = part->script.keys.size();
+        part->script.keys.push_back(whole.script.keys[i]);
+    }
+    for (const Operation& operation : whole.script.operations) {
+        if (kept[operation.key] == SIZE_MAX) continue;
+        part->script.operations.push_back(operation);
+        part->script.operations.back().key = kept[operation.key];
+    }
+    return part;
 }
 
 std::vector<std::string> RegistryScriptPaths()
@@ -132,6 +165,13 @@ std::vector<std::string> RegistryScriptPaths()
 }
 
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
+{
+    const bool file = script.kind == HostKind::File;
+    return CheckRegistryScript(script, file && script.bytes.find_first_not_of(" \t\r\n") == std::string::npos,
+                               file ? Sim::RegScript::Read(script.bytes) : Sim::RegScript::Script());
+}
+
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty, const Sim::RegScript::Script& read)
 {
     std::vector<Finding> findings;
     if (script.kind != HostKind::File) {
@@ -145,13 +185,12 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
     }
     // An empty script imports nothing, as a missing one does, and is as likely left so on purpose:
     // the same warning. A script with lines that regedit refuses lost what someone wrote: QC302.
-    if (script.bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (empty) {
         FindingSink(findings, script.shown)
             .Add(Code::QC301, 0, script.windowsPath + " is empty: regedit /s shows nothing and nothing is imported",
                  "put the registry script's lines there, or leave it out on purpose");
         return findings;
     }
-    const Sim::RegScript::Script read = Sim::RegScript::Read(script.bytes);
     if (read.format == Sim::RegScript::Format::NotAScript || read.format == Sim::RegScript::Format::NothingImported) {
         FindingSink(findings, script.shown)
             .Add(Code::QC302, read.format == Sim::RegScript::Format::NotAScript ? 0 : 1,
@@ -189,11 +228,11 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
         if (note.problem != Problem::ValueUnderSkippedKey) continue;
         const Operation* deleted = DeletingKeyLineBefore(read, note.line);
         if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
+        const std::string key = RootAndPath(read.keys[deleted->key]);
         sink.Add(Code::QC311, note.line,
-                 "this value stands under the line [-" + RootAndPath(*deleted) + "] (line " +
-                     std::to_string(deleted->line) + "), which deletes that key: regedit skips the value, and the key "
-                     "stays deleted",
-                 "to delete the key and make it anew, put the line [" + RootAndPath(*deleted) +
+                 "this value stands under the line [-" + key + "] (line " + std::to_string(deleted->line) +
+                     "), which deletes that key: regedit skips the value, and the key stays deleted",
+                 "to delete the key and make it anew, put the line [" + key +
                      "] after the [-...] line and the values under it");
     }
     sink.SumUpCapped();

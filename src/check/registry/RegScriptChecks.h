@@ -2,6 +2,7 @@
 // files of Windows' rules, which reads them as the registry editor does.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "DryRun.h"
 #include "Finding.h"
 #include "HostFiles.h"
+#include "RegScript.h"
 
 namespace Check {
 
@@ -27,13 +29,19 @@ struct ScriptOnHost {
     std::string bytes;
 };
 
-// QC301-QC306 and QC311 for one script.
+// QC301-QC306 and QC311 for one script; `empty`: it holds nothing but blank lines.
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script);
+// The same on the script as read already.
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty, const Sim::RegScript::Script& read);
 
 // QC307: the first script, whose import races with Quenmar's reading of the Locale value, changes
 // that value so that the section it picks in the job list is not the one a locale planned for
 // picks. Only for the job-list mode: the disc recovery mode never reads the value.
 std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile& jobList,
                                      const std::vector<std::string>& locales);
+
+// A script's operations on the Locale value's key and the keys above it (the one part of the
+// registry that the program reads), with the whole script's summary.
+std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::ReadOnce& whole);
 
 }  // namespace Check

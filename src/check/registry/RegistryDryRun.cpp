@@ -37,7 +37,10 @@ void LoadSurroundings(Sim::Machine& machine, const Surroundings& around)
         machine.AddFile(Sim::JoinPath(folder, "Path.ini"));
     }
     for (const ScriptFile& script : around.scripts) {
-        if (script.bytes) machine.AddFile(script.windowsPath, *script.bytes);
+        if (script.folder) machine.AddFolder(script.windowsPath);
+        if (!script.read) continue;
+        const bool part = !around.wholeRegistry && script.forLocale;
+        machine.AddRegScript(script.windowsPath, part ? script.forLocale : script.read);
     }
 }
 
@@ -55,11 +58,13 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         run.command = call->commandLine;
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;
+        bool folder = false;
         bool empty = false;
         for (const ScriptFile& script : around.scripts) {
             if (!Sim::SameName(script.windowsPath, named)) continue;
-            run.file = script.bytes ? script.shown : script.windowsPath;
-            empty = script.bytes && script.bytes->find_first_not_of(" \t\r\n") == std::string::npos;
+            run.file = script.read || script.folder ? script.shown : script.windowsPath;
+            folder = script.folder;
+            empty = script.empty;
         }
         if (!around.regeditPresent) {
             run.nothing = "the image has no C:\\Windows\\regedit.exe";
@@ -69,7 +74,10 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
             run.values = import.summary.values;
             run.keys = import.summary.keys;
             run.skipped = import.summary.skipped;
-            run.nothing = !import.found ? "the file is missing" : empty ? "the file is empty" : NothingImported(import);
+            // As the check of the script says it.
+            run.nothing = !import.found ? (folder ? named + " is a folder" : "the file is missing")
+                          : empty       ? "the file is empty"
+                                        : NothingImported(import);
         }
         runs.push_back(run);
     }
@@ -83,9 +91,10 @@ std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine)
          {Sim::RegistryRootKey::ClassesRoot, Sim::RegistryRootKey::CurrentUser, Sim::RegistryRootKey::LocalMachine,
           Sim::RegistryRootKey::Users, Sim::RegistryRootKey::CurrentConfig}) {
         for (const Sim::Registry::Key* key : machine.Registry().Keys(root)) {
+            if (key->values.empty()) continue;
+            const std::string path = std::string(Sim::RootKeyName(root)) + "\\" + key->Path();
             for (const auto& [folded, value] : key->values) {
-                entries.push_back({std::string(Sim::RootKeyName(root)) + "\\" + key->path, value.name,
-                                   value.value.type, value.value.data});
+                entries.push_back({path, value.name, value.value.type, value.value.data});
             }
         }
     }

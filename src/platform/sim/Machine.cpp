@@ -82,10 +82,22 @@ void Machine::AddFile(const std::string& path, std::string content)
     tree->AddFile(below, std::move(content));
 }
 
+void Machine::AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
+{
+    auto [tree, below] = state_->WritableTree(path);
+    tree->AddFile(below, std::move(content));
+}
+
 void Machine::AddProgram(const std::string& path, Program program)
 {
     auto [tree, below] = state_->WritableTree(path);
     tree->AddProgram(below, std::move(program));
+}
+
+void Machine::AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script)
+{
+    auto [tree, below] = state_->WritableTree(path);
+    tree->AddRegScript(below, std::move(script));
 }
 
 bool Machine::RemoveFile(const std::string& path)

@@ -95,7 +95,12 @@ public:
     bool CanHold(const std::string& path) const;
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content = {});
+    // A file whose bytes other machines hold too (and with them the index of its profile reads).
+    void AddFile(const std::string& path, std::shared_ptr<const FileContent> content);
     void AddProgram(const std::string& path, Program program);
+    // A registry script, read already (RegScript::Read and Summarize), that the registry editor
+    // imports as it is: machines that import the same large file share one reading of it.
+    void AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script);
     bool RemoveFile(const std::string& path);
     // The program's current folder (relative paths count from it; by default the executable's
     // folder) and the folders of its PATH (none by default), which CreateProcessA searches for a

@@ -1,6 +1,7 @@
 // The seam's processes, waits and heap on the simulated machine. The waits serve the thread's
 // messages (SimMessages.cpp) while the clock moves, as the Win32 waits do.
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "CommandLine.h"
@@ -157,7 +158,7 @@ void Sleep(std::uint32_t milliseconds)
 
 // ---- Memory -----------------------------------------------------------------------------------
 
-void* AllocateMemory(std::size_t bytes) noexcept
+void* AllocateMemory(std::size_t bytes)
 {
     State* bound = Sim::BoundHeap();
     // With no machine to take it, the allocation fails.
@@ -167,8 +168,16 @@ void* AllocateMemory(std::size_t bytes) noexcept
         if (*state.allocationsLeft == 0) return nullptr;
         --*state.allocationsLeft;
     }
+    // Only the failures the machine was told to give are the program's to see. The host's own
+    // shortage is its failure: it goes to whoever runs the machine, past the program.
     void* block = std::malloc(bytes != 0 ? bytes : 1);
-    if (block != nullptr) state.liveBlocks.insert(block);
+    if (block == nullptr) throw std::bad_alloc();
+    try {
+        state.liveBlocks.insert(block);
+    } catch (...) {
+        std::free(block);
+        throw;
+    }
     return block;
 }
 

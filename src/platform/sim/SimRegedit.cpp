@@ -57,11 +57,21 @@ void State::RunRegistryEditor(const std::string& commandLine)
         const FileTree::Entry* entry = Lookup(file);
         if (entry != nullptr && !entry->folder) {
             import.found = true;
-            const RegScript::Script script = RegScript::Read(entry->content);
-            import.format = script.format;
-            import.summary = RegScript::Summarize(script);
-            if (registryEditorLate) importsPending.push_back(script);
-            else RegScript::Apply(script, registry);
+            // A late registry editor keeps what it read, to apply it before the program's next step.
+            std::shared_ptr<const RegScript::Script> script;
+            if (entry->regScript) {
+                import.format = entry->regScript->script.format;
+                import.summary = entry->regScript->summary;
+                script = std::shared_ptr<const RegScript::Script>(entry->regScript, &entry->regScript->script);
+            } else {
+                auto read = std::make_shared<RegScript::Script>(
+                    RegScript::Read(entry->content ? entry->content->Bytes() : std::string()));
+                import.format = read->format;
+                import.summary = RegScript::Summarize(*read);
+                script = std::move(read);
+            }
+            if (registryEditorLate) importsPending.push_back(std::move(script));
+            else RegScript::Apply(*script, registry);
         }
         registryImports.push_back(import);
     }
@@ -70,9 +80,9 @@ void State::RunRegistryEditor(const std::string& commandLine)
 void State::LandImports()
 {
     if (importsPending.empty()) return;
-    std::vector<RegScript::Script> pending;
+    std::vector<std::shared_ptr<const RegScript::Script>> pending;
     pending.swap(importsPending);
-    for (const RegScript::Script& script : pending) RegScript::Apply(script, registry);
+    for (const std::shared_ptr<const RegScript::Script>& script : pending) RegScript::Apply(*script, registry);
 }
 
 }  // namespace Sim

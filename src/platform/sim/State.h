@@ -113,7 +113,7 @@ struct State {
     Registry registry;
     std::vector<Machine::RegistryImport> registryImports;
     bool registryEditorLate = false;
-    std::vector<RegScript::Script> importsPending;  // read, not yet applied (registryEditorLate)
+    std::vector<std::shared_ptr<const RegScript::Script>> importsPending;  // read, not yet applied (registryEditorLate)
 
     std::deque<Answer> answers;
     Machine::Person person;

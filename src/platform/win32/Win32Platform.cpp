@@ -495,7 +495,7 @@ bool DeviceIoControl(const DeviceHandle& device, std::uint32_t ioControlCode)
 
 // ---- Memory ----------------------------------------------------------------------------------
 
-void* AllocateMemory(std::size_t bytes) noexcept
+void* AllocateMemory(std::size_t bytes)
 {
     // malloc(0) may give null, which the stand-ins would take for no memory left.
     return std::malloc(bytes != 0 ? bytes : 1);
