@@ -15,6 +15,7 @@
 #include "JobChecks.h"
 #include "Paths.h"
 #include "QuenmarExe.h"
+#include "RegScriptChecks.h"
 #include "Suppressions.h"
 #include "TagChecks.h"
 
@@ -126,6 +127,10 @@ Report CheckJobs(const Options& options)
                                                        : PlanLocales(*file, options.locales);
     const LocaleFrom from = fromImage ? LocaleFrom::Image : !options.locales.empty() ? LocaleFrom::Option : LocaleFrom::JobList;
     std::unordered_map<std::string, std::size_t> runOfSection;
+    // The disc recovery mode never reads the Locale value: no race about it.
+    if (surroundings.pathIniBesideExe && !surroundings.scripts.empty()) {
+        Keep(report.findings, CheckLocaleRace(surroundings.scripts.front(), *file, locales), nullptr);
+    }
     for (const std::string& locale : locales) {
         // A Locale value's last four digits are its key (a locale given as its key is that key).
         const std::string key = locale.size() > 4 ? locale.substr(locale.size() - 4) : locale;

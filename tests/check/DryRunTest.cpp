@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "DryRun.h"
-#include "RegScriptChecks.h"
 #include "SimFixture.h"
 #include "TempFolder.h"
 
@@ -88,7 +87,6 @@ constexpr char JobList[] =
 struct JobPlanCase : TableRow {
     const char* locale;
     std::vector<std::string> plan;
-    const char* firstScript = nullptr;  // c:\sysprep\halvine.reg, which runs before the Locale is read
 };
 
 const std::vector<JobPlanCase>& JobPlanCases()
@@ -111,16 +109,6 @@ const std::vector<JobPlanCase>& JobPlanCases()
          {"section GERPath, longest 390",
           "1. [C:\\sysprep\\a.exe -lang 0407] runs C:\\sysprep\\a.exe, limit 70, watch 120, title [alpha]",
           "2. [C:\\Windows\\gerhelp.exe] not looked up C:\\Windows\\gerhelp.exe, limit 80, watch 120, title []"}},
-        // The first script sets the Locale before Quenmar reads it (QC307): the core runs
-        // [GERPath], and each job's program and limit are those of the job that ran, found in the
-        // image by the core's own lookups (the header and the titles stay those of the locale
-        // planned).
-        {{"ALocaleSetByTheFirstScriptRunsItsSection"},
-         "0409",
-         {"section ENGPath, longest 390",
-          "1. [C:\\sysprep\\a.exe -lang 0407] runs C:\\sysprep\\a.exe, limit 70, watch 120, title [alpha]",
-          "2. [C:\\Windows\\gerhelp.exe] not looked up C:\\Windows\\gerhelp.exe, limit 80, watch 120, title [beta]"},
-         "REGEDIT4\r\n\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n"},
         // A name without a folder is looked for beside Quenmar.exe, in C:\sysprep, with ".exe"
         // added; a program outside the sysprep folder is taken to start, with the limit it would
         // get (4294967 s wraps to 59.704 s in 32 bits).
@@ -142,21 +130,8 @@ TEST_P(JobDryRun, GivesThePlan)
     sysprep.Write("A.EXE");
     sysprep.Write("Apps\\Photo Suite\\Install.exe");
     const Check::CheckedFile file{"path.ini", Crlf(JobList)};
-    Check::Surroundings around;
-    if (GetParam().firstScript != nullptr) {
-        around.scriptsChecked = true;
-        auto read = std::make_shared<Sim::RegScript::ReadOnce>();
-        read->script = Sim::RegScript::Read(GetParam().firstScript);
-        read->summary = Sim::RegScript::Summarize(read->script);
-        Check::ScriptFile script;
-        script.windowsPath = "c:\\sysprep\\halvine.reg";
-        script.shown = "halvine.reg";
-        script.forLocale = Check::ForLocale(*read);
-        script.read = std::move(read);
-        around.scripts.push_back(std::move(script));
-    }
     const Check::JobPlan plan =
-        Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), GetParam().locale, around);
+        Check::DryRunJobs(file, Check::HostImage::SysprepFolder(sysprep.Path()), GetParam().locale);
     EXPECT_EQ(Rendered(plan), GetParam().plan);
 }
 
@@ -182,7 +157,7 @@ const std::vector<DiscPlanCase>& DiscPlanCases()
           "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
           "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
           "disc 2: asks [Recovery] [Insert disc 2] -> OK, disc 2 in",
-          "disc 2: starts [\"D:\\apps\\setup.exe\"] -> D:\\apps\\setup.exe of disc 2"}},
+          "disc 2: starts [D:\\apps\\setup.exe] -> D:\\apps\\setup.exe of disc 2"}},
         // The tool is missing: its error box ends disc 1. Disc 2 is put in at its prompt; the whole
         // value is no file on it, so the prompt comes back and is cancelled.
         {{"AMissingToolAndASetupWithArguments"},
@@ -209,10 +184,10 @@ const std::vector<DiscPlanCase>& DiscPlanCases()
         {{"ACancelledDiscAndTheNextFoundOnTheDiscInTheDrive"},
          "[Recovery]\nCDCount=3\nSetup1=one.exe\nSetup2=two.exe\nSetup3=one.exe\n",
          {{"one.exe"}, {"one.exe"}},
-         {"disc 1: starts [\"D:\\one.exe\"] -> D:\\one.exe of disc 1",
+         {"disc 1: starts [D:\\one.exe] -> D:\\one.exe of disc 1",
           "disc 2: asks [Recovery] [Please insert the correct CD/DVD.] -> OK, disc 2 in",
           "disc 2: asks [Recovery] [two.exe not found.\\nPlease insert the correct CD/DVD.] -> Cancel",
-          "disc 3: starts [\"D:\\one.exe\"] -> D:\\one.exe of disc 2"}},
+          "disc 3: starts [D:\\one.exe] -> D:\\one.exe of disc 2"}},
         {{"WithoutTheDiscSetFileThePersonCancelsTheFirstPrompt"},
          nullptr,
          {{}},

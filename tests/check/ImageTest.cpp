@@ -259,7 +259,9 @@ TEST_P(WimInput, ChoosesTheImageOrSaysWhichThereAre)
     const ToolRun run = RunTool({"jobs", "--image", wims.At("two.wim") + GetParam().selector});
     EXPECT_EQ(run.code, GetParam().code) << run.err;
     EXPECT_NE((run.code == 2 ? run.err : run.out).find(GetParam().says), std::string::npos) << run.err << run.out;
-    if (run.code == 2) EXPECT_TRUE(run.out.empty());
+    if (run.code == 2) {
+        EXPECT_TRUE(run.out.empty());
+    }
 }
 
 INSTANTIATE_TABLE(Rows, WimInput, WimInputCases);

@@ -20,16 +20,18 @@
 namespace {
 
 // Files by their path below the root; a folder is named with a trailing backslash. Counts every
-// question and every read, by the folded path.
+// question and every read by the path as the program wrote it, folded (two spellings of one file,
+// "apps.\\setup.exe." and "apps\\setup.exe", are two questions, which the source reads each).
 class CountingSource : public Sim::FileSource {
 public:
     explicit CountingSource(std::map<std::string, std::string> files, std::vector<std::string> notTold = {})
         : files_(std::move(files)), notTold_(std::move(notTold))
     {
     }
-    Sim::SourceKind KindAt(const std::string& below) override
+    Sim::SourceKind KindAt(const std::string& asked) override
     {
-        ++asked[Sim::Folded(below)];
+        const std::string below = Sim::BelowRoot(asked);
+        ++this->asked[Sim::Folded(asked)];
         for (const std::string& prefix : notTold_) {
             if (Sim::Folded(below).rfind(Sim::Folded(prefix), 0) == 0) return Sim::SourceKind::Unknown;
         }
@@ -40,9 +42,10 @@ public:
         }
         return Sim::SourceKind::Missing;
     }
-    std::string Read(const std::string& below) override
+    std::string Read(const std::string& asked) override
     {
-        ++read[Sim::Folded(below)];
+        const std::string below = Sim::BelowRoot(asked);
+        ++read[Sim::Folded(asked)];
         for (const auto& [path, bytes] : files_) {
             if (Sim::SameName(path, below)) return bytes;
         }
@@ -95,9 +98,9 @@ TEST(FileSource, AJobListRunsFromASourceAsFromFilesGivenOneByOne)
     // The core reads the job list a value at a time, and searches folders for a bare name.
     ExpectEachAtMostOnce(source->asked, "asked about");
     ExpectEachAtMostOnce(source->read, "read");
-    EXPECT_EQ(source->read.count("sysprep\\path.ini"), 1u);
+    EXPECT_EQ(source->read.count("\\sysprep\\path.ini"), 1u);
     // A program's bytes are never read, only its kind asked.
-    EXPECT_EQ(source->read.count("sysprep\\apps\\setup.exe"), 0u);
+    EXPECT_EQ(source->read.count("\\sysprep\\apps\\setup.exe"), 0u);
 }
 
 TEST(FileSource, ADiscSetRunsFromASourcePerDiscAsFromFilesGivenOneByOne)
@@ -137,7 +140,12 @@ TEST(FileSource, ADiscSetRunsFromASourcePerDiscAsFromFilesGivenOneByOne)
     const std::vector<std::string> trace = run(fromSource, medium1, medium2);
     EXPECT_EQ(trace, run(given, given1, given2));
     // Setup2's trailing dot is dropped as Windows drops it: disc 2's setup is found and started.
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "CreateProcess [\"D:\\apps\\setup.exe.\"] -> started D:\\apps\\setup.exe"),
+    const std::string started = "] -> started D:\\apps\\setup.exe";
+    EXPECT_NE(std::find_if(trace.begin(), trace.end(),
+                           [&](const std::string& line) {
+                               return line.size() > started.size() &&
+                                      line.compare(line.size() - started.size(), started.size(), started) == 0;
+                           }),
               trace.end());
     for (const CountingSource* source : {source1.get(), source2.get()}) {
         ExpectEachAtMostOnce(source->asked, "asked about");

@@ -153,16 +153,26 @@ HostEntry Resolve(HostRun::State& run, const fs::path& current, const std::vecto
 
 }  // namespace
 
-HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
+HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8)
 {
     std::optional<HostRun> own;
     if (activeRun == nullptr) own.emplace();
-    HostRun::State& run = *(activeRun->state_);
-    std::vector<std::string> parts;
     // Windows' own reading of the path: "." and "..", separators, and the trailing dots and blanks
     // that a name loses.
-    for (const std::string& part : Sim::NamesBelowRoot(relativePath)) parts.push_back(AnsiToUtf8(part, run.codePage));
-    return Resolve(run, fs::u8path(root), parts, 0);
+    return Resolve(*(activeRun->state_), fs::u8path(root), Sim::NamesBelowRoot(relativeUtf8), 0);
+}
+
+namespace {
+
+unsigned ActiveCodePage() { return activeRun != nullptr ? activeRun->CodePage() : DefaultCodePage; }
+
+}  // namespace
+
+HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
+{
+    // Decoded before it is split, as Windows' ANSI calls do: in a double-byte code page a trail
+    // byte may be 0x5C, the backslash (the second byte of 表 in 932), and is no separator there.
+    return ResolveUtf8Below(root, AnsiToUtf8(relativePath, ActiveCodePage()));
 }
 
 namespace {
@@ -248,16 +258,18 @@ HostImage HostImage::WholeImageIn(std::shared_ptr<ImageTree> tree) { return Host
 
 std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
 {
-    const std::optional<Sim::DrivePath> split = Sim::SplitPath(windowsPath, JobListFolder());
+    // Split as Windows splits it: after the ANSI text became characters, so that a trail byte
+    // 0x5C of a double-byte code page is no separator.
+    const std::optional<Sim::DrivePath> split = Sim::SplitPath(AnsiToUtf8(windowsPath, ActiveCodePage()), JobListFolder());
     if (!split || split->drive != 'C') return std::nullopt;
     // The ANSI file functions find nothing at a longer path, wherever it lies.
     if (!Sim::FitsAnsiPath(windowsPath)) return HostEntry();
     return LookBelowRoot(split->below);
 }
 
-std::optional<HostEntry> HostImage::LookBelowRoot(const std::string& path) const
+std::optional<HostEntry> HostImage::LookBelowRoot(const std::string& pathUtf8) const
 {
-    const std::string below = Sim::BelowRoot(path);
+    const std::string below = Sim::BelowRoot(pathUtf8);
     if (wholeImage_) return tree_->Resolve(below);
     const std::string sysprep = SysprepBelowRoot();
     const std::string folded = Sim::Folded(below);

@@ -67,7 +67,7 @@ public:
     struct State;
 
 private:
-    friend HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+    friend HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8);
     friend FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes);
     std::unique_ptr<State> state_;
     HostRun* outer_;
@@ -79,6 +79,8 @@ private:
 // Windows either). Throws UnreadableInput for a folder on the way that cannot be listed or looked
 // into.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+// The same for a relative path already decoded to UTF-8.
+HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8);
 
 // A whole file, at most maxBytes long (a longer one is an error, not cut). Something that is not
 // a regular file is an error too, and is never opened. While a HostRun lives, a file is opened
@@ -91,8 +93,9 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes);
 class ImageTree {
 public:
     virtual ~ImageTree() = default;
-    // The entry that `relativePath` (below the tree's root, as ResolveBelow takes it) names.
-    virtual HostEntry Resolve(const std::string& relativePath) = 0;
+    // The entry that `relativeUtf8` (below the tree's root, as ResolveUtf8Below takes it: text in
+    // UTF-8, decoded from the image's code page before it was split) names.
+    virtual HostEntry Resolve(const std::string& relativeUtf8) = 0;
     // A whole file that Resolve gave, at most maxBytes long, as ReadHostFile reads it.
     virtual FileBytes Read(const HostEntry& entry, std::size_t maxBytes) = 0;
     // The tree's root as a report shows it.
@@ -103,7 +106,7 @@ public:
 class FolderTree : public ImageTree {
 public:
     explicit FolderTree(std::string root) : root_(std::move(root)) {}
-    HostEntry Resolve(const std::string& relativePath) override { return ResolveBelow(root_, relativePath); }
+    HostEntry Resolve(const std::string& relativeUtf8) override { return ResolveUtf8Below(root_, relativeUtf8); }
     FileBytes Read(const HostEntry& entry, std::size_t maxBytes) override { return ReadHostFile(entry.hostPath, maxBytes); }
     std::string Shown() const override { return root_; }
 
@@ -122,8 +125,8 @@ public:
     // The entry for a full Windows path; none when the path lies outside what was given (another
     // drive, or C: outside C:\sysprep for a sysprep folder), so it cannot be looked up.
     std::optional<HostEntry> Look(const std::string& windowsPath) const;
-    // The same for a path below the root of C: ("sysprep\\path.ini").
-    std::optional<HostEntry> LookBelowRoot(const std::string& below) const;
+    // The same for a path below the root of C: ("sysprep\\path.ini"), in UTF-8.
+    std::optional<HostEntry> LookBelowRoot(const std::string& belowUtf8) const;
     // The host folder that stands for C:\sysprep, the job list's folder.
     std::string SysprepHostPath() const;
     // That folder's path below the root of C: ("sysprep").

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "CodePages.h"
 #include "DiscChecks.h"
 
 namespace Check {
@@ -39,15 +40,26 @@ std::string HostFolderSource::Read(const std::string& below)
                        [](const HostEntry& entry) { return ReadHostFile(entry.hostPath, MaxFileBytes); });
 }
 
+namespace {
+
+// The machine's paths are ANSI text in the image's code page; the image's names are UTF-8.
+std::string Decoded(const std::string& below)
+{
+    const HostRun* run = HostRun::Active();
+    return AnsiToUtf8(below, run != nullptr ? run->CodePage() : DefaultCodePage);
+}
+
+}  // namespace
+
 Sim::SourceKind HostImageSource::KindAt(const std::string& below)
 {
-    const std::optional<HostEntry> entry = image_.LookBelowRoot(below);
+    const std::optional<HostEntry> entry = image_.LookBelowRoot(Decoded(below));
     return entry ? KindOf(*entry) : Sim::SourceKind::Unknown;
 }
 
 std::string HostImageSource::Read(const std::string& below)
 {
-    const std::optional<HostEntry> entry = image_.LookBelowRoot(below);
+    const std::optional<HostEntry> entry = image_.LookBelowRoot(Decoded(below));
     if (!entry) throw UnreadableInput("C:\\" + below + ": outside the image given");
     return ReadOrThrow(*entry, [this](const HostEntry& found) { return image_.Read(found, MaxFileBytes); });
 }

@@ -78,10 +78,9 @@ public:
     // One question to wimlib per path, case-insensitively as on Windows, answered from the
     // image's metadata without listing a folder: a System32 of 100,000 files costs no more than
     // one of ten. Its answer names the file as the image spells it.
-    HostEntry Resolve(const std::string& relativePath) override
+    HostEntry Resolve(const std::string& relativeUtf8) override
     {
-        const HostRun* run = HostRun::Active();
-        std::string path = "/" + AnsiToUtf8(Sim::BelowRoot(relativePath), run != nullptr ? run->CodePage() : 1252);
+        std::string path = "/" + Sim::BelowRoot(relativeUtf8);
         std::replace(path.begin(), path.end(), '\\', '/');
         const std::string key = Sim::Folded(path);
         const auto kept = resolved_.find(key);

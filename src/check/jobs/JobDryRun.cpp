@@ -48,12 +48,17 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     machine.TakeOtherDrivesAsNotTold();
     machine.SetPathFolders(image.PathFolders());
     LoadSurroundings(machine, around);
+    // Quenmar reads the Locale value right after it starts the first script: the plan is the run
+    // in which it reads the value planned for, and the import lands after (QC307 names the other
+    // section, where the import could land first).
+    machine.SetRegistryEditorLate(true);
     plan.discMode = !around.pathIniBesideExe;
     if (around.beforeRun) around.beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {
             RunQuenmar();
+            machine.LandRegistryImports();
         } catch (const Sim::Runaway& runaway) {
             plan.problem = runaway.what();
         }

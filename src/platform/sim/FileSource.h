@@ -16,8 +16,9 @@ enum class SourceKind { Missing, Folder, File, Unknown };
 class FileSource {
 public:
     virtual ~FileSource() = default;
-    // What stands at `below`: a path below the source's root as the rules normalise it (BelowRoot:
-    // names joined by single backslashes, case as the program wrote it; "" for the root itself).
+    // What stands at `below`: a path below the source's root as the program wrote it (after the
+    // drive: "\\sysprep\\apps\\setup.exe."), which the source reads as Windows does, in its code
+    // page (Sim::BelowRoot for single-byte text); "" or "\\" for the root itself.
     virtual SourceKind KindAt(const std::string& below) = 0;
     // The bytes of the file at `below`, which KindAt called a file. A source that cannot read it
     // throws, naming the file: the machine never takes a failed read for an empty file.

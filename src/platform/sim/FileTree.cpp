@@ -92,13 +92,16 @@ bool FileTree::Removed(const std::string& key) const
     }
 }
 
-const FileTree::Entry* FileTree::Asked(const std::string& key, const std::string& below) const
+const FileTree::Entry* FileTree::Asked(const std::string& key, const std::string& question) const
 {
     if (!mounted_ || Removed(key)) return nullptr;
-    auto said = mounted_->said.find(key);
+    // Kept by the question as asked: the source may read a path otherwise than this splitter does
+    // (text in a double-byte code page, whose trail byte may be a backslash).
+    const std::string asked = Folded(question);
+    auto said = mounted_->said.find(asked);
     if (said == mounted_->said.end()) {
         std::optional<Entry> entry;
-        switch (mounted_->source->KindAt(below)) {
+        switch (mounted_->source->KindAt(question)) {
         case SourceKind::Folder:
             entry.emplace();
             entry->folder = true;
@@ -108,15 +111,15 @@ const FileTree::Entry* FileTree::Asked(const std::string& key, const std::string
             entry->program = mounted_->program;
             entry->unread = true;
             break;
-        case SourceKind::Unknown: mounted_->unknown.insert(key); break;
+        case SourceKind::Unknown: mounted_->unknown.insert(asked); break;
         case SourceKind::Missing: break;
         }
-        said = mounted_->said.emplace(key, std::move(entry)).first;
+        said = mounted_->said.emplace(asked, std::move(entry)).first;
     }
     return said->second ? &*said->second : nullptr;
 }
 
-const FileTree::Entry* FileTree::Find(const std::string& path) const
+const FileTree::Entry* FileTree::Find(const std::string& path, const std::string& asked) const
 {
     static const Entry root = [] {
         Entry folder;
@@ -128,28 +131,29 @@ const FileTree::Entry* FileTree::Find(const std::string& path) const
     if (key.empty()) return &root;
     const auto it = entries_.find(key);
     if (it != entries_.end()) return &it->second;
-    return Asked(key, below);
+    return Asked(key, asked.empty() ? below : asked);
 }
 
-const FileContent* FileTree::Content(const std::string& path) const
+const FileContent* FileTree::Content(const std::string& path, const std::string& asked) const
 {
-    const Entry* entry = Find(path);
+    const Entry* entry = Find(path, asked);
     if (entry == nullptr || entry->folder) return nullptr;
     if (entry->unread) {
         // Only a source's entries are unread, and they live in the shared record of what it said.
-        Entry& kept = *mounted_->said.at(KeyOf(path));
-        kept.content = std::make_shared<const FileContent>(mounted_->source->Read(BelowRoot(path)));
+        const std::string question = asked.empty() ? BelowRoot(path) : asked;
+        Entry& kept = *mounted_->said.at(Folded(question));
+        kept.content = std::make_shared<const FileContent>(mounted_->source->Read(question));
         kept.unread = false;
     }
     return entry->content.get();
 }
 
-bool FileTree::Unknown(const std::string& path) const
+bool FileTree::Unknown(const std::string& path, const std::string& asked) const
 {
     const std::string key = KeyOf(path);
     if (!mounted_ || key.empty() || entries_.count(key) != 0) return false;
-    Find(path);
-    return mounted_->unknown.count(key) != 0;
+    Find(path, asked);
+    return mounted_->unknown.count(Folded(asked.empty() ? BelowRoot(path) : asked)) != 0;
 }
 
 void FileTree::Mount(std::shared_ptr<FileSource> source, Program program)

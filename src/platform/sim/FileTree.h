@@ -64,19 +64,21 @@ public:
     // was there.
     bool Remove(const std::string& path);
     // The entry at path ("" is the root folder), or null.
-    const Entry* Find(const std::string& path) const;
+    // `asked`, when given, is the path below the root as the program wrote it, which a source is
+    // asked with instead (it reads the path as Windows does, in the image's code page).
+    const Entry* Find(const std::string& path, const std::string& asked = std::string()) const;
     // The bytes of the file at path, read from the source the first time; null for a folder or a
     // missing file.
-    const FileContent* Content(const std::string& path) const;
+    const FileContent* Content(const std::string& path, const std::string& asked = std::string()) const;
     // Whether the source could not say what stands at path (FileSource's Unknown).
-    bool Unknown(const std::string& path) const;
+    bool Unknown(const std::string& path, const std::string& asked = std::string()) const;
 
     // Puts `source` behind the volume: every file it holds runs as `program` when started.
     void Mount(std::shared_ptr<FileSource> source, Program program);
 
 private:
     Entry& Put(const std::string& path);
-    const Entry* Asked(const std::string& key, const std::string& below) const;
+    const Entry* Asked(const std::string& key, const std::string& question) const;
     bool Removed(const std::string& key) const;
     std::map<std::string, Entry> entries_;  // keyed by the folded, normalised path
 

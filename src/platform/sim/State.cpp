@@ -72,13 +72,30 @@ SearchContext State::ProgramSearch() const
     return context;
 }
 
+namespace {
+
+// A full or relative path after its drive, as the program wrote it ("\\sysprep\\x.exe"), for a
+// volume's source, which reads it in the image's code page; "" for what names no drive path.
+std::string AfterDrive(const std::string& path, const std::string& currentFolder)
+{
+    const auto drive = [](const std::string& text) {
+        return text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+    };
+    if (drive(path)) return path.substr(2);
+    if (!drive(currentFolder)) return std::string();
+    if (!path.empty() && (path[0] == '\\' || path[0] == '/')) return path;
+    return currentFolder.substr(2) + "\\" + path;
+}
+
+}  // namespace
+
 const FileTree::Entry* State::Lookup(const std::string& path) const
 {
     if (!FitsAnsiPath(path)) return nullptr;
     const auto split = SplitPath(path, CurrentFolder());
     if (!split) return nullptr;
     const FileTree* volume = ReadableVolume(split->drive);
-    return volume != nullptr ? volume->Find(split->below) : nullptr;
+    return volume != nullptr ? volume->Find(split->below, AfterDrive(path, CurrentFolder())) : nullptr;
 }
 
 const FileContent* State::ContentOf(const std::string& path) const
@@ -87,7 +104,7 @@ const FileContent* State::ContentOf(const std::string& path) const
     const auto split = SplitPath(path, CurrentFolder());
     if (!split) return nullptr;
     const FileTree* volume = ReadableVolume(split->drive);
-    return volume != nullptr ? volume->Content(split->below) : nullptr;
+    return volume != nullptr ? volume->Content(split->below, AfterDrive(path, CurrentFolder())) : nullptr;
 }
 
 bool State::Unknown(const std::string& path) const
@@ -97,7 +114,7 @@ bool State::Unknown(const std::string& path) const
     if (!split) return false;
     if (Drive(split->drive) == nullptr) return otherDrivesUnknown;
     const FileTree* volume = ReadableVolume(split->drive);
-    return volume != nullptr && volume->Unknown(split->below);
+    return volume != nullptr && volume->Unknown(split->below, AfterDrive(path, CurrentFolder()));
 }
 
 FileKind State::KindOf(const std::string& path) const
