@@ -101,8 +101,9 @@ void CheckCommentsInValues(const CheckedFile& file, FindingSink& sink)
 {
     for (const Line& line : file.lines) {
         if (line.kind != LineKind::Key) continue;
-        for (std::size_t at = 1; at < line.value.size(); ++at) {
-            if (line.value[at] != ';' || (line.value[at - 1] != ' ' && line.value[at - 1] != '\t')) continue;
+        // Most values hold no ';': one search for it, not a look at every character.
+        for (std::size_t at = line.value.find(';', 1); at != std::string::npos; at = line.value.find(';', at + 1)) {
+            if (line.value[at - 1] != ' ' && line.value[at - 1] != '\t') continue;
             // A number reads up to its first other character: a comment after it changes nothing.
             if (IsNumberKey(line.name) && AsNumber(line.value) == AsNumber(BeforeComment(line.value))) break;
             sink.Add(Code::QC120, line.number,
