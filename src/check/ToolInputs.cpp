@@ -14,6 +14,7 @@
 #include "JobChecks.h"
 #include "Paths.h"
 #include "QuenmarExe.h"
+#include "RegScriptChecks.h"
 #include "Suppressions.h"
 #include "TagChecks.h"
 
@@ -109,7 +110,12 @@ Report CheckJobs(const Options& options)
     const bool scriptTouchesLocale = !surroundings.scripts.empty() && surroundings.scripts.front().forLocale &&
                                      !surroundings.scripts.front().forLocale->script.operations.empty();
     std::unordered_map<std::string, std::size_t> runOfSection;
-    for (const std::string& locale : PlanLocales(*file, options.locales)) {
+    const std::vector<std::string> locales = PlanLocales(*file, options.locales);
+    // The disc recovery mode never reads the Locale value: no race about it.
+    if (surroundings.pathIniBesideExe && !surroundings.scripts.empty()) {
+        Keep(report.findings, CheckLocaleRace(surroundings.scripts.front(), *file, locales), nullptr);
+    }
+    for (const std::string& locale : locales) {
         // A Locale value's last four digits are its key (a locale given as its key is that key).
         const std::string key = locale.size() > 4 ? locale.substr(locale.size() - 4) : locale;
         const std::string section = Sim::Folded(SectionForLocale(*file, key).section);

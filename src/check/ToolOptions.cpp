@@ -37,8 +37,8 @@ void AddReportOptions(CLI::App& command, Options& options)
             return FindCode(Upper(code)) != nullptr ? std::string() : "no check has the code " + code;
         });
     command.add_option("--codepage", options.codePage,
-                       "the image's ANSI code page, in which its job list and disc-set file are written; default "
-                       "1252")
+                       std::string("the image's ANSI code page, in which its job list and disc-set file are written: ") +
+                           KnownCodePages() + "; default 1252")
         ->type_name("N")
         ->check([](const std::string& value) {
             unsigned number = 0;
@@ -47,7 +47,7 @@ void AddReportOptions(CLI::App& command, Options& options)
             if (digits) number = static_cast<unsigned>(std::stoul(value));
             return digits && IsKnownCodePage(number)
                        ? std::string()
-                       : "no ANSI code page " + value + " is known; known: " + KnownCodePages();
+                       : "no ANSI code page " + value + " is known; the code pages taken: " + KnownCodePages();
         });
     command.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
     command.add_option("--timeline", options.timeline,

@@ -232,9 +232,14 @@ void TFormQuenmar::InstallCustomDisc(int i)
     AnsiString root;
     if (!FindDisc(setup, DiscPrompt(Facts::OwnSetupDiscPrompt, message), root)) return;
 
-    // Quoted, so that a path with a blank names the file that was found and nothing else.
+    // The drive root followed by the setup path, as a setup that reads its own command line has
+    // always seen it. Only a path with a blank or a tab is quoted: unquoted, Windows would take its
+    // first word for the program ("D:\apps\office" for "D:\apps\office setup\setup.exe") and run
+    // another file, or none.
+    const bool blank = std::strpbrk(setup.c_str(), " \t") != nullptr || std::strpbrk(root.c_str(), " \t") != nullptr;
     char commandLine[4096];
-    FormatText(commandLine, sizeof commandLine, "\"%s%s\"", root.c_str(), setup.c_str());
+    if (blank) FormatText(commandLine, sizeof commandLine, "\"%s%s\"", root.c_str(), setup.c_str());
+    else FormatText(commandLine, sizeof commandLine, "%s%s", root.c_str(), setup.c_str());
     if (!RunAndWait(commandLine)) {
         const AnsiString failure = Facts::OwnSetupFailurePrefix + setup + Facts::OwnSetupFailureSuffix;
         AskThePerson(0, failure.c_str(), Facts::OwnSetupFailureCaption, Facts::ErrorFlags);

@@ -1,6 +1,8 @@
 // The optical-drive routines.
 #include "Miscfunctions.h"
 
+#include <vector>
+
 #include "Classes.h"
 #include "Platform.h"
 #include "SysUtils.h"
@@ -46,12 +48,14 @@ bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root, const
 
     // One pass over every drive, each read at once, finds every disc that is ready.
     int unreadOwnTray = -1;
+    std::vector<int> unreadOthers;
     for (int d = 0; d < drives.Count(); ++d) {
         const AnsiString& driveRoot = drives.Strings(d);
         const AnsiString designator = driveRoot.SubString(1, 2);
         ControlMedia(false, designator);
         if (DiskSize(DriveNumber(driveRoot)) == -1) {
             if (designator == ownTray) unreadOwnTray = d;
+            else unreadOthers.push_back(d);
             continue;
         }
         if (FileExists(driveRoot + relativePath)) {
@@ -66,6 +70,15 @@ bool FindOnOpticalDrives(const AnsiString& relativePath, AnsiString& root, const
         if (WaitForMedium(DriveNumber(driveRoot)) && FileExists(driveRoot + relativePath)) {
             root = driveRoot;
             return true;
+        }
+        // A disc the person put into another drive may have been spinning up in the first pass:
+        // after that wait it is looked at once more, rather than the prompt coming back for it.
+        for (int d : unreadOthers) {
+            const AnsiString& other = drives.Strings(d);
+            if (DiskSize(DriveNumber(other)) != -1 && FileExists(other + relativePath)) {
+                root = other;
+                return true;
+            }
         }
     }
     root = drives.Count() > 0 ? drives.Strings(0) : AnsiString();

@@ -94,6 +94,7 @@ TEST(CommandLineMessages, QuotesSayWhatWindowsRuns)
     TempFolder sysprep;
     sysprep.Write("apps\\office.exe");
     sysprep.Write("apps\\office tools\\setup.exe");
+    sysprep.Write("apps\\photo suite\\install.exe");
     const Check::HostImage image = Check::HostImage::SysprepFolder(sysprep.Path());
     struct Row {
         const char* value;
@@ -107,6 +108,12 @@ TEST(CommandLineMessages, QuotesSayWhatWindowsRuns)
         {"\"C:\\sysprep\\x y\\setup.exe\" /s /v\"/qn\"", "finds no program (it looks for C:\\sysprep\\x first), and Quenmar skips the job",
          "Path1=\"\"C:\\sysprep\\x y\\setup.exe\" /s /v\"/qn\"\""},
         {"'C:\\sysprep\\apps\\office.exe' /quiet", "a single quote, which is no quote to Windows", "double quotes"},
+        // Still found once the quotes are gone, as no shorter name exists yet: the quotes were written,
+        // so the fix is to double them, not to quote the path.
+        {"\"C:\\sysprep\\apps\\photo suite\\install.exe\"",
+         "in double quotes, which Windows removes when it reads the value: it reads "
+         "\"C:\\sysprep\\apps\\photo suite\\install.exe\", an unquoted path that holds a blank",
+         "write the quotes doubled, so that one pair stays: Path1=\"\"C:\\sysprep\\apps\\photo suite\\install.exe\"\""},
     };
     for (const Row& row : rows) {
         const Check::CheckedFile file("path.ini", std::string("[Path]\nNum=1\nPath1=") + row.value + "\n");

@@ -100,6 +100,16 @@ const std::vector<DiscSetCase>& DiscSetCases()
         {{"CountNotANumber"}, "[Recovery]\nCDCount=two\n", {Chain, Chain}, {"QC212:2"}},
         {{"CountWithAComment"}, "[Recovery]\nCDCount=1 ; one disc\n", {Chain}, {}},
         // BIN and bin side by side on Linux: both are searched, and a warning names them.
+        // Each disc carries its setup in its root under one name: disc 1, still in the drive, is taken
+        // for disc 2, whose setup never runs.
+        {{"TwinOwnSetups"}, "[Recovery]\nCDCount=2\nSetup1=setup.exe\nSetup2=setup.exe\n", {{"setup.exe"}, {"setup.exe"}},
+         {"QC210:4"}, {"disc 1 from disc 1", "disc 2 from disc 1"}},
+        // 30
+        {{"DistinctOwnSetups"}, "[Recovery]\nCDCount=2\nSetup1=disc1\\setup.exe\nSetup2=disc2\\setup.exe\n",
+         {{"disc1\\setup.exe"}, {"disc2\\setup.exe"}}, {}, {"disc 1 from disc 1", "disc 2 from disc 2"}},
+        // Disc 2's own setup is a program of disc 1's default chain.
+        {{"OwnSetupOnTheChainDisc"}, "[Recovery]\nCDCount=2\nSetup2=bin\\Plinder.exe\n", {Chain, {"bin\\Plinder.exe"}},
+         {"QC210:3"}},
         {{"CaseTwinFolders"}, "", {{"BIN\\Plinder.exe", "BIN\\OrvaneBrimvale\\Brimvale.exe"}}, {"QC213:0"},
          {"disc 1 from disc 1", "disc 1 from disc 1", "disc 1 from disc 1"}},
     };

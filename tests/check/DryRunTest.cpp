@@ -154,7 +154,7 @@ const std::vector<DiscPlanCase>& DiscPlanCases()
           "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
           "disc 1: starts [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> D:\\bin\\OrvaneBrimvale\\Brimvale.exe of disc 1",
           "disc 2: asks [Recovery] [Insert disc 2] -> OK, disc 2 in",
-          "disc 2: starts [\"D:\\apps\\setup.exe\"] -> D:\\apps\\setup.exe of disc 2"}},
+          "disc 2: starts [D:\\apps\\setup.exe] -> D:\\apps\\setup.exe of disc 2"}},
         // The tool is missing: its error box ends disc 1. Disc 2 is put in at its prompt; the whole
         // value is no file on it, so the prompt comes back and is cancelled.
         {{"AMissingToolAndASetupWithArguments"},
@@ -181,10 +181,10 @@ const std::vector<DiscPlanCase>& DiscPlanCases()
         {{"ACancelledDiscAndTheNextFoundOnTheDiscInTheDrive"},
          "[Recovery]\nCDCount=3\nSetup1=one.exe\nSetup2=two.exe\nSetup3=one.exe\n",
          {{"one.exe"}, {"one.exe"}},
-         {"disc 1: starts [\"D:\\one.exe\"] -> D:\\one.exe of disc 1",
+         {"disc 1: starts [D:\\one.exe] -> D:\\one.exe of disc 1",
           "disc 2: asks [Recovery] [Please insert the correct CD/DVD.] -> OK, disc 2 in",
           "disc 2: asks [Recovery] [two.exe not found.\\nPlease insert the correct CD/DVD.] -> Cancel",
-          "disc 3: starts [\"D:\\one.exe\"] -> D:\\one.exe of disc 2"}},
+          "disc 3: starts [D:\\one.exe] -> D:\\one.exe of disc 2"}},
         {{"WithoutTheDiscSetFileThePersonCancelsTheFirstPrompt"},
          nullptr,
          {{}},

@@ -109,6 +109,10 @@ const std::vector<JobListCase>& JobListCases()
         {{"MisspeltKeysOneFindingEach"}, "[Path]\nNum=2\nPath01=setup.exe\nTitle1=a\nTime1=5\nPath2=setup.exe\n"
          "Title2=\nTitel2=b\nTime_2=5\n",
          {"QC119:7", "QC126:3", "QC126:8", "QC126:9"}},
+        // Jobs numbered from 0: job 0's keys are never read, and job 2 (Num=2) has none.
+        {{"JobsNumberedFromZero"}, "[Path]\nNum=2\nPath0=setup.exe\nTitle0=a\nTime0=5\nPath1=setup.exe\nTitle1=b\n"
+         "Time1=5\n",
+         {"QC104:1", "QC126:3", "QC126:4", "QC126:5"}},
         // Repeats past the few a report names are only counted, unless a check reads them: a
         // comment in the value, or a disable comment before it.
         {{"ManyRepeatsOfOneKey"}, ManyRepeats(), {"QC116:6", "QC120:14", "QC120:17"}},
@@ -157,6 +161,23 @@ TEST(JobListMessages, SayWhatQuenmarWillDo)
     EXPECT_NE(all.find("Title1=photo"), std::string::npos) << all;
     // 4294967 s is 4294967000 ms; the minute on top wraps to 59,704 ms.
     EXPECT_NE(all.find("at most 59.704 s"), std::string::npos) << all;
+}
+
+// Job numbers start at 1: the hint says what to renumber, and keeps Num in step with the jobs.
+TEST(JobListMessages, JobsNumberedFromZeroAreRenumbered)
+{
+    TempFolder sysprep;
+    sysprep.Write("setup.exe");
+    const Check::CheckedFile file("path.ini", "[Path]\nNum=3\nPath0=setup.exe\nPath1=setup.exe\nPath2=setup.exe\n");
+    const std::vector<Check::Finding> findings = Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()));
+    const Check::Finding* zero = nullptr;
+    for (const Check::Finding& finding : findings) {
+        if (finding.code == Check::Code::QC126) zero = &finding;
+    }
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->message, "Path0 is never read: job numbers start at 1, so Quenmar never reads job 0");
+    EXPECT_EQ(zero->hint, "renumber jobs 0 to 2 as 1 to 3 (Path0 becomes Path1, and so on, with each job's TitleN and "
+                          "TimeN), and write Num=3");
 }
 
 TEST(JobListMessages, RepeatsAreCountedAndTheFirstNamed)

@@ -18,11 +18,21 @@
 
 namespace {
 
+// Two languages, each its own section.
+constexpr char TwoLanguages[] =
+    "[OS_Language_Tag]\r\n0409=ENG\r\n0407=GER\r\n[ENGPath]\r\nNum=1\r\nPath1=e.exe\r\n[GERPath]\r\nNum=1\r\nPath1=g.exe\r\n";
+
 struct ScriptCase : TableRow {
     std::string script;
     bool first;  // halvine.reg, started before the mode
     std::vector<std::string> expected;  // "CODE:line", sorted
+    // For the first script: the job list whose sections the Locale picks, and the locales planned.
+    const char* jobList = TwoLanguages;
+    std::vector<std::string> locales = {"0409", "0407", "0809"};
 };
+
+constexpr char SetsLocale0407[] =
+    "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n";
 
 const ScriptCase ScriptCases[] = {
     {"Clean", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"C:\\\\sysprep\"\r\n", true, {}},
@@ -30,6 +40,7 @@ const ScriptCase ScriptCases[] = {
     {"WrongHeader", "REGEDIT5\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n", false, {"QC302:1"}},
     {"Utf16WithoutItsMark", std::string("R\0E\0G\0E\0D\0I\0T\0" "4\0", 16), false, {"QC302:0"}},
     {"AbbreviatedRoot", "REGEDIT4\r\n[HKLM\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false, {"QC303:2"}},
+    // 5
     {"UnknownRootAndUnclosedBracket", "REGEDIT4\r\n[HKEY_LOCAL\\x]\r\n[HKEY_CURRENT_USER\\y\r\n", false,
      {"QC303:2", "QC303:3"}},
     {"MalformedValues",
@@ -37,16 +48,38 @@ const ScriptCase ScriptCases[] = {
      {"QC304:3", "QC304:4", "QC304:5"}},
     {"UndoubledBackslash", "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=\"C:\\sysprep\"\r\n", false, {"QC305:3"}},
     {"ValueBeforeAnyKey", "REGEDIT4\r\n\"a\"=\"1\"\r\n[HKEY_CURRENT_USER\\y]\r\n", false, {"QC306:2"}},
-    {"LocaleInTheFirstScript",
-     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", true,
-     {"QC307:3"}},
-    {"LocaleKeyDeletedInTheFirstScript", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {"QC307:2"}},
-    {"LocaleInTheLastScriptIsNoRace",
-     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", false, {}},
+    {"LocaleInTheFirstScript", SetsLocale0407, true, {"QC307:3"}},
+    // 10
+    // A deleted value reads as the default 0409: the race matters to a 0407 machine only.
+    {"LocaleKeyDeletedInTheFirstScript", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {"QC307:2"},
+     TwoLanguages, {"0407"}},
+    {"LocaleDeletedWhereOnlyTheDefaultIsPlanned", "REGEDIT4\r\n[-HKEY_USERS\\.Default\\Control Panel]\r\n", true, {},
+     TwoLanguages, {"0409"}},
+    {"LocaleInTheLastScriptIsNoRace", SetsLocale0407, false, {}},
     {"CurrentUsersLocaleIsNotTheOneQuenmarReads",
      "REGEDIT4\r\n[HKEY_CURRENT_USER\\Control Panel\\International]\r\n\"Locale\"=\"00000407\"\r\n", true, {}},
+    // Every locale runs [Path]: whichever value Quenmar reads, the same jobs run.
+    {"OneSectionListWithALocaleScript", SetsLocale0407, true, {}, "[Path]\r\nNum=1\r\nPath1=a.exe\r\n"},
+    // 15
+    {"TagsThatAllNameOneSection", SetsLocale0407, true, {},
+     "[OS_Language_Tag]\r\n0409=ENG\r\n0407=ENG\r\n[ENGPath]\r\nNum=1\r\nPath1=a.exe\r\n", {"0409", "0407"}},
+    // A value longer than the 32 bytes Quenmar reads it into cannot be read: 0409 is taken.
+    {"LocaleTooLongReadsAsTheDefault",
+     "REGEDIT4\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n"
+     "\"Locale\"=\"00000407000000000000000000000000000\"\r\n",
+     true, {}, TwoLanguages, {"0409"}},
     // The Windows tests show a last line without its line end read like any other.
     {"LastLineWithoutLineEnd", "REGEDIT4\r\n[HKEY_CURRENT_USER\\y]\r\n\"a\"=\"1\"", false, {}},
+    // A delete-and-recreate block whose recreating key line was forgotten.
+    {"ValueUnderADeletedKey", "REGEDIT4\r\n[-HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false,
+     {"QC311:3"}},
+    {"ValueUnderADeletedKeyMadeAnew",
+     "REGEDIT4\r\n[-HKEY_CURRENT_USER\\Software\\Demo]\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"a\"=\"1\"\r\n", false,
+     {}},
+    // 20
+    // An empty script imports nothing, as a missing one: the same warning.
+    {"EmptyScript", "", false, {"QC301:0"}},
+    {"BlankLinesOnly", "\r\n \r\n", true, {"QC301:0"}},
 };
 
 class RegScriptChecks : public ::testing::TestWithParam<ScriptCase> {};
@@ -59,7 +92,16 @@ TEST_P(RegScriptChecks, ReportTheCodesAndLines)
     script.shown = "sysprep/x.reg";
     script.kind = Check::HostKind::File;
     script.bytes = c.script;
-    EXPECT_EQ(CodesAndLines(Check::CheckRegistryScript(script, c.first)), c.expected);
+    std::vector<Check::Finding> findings = Check::CheckRegistryScript(script);
+    if (c.first) {
+        const Check::CheckedFile jobList("path.ini", c.jobList);
+        Check::ScriptFile file{script.windowsPath, script.shown, nullptr, nullptr};
+        auto read = std::make_shared<Sim::RegScript::ReadOnce>();
+        read->script = Sim::RegScript::Read(c.script);
+        file.read = read;
+        for (Check::Finding& finding : Check::CheckLocaleRace(file, jobList, c.locales)) findings.push_back(finding);
+    }
+    EXPECT_EQ(CodesAndLines(findings), c.expected);
 }
 
 INSTANTIATE_TABLE(Rows, RegScriptChecks, ScriptCases);
@@ -71,12 +113,12 @@ TEST(RegScriptChecksDetail, MissingAndFolderAreQC301)
     script.shown = "sysprep/halvine.reg";
     script.folder = "sysprep";
     // A missing script stands at the folder that exists; a folder of its name at that folder.
-    const std::vector<Check::Finding> missing = Check::CheckRegistryScript(script, true);
+    const std::vector<Check::Finding> missing = Check::CheckRegistryScript(script);
     EXPECT_EQ(CodesAndLines(missing), std::vector<std::string>{"QC301:0"});
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].file, "sysprep");
     script.kind = Check::HostKind::Folder;
-    const std::vector<Check::Finding> folder = Check::CheckRegistryScript(script, true);
+    const std::vector<Check::Finding> folder = Check::CheckRegistryScript(script);
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_NE(folder[0].message.find("is a folder"), std::string::npos);
     EXPECT_EQ(folder[0].file, "sysprep/halvine.reg");
@@ -173,9 +215,52 @@ TEST_F(RegScriptTool, JsonHasTheRegistryScripts)
                                                   "303030303034303900"}));
 }
 
-// Every plan's run meets what the first script does to the Locale value, whether it sets it
-// (each plan then runs the section it names), deletes it or its key (the default, 0409), or
-// leaves it; a script of many other keys besides, which only the first plan's registry shows.
+// halvine.reg sets the Locale: the plan for 0409 is the run that read 0409 before the import landed,
+// and the registry the run left holds the script's value.
+TEST_F(RegScriptTool, APlanRunsTheSectionOfTheLocalePlannedForAndTheRegistryHoldsTheScriptsValue)
+{
+    WriteImage(SetsLocale0407, Quenmar);
+    folder.Write("image\\sysprep\\path.ini",
+                 "[OS_Language_Tag]\r\n0409=ENG\r\n0407=GER\r\n[ENGPath]\r\nNum=1\r\nPath1=C:\\sysprep\\e.exe\r\n"
+                 "Title1=e\r\nTime1=5\r\n[GERPath]\r\nNum=1\r\nPath1=C:\\sysprep\\g.exe\r\nTitle1=g\r\nTime1=5\r\n"
+                 "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\e.exe\r\nTitle1=e\r\nTime1=5\r\n");
+    folder.Write("image\\sysprep\\e.exe");
+    folder.Write("image\\sysprep\\g.exe");
+    const ToolRun run = RunWith({"--format", "json", "jobs", "--image", folder.At("image"), "--locale", "0409"});
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["plans"].size(), 1u);
+    EXPECT_EQ(report["plans"][0]["section"], "ENGPath");
+    ASSERT_EQ(report["plans"][0]["steps"].size(), 1u);
+    EXPECT_EQ(report["plans"][0]["steps"][0]["command"], "C:\\sysprep\\e.exe");
+    EXPECT_EQ(report["plans"][0]["steps"][0]["found"], true);
+    bool locale = false;
+    for (const nlohmann::json& value : report["registry"]) {
+        if (value["name"] == "Locale") locale = value["data"] == "303030303034303700";
+    }
+    EXPECT_TRUE(locale) << report["registry"].dump();
+    // QC307 names both sections.
+    std::string message;
+    for (const nlohmann::json& finding : report["diagnostics"]) {
+        if (finding["code"] == "QC307") message = finding["message"];
+    }
+    EXPECT_NE(message.find("[GERPath]"), std::string::npos) << message;
+    EXPECT_NE(message.find("0409 [ENGPath]"), std::string::npos) << message;
+}
+
+// An empty script is a warning, as a missing one, and the plan says why nothing is imported.
+TEST_F(RegScriptTool, AnEmptyScriptIsSaidToBeEmpty)
+{
+    WriteImage(Halvine, "");
+    const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("warning QC301: c:\\sysprep\\quenmar.reg is empty"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("quenmar.reg: nothing is imported: the file is empty"), std::string::npos) << run.out;
+}
+
+// Whatever the first script does to the Locale value (sets it, deletes it or its key, or leaves
+// it), every plan runs the section of the locale planned for: Quenmar reads the value before the
+// import lands (QC307 names the other section). A script of many other keys besides, which only
+// the first plan's registry shows.
 TEST_F(RegScriptTool, EveryPlanMeetsWhatTheFirstScriptDoesToTheLocale)
 {
     const std::string list = "[OS_Language_Tag]\r\n0409=ENG\r\n0407=GER\r\n"
@@ -190,9 +275,9 @@ TEST_F(RegScriptTool, EveryPlanMeetsWhatTheFirstScriptDoesToTheLocale)
         const char* program;  // what every plan runs; null: each its own locale's
     };
     const Row rows[] = {
-        {"SetsGerman", "REGEDIT4\r\n" + other + key + "\"Locale\"=\"00000407\"\r\n", "ger.exe"},
-        {"DeletesTheValue", "REGEDIT4\r\n" + key + "\"Locale\"=-\r\n" + other, "eng.exe"},
-        {"DeletesAKeyAbove", "REGEDIT4\r\n[-HKEY_USERS\\.DEFAULT\\Control Panel]\r\n" + other, "eng.exe"},
+        {"SetsGerman", "REGEDIT4\r\n" + other + key + "\"Locale\"=\"00000407\"\r\n", nullptr},
+        {"DeletesTheValue", "REGEDIT4\r\n" + key + "\"Locale\"=-\r\n" + other, nullptr},
+        {"DeletesAKeyAbove", "REGEDIT4\r\n[-HKEY_USERS\\.DEFAULT\\Control Panel]\r\n" + other, nullptr},
         {"LeavesIt", "REGEDIT4\r\n" + other + key + "\"Other\"=\"x\"\r\n", nullptr},
     };
     for (const Row& row : rows) {
@@ -248,6 +333,62 @@ TEST_F(RegScriptTool, TheModeFollowsThePathIniBesideTheQuenmarExeNamed)
     EXPECT_NE(missing.out.find("warning QC310"), std::string::npos) << missing.out;
     EXPECT_NE(missing.out.find("error QC309"), std::string::npos) << missing.out;
 }
+
+// Whenever the mode the plan shows is not the mode the command checks, QC309: the files checked are
+// never read. Paths below the test's folder; "image" holds C:\sysprep\path.ini and C:\tools.
+struct ModeCase : TableRow {
+    std::vector<std::string> arguments;
+    bool mismatch;
+    const char* planShows;  // a text of the plan
+};
+
+const ModeCase ModeCases[] = {
+    {{"TheJobListBesideTheDefaultExe"}, {"jobs", "image/sysprep"}, false, "  1. C:\\sysprep\\setup.exe"},
+    {{"AnExeInASubfolderWithoutPathIni"}, {"jobs", "image/sysprep", "--exe", "C:\\sysprep\\bin\\Quenmar.exe"}, true,
+     "Quenmar runs the disc recovery mode and never reads the job list"},
+    {{"AnExeInASubfolderWithItsPathIni"}, {"jobs", "image/sysprep", "--exe", "C:\\sysprep\\tools\\Quenmar.exe"},
+     false, "  1. C:\\sysprep\\setup.exe"},
+    {{"AnImagesExeWithoutPathIni"}, {"jobs", "--image", "image", "--exe", "C:\\tools\\Quenmar.exe"}, true,
+     "Quenmar runs the disc recovery mode"},
+    {{"DiscsOfAnImageWhoseSysprepHoldsTheJobList"}, {"discs", "--image", "image", "disc1"}, true,
+     "Quenmar runs the job-list mode and asks for no disc"},
+    // 5
+    {{"DiscsWithASysprepFolderThatHoldsTheJobList"}, {"discs", "--sysprep", "image/sysprep", "disc1"}, true,
+     "asks for no disc"},
+    {{"DiscsWithASysprepFolderWithoutPathIni"}, {"discs", "--sysprep", "discsysprep", "disc1"}, false, "disc 1: "},
+    {{"DiscsWithTheExeElsewhere"}, {"discs", "--image", "image", "--exe", "C:\\tools\\Quenmar.exe", "disc1"}, false,
+     "disc 1: "},
+    // Without the sysprep folder nothing says where Quenmar.exe lies: the disc mode is taken.
+    {{"DiscsAlone"}, {"discs", "disc1"}, false, "disc 1: "},
+};
+
+class ModeCheck : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeCheck, AMismatchIsAnError)
+{
+    const ModeCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("image\\sysprep\\path.ini", JobList);
+    folder.Write("image\\sysprep\\setup.exe");
+    folder.Write("image\\sysprep\\tools\\Path.ini");
+    folder.Write("image\\sysprep\\bin\\Quenmar.exe");
+    folder.Write("image\\tools\\Quenmar.exe");
+    folder.Write("image\\Windows\\regedit.exe");
+    folder.Write("discsysprep\\halvine.reg", Halvine);
+    folder.Write("disc1\\bin\\Plinder.exe");
+    folder.Write("disc1\\bin\\OrvaneBrimvale\\Brimvale.exe");
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        if (argument.rfind("image", 0) == 0 || argument == "disc1" || argument == "discsysprep") {
+            argument = folder.At(argument);
+        }
+    }
+    const ToolRun run = RunWith(arguments);
+    EXPECT_EQ(run.out.find("error QC309") != std::string::npos, c.mismatch) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.planShows), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TABLE(Rows, ModeCheck, ModeCases);
 
 // A folder where a script should be: the finding and the plan both say it is a folder; a missing
 // script is missing in both.

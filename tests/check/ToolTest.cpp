@@ -117,6 +117,8 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
         {"jobs", "--locale", "12345"},
         {"--format", "xml", "jobs"},
         {"--exclude", "QC999", "jobs"},
+        {"--codepage", "437", "jobs"},
+        {"--codepage", "utf8", "jobs"},
         {},
         {"discs"},
     };
@@ -128,6 +130,14 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_NE(run.err, "") << shown;
     }
+}
+
+// A code page that neither converter takes is wrong usage, and the message lists those taken.
+TEST_F(Tool, AnUnknownCodePageListsTheOnesTaken)
+{
+    const ToolRun run = Run({"--codepage", "850", "jobs", folder.At("sysprep")});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("874, 932, 936, 949, 950, 1250 to 1258, 65001"), std::string::npos) << run.err;
 }
 
 // A FIFO is never opened (reading one blocks until a writer comes): as the file under check it
@@ -446,6 +456,8 @@ TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
          "\xd1\x83\xd1\x81\xd1\x82\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xba\xd0\xb0"},
         {{}, "setup\x1b[2J", "setup\\x1b[2J"},
         {{}, "a\x81" "b", "a\\x81b"},  // a byte cp1252 leaves undefined
+        {{"--codepage", "932"}, "\x83\x5a\x83\x62\x83\x67", "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88"},  // セット
+        {{"--codepage", "949"}, "\xbc\xb3\xc4\xa1", "\xec\x84\xa4\xec\xb9\x98"},                          // 설치
     };
     for (const Row& row : rows) {
         WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=" + row.title + "\r\nTime1=5\r\n");
@@ -457,6 +469,14 @@ TEST_F(Tool, TextIsDecodedInTheCodePageAndControlCharactersAreEscaped)
         const nlohmann::json report = nlohmann::json::parse(run.out);
         EXPECT_EQ(report["plans"][0]["steps"][0]["title"], row.expected) << row.expected;
     }
+    // A folder whose name's trail byte is 0x5C, the backslash, is one folder in 932: found, no QC107.
+    WriteSysprep("[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\\x95\x5c\\setup.exe\r\nTitle1=a\r\nTime1=5\r\n");
+    folder.Write("sysprep\\\xe8\xa1\xa8\\setup.exe");  // 表
+    const nlohmann::json japanese =
+        nlohmann::json::parse(Run({"--codepage", "932", "--format", "json", "jobs", folder.At("sysprep")}).out);
+    EXPECT_EQ(japanese["diagnostics"].size(), 0u) << japanese["diagnostics"].dump();
+    EXPECT_EQ(japanese["plans"][0]["steps"][0]["found"], true) << japanese.dump();
+
     // A capital beyond A to Z is not lowered by Quenmar, and the hint says so in the characters.
     WriteSysprep("[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=\xc9" "DITEUR\r\nTime1=5\r\n");
     const nlohmann::json capital = nlohmann::json::parse(Run({"--format", "json", "jobs", folder.At("sysprep")}).out);

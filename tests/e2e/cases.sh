@@ -237,7 +237,7 @@ D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.e
 D:\bin\OrvaneBrimvale\Brimvale.exe: ends
 box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
 answer OK after renaming cd-d=disc1 disc2=cd-d
-D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: started as D:\disc2\setup.exe
 D:\disc2\setup.exe: ends
 EOF
 }
@@ -301,7 +301,7 @@ D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.e
 D:\bin\OrvaneBrimvale\Brimvale.exe: ends
 box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
 answer OK after renaming cd-d=disc1 disc2=cd-d
-D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: started as D:\disc2\setup.exe
 D:\disc2\setup.exe: ends
 EOF
     } | expect_events
@@ -333,7 +333,7 @@ D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.e
 D:\bin\OrvaneBrimvale\Brimvale.exe: ends
 box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
 answer OK after renaming cd-d=disc1 disc2=cd-d
-D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: started as D:\disc2\setup.exe
 D:\disc2\setup.exe: ends
 EOF
 }
@@ -376,7 +376,7 @@ D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.e
 D:\bin\OrvaneBrimvale\Brimvale.exe: ends
 box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
 answer OK after renaming cd-d=disc1 disc2=cd-d
-D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: started as D:\disc2\setup.exe
 D:\disc2\setup.exe: ends
 EOF
     } | expect_events
@@ -429,7 +429,7 @@ case_disc_default_chain_prompts_until_its_disc_is_in() {
     run 'C:\quenmar\Quenmar.exe'
     {
         cat <<'EOF'
-D:\setup.exe: started as "D:\setup.exe"
+D:\setup.exe: started as D:\setup.exe
 D:\setup.exe: ends
 box "" owned by "FormQuenmar": Insert the drivers disc. [OK Cancel]
 answer OK

@@ -184,8 +184,14 @@ case_check_json_same_as_native() {
     mkdir -p "$work/Café"
     printf '[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\setup.exe /s\r\nTitle1=setup\r\nTime1=5\r\n' >"$work/Café/path.ini"
     : >"$work/Café/setup.exe"
+    # Shift-JIS (932): the folder 表, whose trail byte is 0x5C, and a title in katakana.
+    mkdir -p "$work/Kanji/表"
+    printf '[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\\225\\\\setup.exe\r\nTitle1=\203Z\203b\203g \202\r\nTime1=5\r\n' \
+        >"$work/Kanji/path.ini"
+    : >"$work/Kanji/表/setup.exe"
     local args format
-    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2" "jobs Bytes" "jobs Café"; do
+    for args in "jobs SysPrep" "--locale 00000407 jobs --image ." "discs disc1 disc2" "jobs Bytes" "jobs Café" \
+        "--codepage 932 jobs Kanji" "--codepage 949 jobs Bytes"; do
         for format in json sarif; do
             local windows linux
             # shellcheck disable=SC2086

@@ -134,7 +134,7 @@ case_disc_empty_disc_set_file_means_default_chain() {
 case_disc_enormous_disc_set_file_runs_its_last_section() {
     run_with_disc_set_file enormous
     expect_events <<'EOF'
-D:\setup.exe: started as "D:\setup.exe"
+D:\setup.exe: started as D:\setup.exe
 D:\setup.exe: ends
 EOF
 }

@@ -95,6 +95,11 @@ std::vector<std::string> Chain(char drive)
 
 std::vector<std::string> RunsSetup(char drive, const std::string& setup)
 {
+    return RunsAndEnds(Root(drive) + setup, Root(drive) + setup);
+}
+
+std::vector<std::string> RunsSetupQuoted(char drive, const std::string& setup)
+{
     return RunsAndEnds("\"" + Root(drive) + setup + "\"", Root(drive) + setup);
 }
 

@@ -42,8 +42,10 @@ std::vector<std::string> RunsAndEnds(const std::string& commandLine, const std::
 std::string FailsToStart(const std::string& commandLine, int error);
 // The whole default chain from a drive: setup program, installer tool for drivers, for utilities.
 std::vector<std::string> Chain(char drive);
-// A disc's own setup program, started quoted from a drive.
+// A disc's own setup program started from a drive: the drive root and the path, unquoted; quoted,
+// for a path with a blank.
 std::vector<std::string> RunsSetup(char drive, const std::string& setup);
+std::vector<std::string> RunsSetupQuoted(char drive, const std::string& setup);
 
 // One line or a run of lines, so that expected traces can be written as one flat list; the
 // constructors are implicit for that reason.

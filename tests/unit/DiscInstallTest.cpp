@@ -211,7 +211,7 @@ const LaunchCase LaunchCases[] = {
            Load('D'), RunsSetup('D', "bin\\next.exe")})},
     {"OwnSetupProgram",
      WithChain(SetFileDisc("CDCount=2\r\nSetup1=bin\\readme.txt\r\n")).AddFile("bin\\readme.txt", "not a program"),
-     Flat({Load('D'), Load('D'), FailsToStart("\"D:\\bin\\readme.txt\"", NotAProgram),
+     Flat({Load('D'), Load('D'), FailsToStart("D:\\bin\\readme.txt", NotAProgram),
            ErrorBox("", "Launching bin\\readme.txt failed."), Load('D'), Chain('D')})},
 };
 
@@ -219,10 +219,12 @@ INSTANTIATE_TABLE(DiscInstall, LaunchFailure, LaunchCases);
 
 // ---- A disc's own setup path --------------------------------------------------------------------
 
-// The setup path is started below the drive root as one quoted name, so a blank in it does not
-// start the program the first word names (my.exe in the disc's root is there to catch that).
+// The setup path is started as the drive root followed by it, unquoted, as a setup that reads its
+// own command line expects; one with a blank is quoted, so that it does not start the program its
+// first word names (my.exe in the disc's root is there to catch that).
 struct SetupPathCase : TableRow {
     const char* setup;
+    bool quoted;
 };
 
 class SetupPath : public DiscTest, public ::testing::WithParamInterface<SetupPathCase> {};
@@ -235,13 +237,15 @@ TEST_P(SetupPath, IsStartedBelowTheRootWhereItWasFound)
                                   .AddProgram(setup, Quick)
                                   .AddProgram("my.exe", Quick));
 
-    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Process | Event::Wait), RunsSetup('E', setup)));
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::Process | Event::Wait),
+                        GetParam().quoted ? RunsSetupQuoted('E', setup) : RunsSetup('E', setup)));
 }
 
 const SetupPathCase SetupPathCases[] = {
-    {"InTheRootFolder", "setup.exe"},
-    {"WithAFolderPart", "tools\\x64\\setup.exe"},
-    {"WithABlank", "my setup\\run.exe"},
+    {"InTheRootFolder", "setup.exe", false},
+    {"WithAFolderPart", "tools\\x64\\setup.exe", false},
+    {"WithABlank", "my setup\\run.exe", true},
+    {"WithABlankInTheFileName", "my own setup.exe", true},
 };
 
 INSTANTIATE_TABLE(DiscInstall, SetupPath, SetupPathCases);

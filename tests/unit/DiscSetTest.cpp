@@ -34,7 +34,7 @@ TEST_F(DiscTest, TypicalTwoDiscSetRunsTheChainThenAsksForDiscTwoAndRunsItsSetup)
                                            Prompt("Recovery", "Please insert the applications disc.", OK),
                                            Load('D'),
                                            Load('D'),
-                                           RunsSetup('D', "apps\\Photo Suite\\setup.exe"),
+                                           RunsSetupQuoted('D', "apps\\Photo Suite\\setup.exe"),
                                        })));
     EXPECT_FALSE(machine.TrayOpen('D'));
     EXPECT_TRUE(TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "DestroyFormWindow"}));
@@ -166,6 +166,16 @@ const TrayWaitCase TrayWaitCases[] = {
      },
      Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), Load('E'), TwentySeconds,
            AskedAgainAndCancel})},
+    // The second drive spins its disc up for 5 s: passed over in the pass over every drive, it is
+    // looked at again once the first, whose tray the program opened, has had its 20 s.
+    {"SecondDriveSpinningUpIsLookedAtAgainAfterTheOpenedTraysWait", "DE",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, [](Sim::Machine& machine) {
+             machine.InsertMedium('E', MakeDisc1("").ReadyAfter(5000));
+         });
+     },
+     Flat({Load('D'), Load('E'), Eject('D'), SetFilePrompt('D', OK), Load('D'), Load('D'), Load('E'), TwentySeconds,
+           Load('D'), Load('E'), Chain('E')})},
     // A disc the person put into the second drive is found by the pass over every drive, before
     // the tray the program opened would get its time.
     {"DiscPutIntoTheSecondDriveBeforeOkIsFoundAtOnce", "DE",

@@ -305,7 +305,7 @@ TEST_P(ShowRequest, DuringTheChainLeavesTheFormHiddenAndTheNextPromptShown)
                             "CreateProcess [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> started "
                             "D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
                             Prompt("Recovery", "Please insert disc 2.", OK),
-                            "CreateProcess [\"D:\\apps\\setup.exe\"] -> started D:\\apps\\setup.exe",
+                            "CreateProcess [D:\\apps\\setup.exe] -> started D:\\apps\\setup.exe",
                         })));
     EXPECT_FALSE(machine.FormWindowVisible());
 }

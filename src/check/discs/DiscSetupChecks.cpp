@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "HostFiles.h"
+#include "Paths.h"
 #include "ProgramFacts.h"
 
 namespace Check {
@@ -60,7 +61,8 @@ void CheckDefaultChain(const DiscSetView& view, int k, FindingSink& sink)
                  "disc " + std::to_string(k) + " runs the default chain, but disc " + std::to_string(other) +
                      ", still in the drive, carries " + ChainDiscFile() + " too: Quenmar runs disc " +
                      std::to_string(other) + "'s programs again and never asks for disc " + std::to_string(k),
-                 "give disc " + std::to_string(k) + " its own setup with " + key);
+                 "give disc " + std::to_string(k) + " its own setup with " + key + ", on a path that disc " +
+                     std::to_string(other) + " does not carry");
         // Quenmar never looks at disc k: nothing it lacks is missed.
         return;
     }
@@ -90,10 +92,24 @@ void CheckOwnSetup(const DiscSetView& view, int k, const std::string& setup, Fin
     const Sim::Ini::Line* line = view.file.index.Key(Facts::DiscSetSection, key);
     const int at = line != nullptr ? line->number : view.countAt;
     const bool haveDisc = k <= static_cast<int>(view.discs.size());
+    // The search looks for a file, not for a disc: the disc before, still in the drive, that carries
+    // the file named is taken for disc k, as for the default chain.
+    if (const int other = TakenFor(view.plan, k)) {
+        const std::string n = std::to_string(k);
+        const std::string before = std::to_string(other);
+        sink.Add(Code::QC210, at,
+                 "disc " + n + "'s setup " + setup + " (" + key + ") is on disc " + before +
+                     " too, which is still in the drive: Quenmar runs disc " + before + "'s " + setup +
+                     " again and never asks for disc " + n,
+                 "put disc " + n + "'s setup on a path that disc " + before + " does not carry (" +
+                     Sim::JoinPath("disc" + n, setup.substr(setup.find_last_of("\\/") + 1)) + ") and name it in " +
+                     key);
+        // Quenmar never looks at disc k: nothing it lacks is missed.
+        return;
+    }
     if (setup[0] == '\\' || setup[0] == '/') {
         sink.Add(Code::QC203, at,
-                 key + "=" + setup + " starts with a backslash: Quenmar puts the drive root before it, giving \"D:\\" +
-                     setup + "\"",
+                 key + "=" + setup + " starts with a backslash: Quenmar puts the drive root before it, giving D:\\" + setup,
                  "write the path relative to the disc's root, without the leading backslash");
     }
     if (DriveRootLength + setup.size() > MaxAnsiPath) {

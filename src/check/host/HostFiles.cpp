@@ -170,14 +170,24 @@ HostEntry Resolve(HostRun::State& run, const fs::path& current, const std::vecto
 
 }  // namespace
 
-HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
+HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8)
 {
     std::optional<HostRun> own;
     if (activeRun == nullptr) own.emplace();
-    HostRun::State& run = *(activeRun->state_);
-    std::vector<std::string> parts;
-    for (const std::string& part : Parts(relativePath)) parts.push_back(AnsiToUtf8(part, run.codePage));
-    return Resolve(run, fs::u8path(root), parts, 0);
+    return Resolve(*(activeRun->state_), fs::u8path(root), Parts(relativeUtf8), 0);
+}
+
+namespace {
+
+unsigned ActiveCodePage() { return activeRun != nullptr ? activeRun->CodePage() : DefaultCodePage; }
+
+}  // namespace
+
+HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
+{
+    // Decoded before it is split, as Windows' ANSI calls do: in a double-byte code page a trail
+    // byte may be 0x5C, the backslash (the second byte of 表 in 932), and is no separator there.
+    return ResolveUtf8Below(root, AnsiToUtf8(relativePath, ActiveCodePage()));
 }
 
 FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
@@ -237,14 +247,16 @@ HostImage HostImage::ImageRoot(std::string root) { return HostImage(std::move(ro
 
 std::optional<HostEntry> HostImage::Look(const std::string& windowsPath) const
 {
-    const std::optional<Sim::DrivePath> split = Sim::SplitPath(windowsPath, JobListFolder());
+    // Split as Windows splits it: after the ANSI text became characters, so that a trail byte
+    // 0x5C of a double-byte code page is no separator.
+    const std::optional<Sim::DrivePath> split = Sim::SplitPath(AnsiToUtf8(windowsPath, ActiveCodePage()), JobListFolder());
     if (!split || split->drive != 'C') return std::nullopt;
-    if (wholeImage_) return ResolveBelow(root_, split->below);
+    if (wholeImage_) return ResolveUtf8Below(root_, split->below);
     const std::string sysprep = SysprepBelowRoot();
     const std::string folded = Sim::Folded(split->below);
-    if (folded == Sim::Folded(sysprep)) return ResolveBelow(root_, "");
+    if (folded == Sim::Folded(sysprep)) return ResolveUtf8Below(root_, "");
     if (folded.rfind(Sim::Folded(sysprep) + "\\", 0) != 0) return std::nullopt;
-    return ResolveBelow(root_, split->below.substr(sysprep.size() + 1));
+    return ResolveUtf8Below(root_, split->below.substr(sysprep.size() + 1));
 }
 
 std::string HostImage::SysprepBelowRoot()

@@ -59,7 +59,7 @@ public:
     struct State;
 
 private:
-    friend HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+    friend HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8);
     std::unique_ptr<State> state_;
     HostRun* outer_;
 };
@@ -70,6 +70,8 @@ private:
 // Windows either). Throws UnreadableInput for a folder on the way that cannot be listed or looked
 // into.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
+// The same for a relative path already decoded to UTF-8.
+HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeUtf8);
 
 struct FileBytes {
     bool ok = false;

@@ -1,10 +1,14 @@
-// Checks of any INI file: QC116, QC117, QC120, QC122.
+// Checks of any INI file: QC116, QC117, QC120, QC122, QC129.
 #include "IniChecks.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
+#include "CodePages.h"
 #include "FindingSink.h"
+#include "HostFiles.h"
 #include "Facts.h"
 #include "Paths.h"
 
@@ -135,6 +139,32 @@ void CheckText(const CheckedFile& file, FindingSink& sink)
              "save it as a text file (ANSI)");
 }
 
+// A file whose non-ASCII bytes all form UTF-8 sequences was saved as UTF-8; Windows reads it in
+// the image's ANSI code page, so each such character becomes two or three others.
+void CheckSavedAsUtf8(const CheckedFile& file, FindingSink& sink)
+{
+    const HostRun* run = HostRun::Active();
+    const unsigned codePage = run != nullptr ? run->CodePage() : DefaultCodePage;
+    if (!IsSingleByteCodePage(codePage)) return;
+    const std::size_t skip = file.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // QC117's
+    const std::string_view text = std::string_view(file.bytes).substr(skip);
+    if (!LooksLikeUtf8(text)) return;
+    const std::size_t at = static_cast<std::size_t>(
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) - text.begin());
+    const std::size_t lineStart = text.rfind('\n', at);
+    const std::size_t lineEnd = text.find_first_of("\r\n", at);
+    const std::string_view line =
+        text.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                    (lineEnd == std::string::npos ? text.size() : lineEnd) - (lineStart == std::string::npos ? 0 : lineStart + 1));
+    const int number = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+    sink.Add(Code::QC129, number,
+             "the file looks like UTF-8, but Windows reads it in the image's code page " + std::to_string(codePage) +
+                 ": this line reads as " + Quoted(Displayed(line, codePage)) + " where " +
+                 Quoted(Displayed(line, Utf8CodePage)) + " was meant, and names in it are not found",
+             "save the file as ANSI in code page " + std::to_string(codePage) +
+                 ", or give --codepage the code page the image really has");
+}
+
 }  // namespace
 
 std::vector<Finding> CheckIniFile(const CheckedFile& file)
@@ -145,6 +175,7 @@ std::vector<Finding> CheckIniFile(const CheckedFile& file)
     // Nothing is said from the bytes of a file that is not text.
     if (!sink.Empty()) return findings;
     CheckByteOrderMark(file, sink);
+    CheckSavedAsUtf8(file, sink);
     CheckRepeats(file, sink);
     CheckCommentsInValues(file, sink);
     return findings;

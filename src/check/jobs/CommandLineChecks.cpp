@@ -41,6 +41,20 @@ std::string CutPart(const ProgramOnHost& program)
     return std::string();
 }
 
+// A blank inside the first word's path: the part before it is tried as a program first.
+bool CutInPath(const ProgramOnHost& program)
+{
+    return CutPart(program).find('\\') != std::string::npos && !program.tried.empty();
+}
+
+// The first name Windows tries, with its ".exe" form when it tries that next.
+std::string FirstTried(const ProgramOnHost& program)
+{
+    std::string first = program.tried.front().first;
+    if (program.tried.size() > 1 && program.tried[1].first == first + ".exe") first += " and " + program.tried[1].first;
+    return first;
+}
+
 class CommandLineCheck {
 public:
     CommandLineCheck(const JobEntry& job, const HostImage& image, std::vector<Finding>& findings)
@@ -95,7 +109,18 @@ private:
         const std::string doubled = key + "=\"" + raw + "\"";
         if (program.found) {
             const ProgramOnHost quoted = LookUpProgram("\"" + meant + "\"", image_);
-            if (quoted.found && Sim::SameName(quoted.program, program.program)) return false;
+            if (quoted.found && Sim::SameName(quoted.program, program.program)) {
+                if (!CutInPath(program)) return false;
+                // Still found, but only because no shorter name exists yet: the same finding as an
+                // unquoted path with a blank, though the fix is not the one written there.
+                sink_.Add(Code::QC108, line.number,
+                    key + " is in double quotes, which Windows removes when it reads the value: it reads " +
+                        Quoted(command) + ", an unquoted path that holds a blank, so Windows looks for " +
+                        FirstTried(program) + " first, and runs it wherever it exists; here it runs " +
+                        program.program,
+                    "write the quotes doubled, so that one pair stays: " + doubled);
+                return true;
+            }
             sink_.Add(Code::QC127, line.number,
                 key + " is in double quotes, which Windows removes when it reads the value: it reads " +
                     Quoted(command) + ", and Windows runs " + program.program + " instead of the quoted " +
@@ -124,15 +149,10 @@ private:
                     InCurrentFolder(program.tried.empty() ? program.program : program.tried.front().first));
         }
         if (CheckOuterQuotes(line, key, command, program)) return;
-        // A blank inside the first word's path: the part before it is tried as a program first.
-        if (CutPart(program).find('\\') != std::string::npos && !program.tried.empty()) {
+        if (CutInPath(program)) {
             const std::string runs = program.found ? "it runs " + program.program : "it finds no program";
-            std::string first = program.tried.front().first;
-            if (program.tried.size() > 1 && program.tried[1].first == first + ".exe") {
-                first += " and " + program.tried[1].first;
-            }
             sink_.Add(Code::QC108, line.number,
-                key + " starts with an unquoted path that holds a blank: Windows looks for " + first +
+                key + " starts with an unquoted path that holds a blank: Windows looks for " + FirstTried(program) +
                     " first, and runs it wherever it exists; here " + runs,
                 "quote the program's path: \"C:\\...\\setup.exe\" -arguments");
         }

@@ -60,12 +60,17 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
     LoadSurroundings(machine, around);
+    // Quenmar reads the Locale value right after it starts the first script: the plan is the run
+    // in which it reads the value planned for, and the import lands after (QC307 names the other
+    // section, where the import could land first).
+    machine.SetRegistryEditorLate(true);
     plan.discMode = !around.pathIniBesideExe;
     if (around.beforeRun) around.beforeRun(machine);
     {
         Sim::ActiveMachine bind(machine);
         try {
             RunQuenmar();
+            machine.LandRegistryImports();
         } catch (const Sim::Runaway& runaway) {
             plan.problem = runaway.what();
         }

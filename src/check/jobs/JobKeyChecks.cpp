@@ -107,36 +107,57 @@ std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
     return key;
 }
 
+// The highest job number that a job key of the section carries (0 when only job 0 has keys).
+long long HighestJob(const IniIndex::Section& section, NearKeys& known)
+{
+    long long highest = 0;
+    for (const Sim::Ini::Line* line : section.keys) {
+        const std::optional<JobKeyName> key = AsJobKey(line->name, known);
+        if (key && key->number > highest) highest = key->number;
+    }
+    return highest;
+}
+
 }  // namespace
 
 std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
                                        std::vector<Finding>& findings)
 {
-    FindingSink sink(findings, file.name);
     std::set<std::string> standIns;
     const std::string& name = section.header->name;
     const int jobs = count > MaxJobs ? MaxJobs : count < 0 ? 0 : count;
     NearKeys known;
+    FindingSink sink(findings, file.name);
     for (const Sim::Ini::Line* line : section.keys) {
         const std::optional<JobKeyName> key = AsJobKey(line->name, known);
         if (!key) continue;
         const std::string canonical = Numbered(key->base, key->number);
+        if (key->number == 0) {
+            // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
+            const long long last = HighestJob(section, known);
+            const std::string which = last == 0 ? "job 0 as job 1 (" + line->name + " becomes " + Numbered(key->base, 1) +
+                                                      ", with the job's "
+                                                : "jobs 0 to " + std::to_string(last) + " as 1 to " +
+                                                      std::to_string(last + 1) + " (" + line->name + " becomes " +
+                                                      Numbered(key->base, 1) + ", and so on, with each job's ";
+            const std::string renumbered = "renumber " + which + Facts::TitleKey + "N and " + Facts::TimeKey +
+                                           "N), and write " + Facts::CountKey + "=" + std::to_string(last + 1);
+            sink.Add(Code::QC126, line->number,
+                     line->name + " is never read: job numbers start at 1, so Quenmar never reads job 0", renumbered);
+            continue;
+        }
         if (key->exact) {
             // Jobs past the table's size are QC102's.
             if (key->number >= 1 && key->number <= jobs) continue;
             if (key->number > MaxJobs && count > MaxJobs) continue;
             sink.Add(
                 Code::QC126, line->number,
-                line->name + " is never read: " +
-                    (key->number == 0 ? std::string("jobs are numbered from 1")
-                                      : "[" + name + "] has " +
-                                            (file.index.Key(name, Facts::CountKey) == nullptr
-                                                 ? "no " + std::string(Facts::CountKey)
-                                                 : std::string(Facts::CountKey) + "=" + std::to_string(count)) +
-                                            ", so job " + std::to_string(key->number) + " never runs"),
-                key->number == 0 ? "number the jobs from 1"
-                                 : "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) +
-                                       ", or remove the key");
+                line->name + " is never read: [" + name + "] has " +
+                    (file.index.Key(name, Facts::CountKey) == nullptr
+                         ? "no " + std::string(Facts::CountKey)
+                         : std::string(Facts::CountKey) + "=" + std::to_string(count)) +
+                    ", so job " + std::to_string(key->number) + " never runs",
+                "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) + ", or remove the key");
             continue;
         }
         const Sim::Ini::Line* read = file.index.Key(name, canonical);

@@ -33,6 +33,7 @@ struct ScriptFile {
     // part of the registry that the program reads), with the whole script's summary.
     std::shared_ptr<const Sim::RegScript::ReadOnce> forLocale;
     bool folder = false;  // a folder stands there, which the registry editor cannot import
+    bool empty = false;   // a file of blank lines or nothing, which imports nothing (QC301)
 };
 
 // What else on the machine the run meets besides the files under check: the registry scripts,

@@ -14,7 +14,7 @@
 namespace Check {
 
 std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
-                                     HostKind pathIniKind)
+                                     bool pathIniBeside, bool jobsChecked)
 {
     std::vector<Finding> findings;
     FindingSink sink(findings, shown);
@@ -22,12 +22,20 @@ std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string
         sink.Add(Code::QC310, 0, exePath + " is not in the image",
                  "give --exe the Windows path where the image holds Quenmar.exe");
     }
-    if (pathIniKind == HostKind::Missing) {
-        const std::string beside = Sim::JoinPath(Sim::FolderOf(exePath), Facts::ModeFile);
+    // The mode is chosen by the Path.ini beside the executable, not by what was checked: a check
+    // of the other mode's files checks files Quenmar never reads.
+    const std::string beside = Sim::JoinPath(Sim::FolderOf(exePath), Facts::ModeFile);
+    if (jobsChecked && !pathIniBeside) {
         sink.Add(Code::QC309, 0,
                  "no " + beside + ": Quenmar.exe at " + exePath + " runs the disc recovery mode and never reads the "
                  "job list",
-                 "put a file Path.ini (any content) beside Quenmar.exe");
+                 "put a file Path.ini (any content) beside Quenmar.exe, or give --exe where Quenmar.exe lies");
+    } else if (!jobsChecked && pathIniBeside) {
+        sink.Add(Code::QC309, 0,
+                 beside + " stands beside Quenmar.exe at " + exePath +
+                     ": it runs the job-list mode and never asks for a disc",
+                 "run Quenmar.exe for the discs from a folder without Path.ini (the job list's path.ini in "
+                 "C:\\sysprep counts as one), or give --exe where it lies");
     }
     return findings;
 }
@@ -38,7 +46,6 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
     Surroundings around;
     around.scriptsChecked = true;
     around.exePath = exePath;
-    bool first = true;
     for (const std::string& windowsPath : RegistryScriptPaths()) {
         ScriptOnHost script;
         script.windowsPath = windowsPath;
@@ -57,17 +64,17 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
             // Read once for the checks and every dry run; the bytes are not kept.
             auto read = std::make_shared<Sim::RegScript::ReadOnce>();
             read->script = Sim::RegScript::Read(bytes.bytes);
+            file.empty = bytes.bytes.find_first_not_of(" \t\r\n") == std::string::npos;
             bytes = FileBytes();
             read->summary = Sim::RegScript::Summarize(read->script);
-            found = CheckRegistryScript(script, first, read->script);
+            found = CheckRegistryScript(script, file.empty, read->script);
             file.forLocale = ForLocale(*read);
             file.read = std::move(read);
         } else {
-            found = CheckRegistryScript(script, first);
+            found = CheckRegistryScript(script);
         }
         findings.insert(findings.end(), found.begin(), found.end());
         around.scripts.push_back(std::move(file));
-        first = false;
     }
     if (image.WholeImage()) {
         const std::optional<HostEntry> regedit = image.Look("C:\\Windows\\regedit.exe");
@@ -83,14 +90,12 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
     // list itself stands beside the default Quenmar.exe.
     const bool besideJobList = jobList && Sim::SameName(folder, JobListFolder());
     around.pathIniBesideExe = modeFile->kind != HostKind::Missing || besideJobList;
-    if (image.WholeImage() && exeNamed) {
-        const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
-        // For a disc set, no Path.ini beside it is what the disc recovery mode needs.
-        std::vector<Finding> found =
-            CheckQuenmarExe(shown, exePath, exe->kind,
-                            around.pathIniBesideExe || !jobList ? HostKind::File : HostKind::Missing);
-        findings.insert(findings.end(), found.begin(), found.end());
-    }
+    const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
+    // Whether the named Quenmar.exe is there is looked at only in a whole image: a sysprep folder
+    // given alone does not say where the image holds it.
+    std::vector<Finding> found = CheckQuenmarExe(shown, exePath, image.WholeImage() && exeNamed ? exe->kind : HostKind::File,
+                                                 around.pathIniBesideExe, jobList);
+    findings.insert(findings.end(), found.begin(), found.end());
     return around;
 }
 

@@ -11,10 +11,11 @@
 
 namespace Check {
 
-// QC309 and QC310: the Quenmar.exe named in an image (exeKind: what lies at exePath; pathIniKind:
-// what lies beside it under the name Path.ini). `shown` names the image's root.
+// QC309 and QC310: the Quenmar.exe named (exeKind: what lies at exePath; pathIniBeside: a Path.ini
+// stands beside it, so it runs the job-list mode; jobsChecked: the job list is what was checked,
+// rather than a disc set). `shown` names where the finding stands.
 std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
-                                     HostKind pathIniKind);
+                                     bool pathIniBeside, bool jobsChecked);
 
 // Looks up the scripts, the registry editor and the Quenmar.exe named in what was given (a sysprep
 // folder or an image), adds their findings to `findings` and returns what the dry runs are to put

@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "ProgramFacts.h"
 #include "RegScript.h"
+#include "TagChecks.h"
 
 namespace Check {
 
@@ -51,7 +52,92 @@ bool TouchesLocale(const Operation& operation, ToLocale placed)
     return false;
 }
 
+std::string RootAndPath(const Sim::RegScript::KeyName& key)
+{
+    const std::string root = Sim::RootKeyName(key.root);
+    return key.path.empty() ? root : root + "\\" + key.path;
+}
+
+// The key line that a value line at `line` stands under, when that line deletes its key
+// ([-key]); null when the last key line before it opens a key or is one regedit does not open.
+const Operation* DeletingKeyLineBefore(const Sim::RegScript::Script& read, int line)
+{
+    const Operation* last = nullptr;
+    for (const Operation& operation : read.operations) {
+        const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
+        if (keyLine && operation.line < line && (last == nullptr || operation.line > last->line)) last = &operation;
+    }
+    for (const Sim::RegScript::Note& note : read.notes) {
+        if (note.problem == Problem::KeyNotOpened && note.line < line && (last == nullptr || note.line > last->line)) {
+            return nullptr;
+        }
+    }
+    return last != nullptr && last->kind == Operation::Kind::DeleteKey ? last : nullptr;
+}
+
+constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
+
+// The locale key Quenmar takes from the Locale value once this operation has run: characters 5
+// to 8 of a value that fits its buffer, or its default when the value cannot be read (deleted,
+// or too long for the 32 bytes it reads into: RegQueryValueExA then fails with ERROR_MORE_DATA).
+std::string LocaleKeyAfter(const Operation& operation)
+{
+    if (operation.kind != Operation::Kind::SetValue) return Facts::DefaultLocaleKey;
+    const std::vector<std::uint8_t>& data = operation.value.data;
+    if (data.size() > LocaleReadBuffer) return Facts::DefaultLocaleKey;
+    std::string text;
+    for (std::uint8_t byte : data) {
+        if (byte == 0) break;
+        text += static_cast<char>(byte);
+    }
+    return text.size() > Facts::LocaleKeyLength ? text.substr(Facts::LocaleKeyLength, Facts::LocaleKeyLength) : "";
+}
+
+// The locale key of a Locale value as planned for: 4 hex digits, or the last 4 of 8.
+std::string KeyOfPlanned(const std::string& locale)
+{
+    return locale.size() > Facts::LocaleKeyLength ? locale.substr(Facts::LocaleKeyLength, Facts::LocaleKeyLength) : locale;
+}
+
 }  // namespace
+
+std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile& jobList,
+                                     const std::vector<std::string>& locales)
+{
+    std::vector<Finding> findings;
+    if (!first.read) return findings;
+    const Sim::RegScript::Script& read = first.read->script;
+    FindingSink sink(findings, first.shown, MaxFindingsPerCode);
+    for (const Operation& operation : read.operations) {
+        if (!TouchesLocale(operation, Placed(read.keys[operation.key]))) continue;
+        const std::string newKey = LocaleKeyAfter(operation);
+        const std::string newSection = SectionForLocale(jobList, newKey).section;
+        // Only where the value before the import and the value after it pick different sections
+        // can the race change what runs.
+        std::vector<std::string> others;
+        for (const std::string& locale : locales) {
+            const std::string section = SectionForLocale(jobList, KeyOfPlanned(locale)).section;
+            if (!Sim::SameName(section, newSection)) others.push_back(locale + " [" + section + "]");
+        }
+        if (others.empty()) continue;
+        std::string before;
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            before += (i == 0 ? "" : i + 1 == others.size() ? " or " : ", ") + others[i];
+        }
+        const std::string what = operation.kind == Operation::Kind::SetValue
+                                     ? "sets the Locale value to one whose key " + Quoted(newKey) + " picks [" +
+                                           newSection + "]"
+                                     : "deletes the Locale value, which Quenmar then reads as " +
+                                           std::string(Facts::DefaultLocaleKey) + ", picking [" + newSection + "]";
+        sink.Add(Code::QC307, operation.line,
+                 "this " + what + "; Quenmar reads the value right after it starts this script, without waiting for "
+                     "it, so a machine whose Locale was " + before + " may run either section: the plans show the "
+                     "sections of the values before the import",
+                 "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
+    }
+    sink.SumUpCapped();
+    return findings;
+}
 
 std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::ReadOnce& whole)
 {
@@ -78,13 +164,14 @@ std::vector<std::string> RegistryScriptPaths()
     return {ScriptOf(Facts::FirstRegistryCommand), ScriptOf(Facts::LastRegistryCommand)};
 }
 
-std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script)
 {
-    return CheckRegistryScript(script, first, script.kind == HostKind::File ? Sim::RegScript::Read(script.bytes)
-                                                                          : Sim::RegScript::Script());
+    const bool file = script.kind == HostKind::File;
+    return CheckRegistryScript(script, file && script.bytes.find_first_not_of(" \t\r\n") == std::string::npos,
+                               file ? Sim::RegScript::Read(script.bytes) : Sim::RegScript::Script());
 }
 
-std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first, const Sim::RegScript::Script& read)
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty, const Sim::RegScript::Script& read)
 {
     std::vector<Finding> findings;
     if (script.kind != HostKind::File) {
@@ -94,6 +181,14 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first,
             .AddAt(missing ? script.folder : script.shown, Code::QC301, 0,
                    script.windowsPath + what + ": regedit /s shows nothing and nothing is imported",
                    "put the registry script there, or leave it out on purpose");
+        return findings;
+    }
+    // An empty script imports nothing, as a missing one does, and is as likely left so on purpose:
+    // the same warning. A script with lines that regedit refuses lost what someone wrote: QC302.
+    if (empty) {
+        FindingSink(findings, script.shown)
+            .Add(Code::QC301, 0, script.windowsPath + " is empty: regedit /s shows nothing and nothing is imported",
+                 "put the registry script's lines there, or leave it out on purpose");
         return findings;
     }
     if (read.format == Sim::RegScript::Format::NotAScript || read.format == Sim::RegScript::Format::NothingImported) {
@@ -129,19 +224,16 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first,
         case Problem::LineNotRead: break;
         }
     }
-    if (first) {
-        // Each key's place is worked out once, however many values follow its line.
-        std::vector<ToLocale> placed;
-        placed.reserve(read.keys.size());
-        for (const Sim::RegScript::KeyName& key : read.keys) placed.push_back(Placed(key));
-        for (const Operation& operation : read.operations) {
-            if (!TouchesLocale(operation, placed[operation.key])) continue;
-            sink.Add(Code::QC307, operation.line,
-                "this changes the Locale value under HKEY_USERS\\" + std::string(Facts::LocaleKeyPath) +
-                    ", which Quenmar reads right after it starts this script without waiting for it: the job list "
-                    "may be chosen by the old value or by the new one",
-                "set the Locale before Quenmar runs (in the image itself), or in the script Quenmar starts last");
-        }
+    for (const Sim::RegScript::Note& note : read.notes) {
+        if (note.problem != Problem::ValueUnderSkippedKey) continue;
+        const Operation* deleted = DeletingKeyLineBefore(read, note.line);
+        if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
+        const std::string key = RootAndPath(read.keys[deleted->key]);
+        sink.Add(Code::QC311, note.line,
+                 "this value stands under the line [-" + key + "] (line " + std::to_string(deleted->line) +
+                     "), which deletes that key: regedit skips the value, and the key stays deleted",
+                 "to delete the key and make it anew, put the line [" + key +
+                     "] after the [-...] line and the values under it");
     }
     sink.SumUpCapped();
     return findings;

@@ -1,4 +1,4 @@
-// The checks of the two registry scripts, QC301-QC307. The scripts are read with the reader of .reg
+// The checks of the two registry scripts, QC301-QC307 and QC311. The scripts are read with the reader of .reg
 // files of Windows' rules, which reads them as the registry editor does.
 #pragma once
 
@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CheckedFile.h"
+#include "DryRun.h"
 #include "Finding.h"
 #include "HostFiles.h"
 #include "RegScript.h"
@@ -27,11 +29,16 @@ struct ScriptOnHost {
     std::string bytes;
 };
 
-// QC301-QC308 for one script. `first` is the script started before the mode (the one whose
-// import races with the reading of the Locale value).
-std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first);
+// QC301-QC306 and QC311 for one script; `empty`: it holds nothing but blank lines.
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script);
 // The same on the script as read already.
-std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first, const Sim::RegScript::Script& read);
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty, const Sim::RegScript::Script& read);
+
+// QC307: the first script, whose import races with Quenmar's reading of the Locale value, changes
+// that value so that the section it picks in the job list is not the one a locale planned for
+// picks. Only for the job-list mode: the disc recovery mode never reads the value.
+std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile& jobList,
+                                     const std::vector<std::string>& locales);
 
 // A script's operations on the Locale value's key and the keys above it (the one part of the
 // registry that the program reads), with the whole script's summary.

@@ -59,10 +59,12 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;
         bool folder = false;
+        bool empty = false;
         for (const ScriptFile& script : around.scripts) {
             if (!Sim::SameName(script.windowsPath, named)) continue;
             run.file = script.read || script.folder ? script.shown : script.windowsPath;
             folder = script.folder;
+            empty = script.empty;
         }
         if (!around.regeditPresent) {
             run.nothing = "the image has no C:\\Windows\\regedit.exe";
@@ -73,7 +75,9 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
             run.keys = import.summary.keys;
             run.skipped = import.summary.skipped;
             // As the check of the script says it.
-            run.nothing = import.found ? NothingImported(import) : folder ? named + " is a folder" : "the file is missing";
+            run.nothing = !import.found ? (folder ? named + " is a folder" : "the file is missing")
+                          : empty       ? "the file is empty"
+                                        : NothingImported(import);
         }
         runs.push_back(run);
     }

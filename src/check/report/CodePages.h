@@ -1,5 +1,6 @@
 // Text as Windows holds it: job lists and disc-set files are ANSI text in the image's code page,
-// and the reports are UTF-8. The code pages are Windows' single-byte ANSI code pages and UTF-8.
+// and the reports are UTF-8. The code pages are Windows' ANSI code pages, single-byte and double-
+// byte (932, 936, 949, 950), converted by the platform's own converter, and UTF-8.
 #pragma once
 
 #include <string>
@@ -10,9 +11,14 @@ namespace Check {
 constexpr unsigned DefaultCodePage = 1252;
 constexpr unsigned Utf8CodePage = 65001;  // also the host's names, as the tool holds them
 
+// A code page --codepage takes that the platform's converter has.
 bool IsKnownCodePage(unsigned codePage);
-// The code pages known, for a message: "874, 1250 to 1258, 65001".
+// The code pages taken, for a message: "874, 932, 936, 949, 950, 1250 to 1258, 65001".
 const char* KnownCodePages();
+bool IsSingleByteCodePage(unsigned codePage);
+// Text with at least one character of more than one byte in UTF-8, and no byte that is not part of
+// a valid UTF-8 sequence: a file saved as UTF-8.
+bool LooksLikeUtf8(std::string_view text);
 
 // The UTF-8 form of ANSI text; a byte the code page leaves undefined (or, in 65001, a byte of no
 // valid sequence) becomes U+FFFD. For matching names against the host's.

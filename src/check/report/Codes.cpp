@@ -57,6 +57,7 @@ constexpr CodeRow Rows[] = {
     {Code::QC126, "QC126", Severity::Error, [] { return std::string("a key of a job section that Quenmar never reads"); }, false},
     {Code::QC127, "QC127", Severity::Error, [] { return std::string("a quoted path whose quotes Windows removes runs another program"); }, false},
     {Code::QC128, "QC128", Severity::Warning, [] { return std::string("a program path relative to the current folder"); }, false},
+    {Code::QC129, "QC129", Severity::Warning, [] { return std::string("a file saved as UTF-8, read in a single-byte code page"); }, false},
     {Code::QC201, "QC201", Severity::Error, [] { return std::string(Facts::DiscSetFile) + " is missing on disc 1"; }, false},
     {Code::QC202, "QC202", Severity::Error, [] { return "a " + EveryDisc(Facts::SetupKey) + " holds arguments"; }, false},
     {Code::QC203, "QC203", Severity::Warning, [] { return "a " + EveryDisc(Facts::SetupKey) + " starts with a backslash"; }, false},
@@ -66,22 +67,23 @@ constexpr CodeRow Rows[] = {
     {Code::QC207, "QC207", Severity::Warning, [] { return "fewer or more disc folders given than " + DiscCount(); }, false},
     {Code::QC208, "QC208", Severity::Warning, [] { return "a " + EveryDisc(Facts::SetupKey) + " or " + EveryDisc(Facts::MessageKey) + " that is never read"; }, false},
     {Code::QC209, "QC209", Severity::Error, [] { return std::string("a path longer than Windows' ANSI calls accept"); }, false},
-    {Code::QC210, "QC210", Severity::Error, [] { return std::string("disc K runs the default chain, and the disc still in the drive carries it too"); }, false},
+    {Code::QC210, "QC210", Severity::Error, [] { return std::string("disc K's program is found on the disc before it, still in the drive"); }, false},
     {Code::QC211, "QC211", Severity::Error, [] { return std::string(Facts::DiscSetFile) + " has no [" + Facts::DiscSetSection + "] section"; }, false},
     {Code::QC212, "QC212", Severity::Error, [] { return DiscCount() + " is not a number and reads as 0: nothing is installed"; }, false},
     {Code::QC213, "QC213", Severity::Warning, [] { return std::string("two names that differ only in case stand side by side on a disc"); }, false},
-    {Code::QC301, "QC301", Severity::Warning, [] { return std::string("a registry script is missing: nothing is imported"); }, false},
+    {Code::QC301, "QC301", Severity::Warning, [] { return std::string("a registry script is missing or empty: nothing is imported"); }, false},
     {Code::QC302, "QC302", Severity::Error, [] { return std::string("a file that is not a registry script as regedit reads it: nothing is imported"); }, false},
     {Code::QC303, "QC303", Severity::Error, [] { return std::string("a key line that regedit does not open: the key and its values are skipped"); }, false},
     {Code::QC304, "QC304", Severity::Error, [] { return std::string("a value line that regedit cannot read: the value is skipped"); }, false},
     {Code::QC305, "QC305", Severity::Warning, [] { return std::string("a backslash not doubled in a string: regedit drops it"); }, false},
     {Code::QC306, "QC306", Severity::Warning, [] { return std::string("a value line before any key line: skipped"); }, false},
-    {Code::QC307, "QC307", Severity::Error, [] { return FirstScriptName() + " changes the " + Facts::LocaleValueName + " value that Quenmar reads without waiting for it"; }, false},
+    {Code::QC307, "QC307", Severity::Error, [] { return FirstScriptName() + " changes the " + Facts::LocaleValueName + " value that Quenmar reads without waiting for it, to one that picks another job section"; }, false},
     // regedit imports a last line without its line end like any other, as the Windows tests show;
     // the code is kept so that a disable comment naming it stays valid.
     {Code::QC308, "QC308", Severity::Warning, [] { return std::string("a last line without its line end that costs a value (never, as the Windows tests show)"); }, true},
-    {Code::QC309, "QC309", Severity::Error, [] { return "no " + std::string(Facts::ModeFile) + " beside the " + ExeName() + " named: it runs the disc recovery mode"; }, false},
+    {Code::QC309, "QC309", Severity::Error, [] { return "the " + std::string(Facts::ModeFile) + " beside " + ExeName() + " chooses the other mode than the one checked"; }, false},
     {Code::QC310, "QC310", Severity::Warning, [] { return "the " + ExeName() + " named is not in the image"; }, false},
+    {Code::QC311, "QC311", Severity::Warning, [] { return std::string("a value under a [-key] line, which deletes the key: regedit skips the value"); }, false},
 };
 
 constexpr std::size_t RowCount = sizeof Rows / sizeof Rows[0];

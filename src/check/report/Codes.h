@@ -13,13 +13,14 @@ namespace Check {
 enum class Code {
     QC101, QC102, QC103, QC104, QC105, QC106, QC107, QC108, QC109, QC110,
     QC111, QC112, QC113, QC114, QC115, QC116, QC117, QC118, QC119, QC120,
-    QC121, QC122, QC123, QC124, QC125, QC126, QC127, QC128,
+    QC121, QC122, QC123, QC124, QC125, QC126, QC127, QC128, QC129,
     QC201, QC202, QC203, QC204, QC205, QC206, QC207, QC208, QC209, QC210,
     QC211, QC212, QC213,
     QC301, QC302, QC303, QC304, QC305, QC306, QC307, QC308, QC309, QC310,
+    QC311,
 };
 // The last of them: a code added after it moves this, and the table's check sees its row missing.
-constexpr Code LastCode = Code::QC310;
+constexpr Code LastCode = Code::QC311;
 
 struct CodeRow {
     Code code;

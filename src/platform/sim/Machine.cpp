@@ -258,6 +258,8 @@ void Machine::SetRegistryDword(const std::string& key, const std::string& name, 
 
 const Sim::Registry& Machine::Registry() const { return state_->registry; }
 const std::vector<Machine::RegistryImport>& Machine::RegistryImports() const { return state_->registryImports; }
+void Machine::SetRegistryEditorLate(bool late) { state_->registryEditorLate = late; }
+void Machine::LandRegistryImports() { state_->LandImports(); }
 
 // ---- The person at the machine ----------------------------------------------------------------
 

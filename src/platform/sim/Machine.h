@@ -208,6 +208,12 @@ public:
         RegScript::Format format = RegScript::Format::NotAScript;
     };
     const std::vector<RegistryImport>& RegistryImports() const;
+    // On Windows the registry editor takes longer to start than the program takes to read what
+    // it reads next (the Locale value, the job list): with this set, an import lands at the
+    // program's next recorded step (a process started, a wait, a sleep, a box, the next WinExec)
+    // rather than at once, or when LandRegistryImports is called.
+    void SetRegistryEditorLate(bool late);
+    void LandRegistryImports();
 
     // ---- The person at the machine ------------------------------------------------------------
     // Answers the next message box. whileShown runs while the box is up, before the answer

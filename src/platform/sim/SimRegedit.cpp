@@ -57,20 +57,32 @@ void State::RunRegistryEditor(const std::string& commandLine)
         const FileTree::Entry* entry = Lookup(file);
         if (entry != nullptr && !entry->folder) {
             import.found = true;
+            // A late registry editor keeps what it read, to apply it before the program's next step.
+            std::shared_ptr<const RegScript::Script> script;
             if (entry->regScript) {
                 import.format = entry->regScript->script.format;
                 import.summary = entry->regScript->summary;
-                RegScript::Apply(entry->regScript->script, registry);
+                script = std::shared_ptr<const RegScript::Script>(entry->regScript, &entry->regScript->script);
             } else {
-                const RegScript::Script script =
-                    RegScript::Read(entry->content ? entry->content->Bytes() : std::string());
-                import.format = script.format;
-                import.summary = RegScript::Summarize(script);
-                RegScript::Apply(script, registry);
+                auto read = std::make_shared<RegScript::Script>(
+                    RegScript::Read(entry->content ? entry->content->Bytes() : std::string()));
+                import.format = read->format;
+                import.summary = RegScript::Summarize(*read);
+                script = std::move(read);
             }
+            if (registryEditorLate) importsPending.push_back(std::move(script));
+            else RegScript::Apply(*script, registry);
         }
         registryImports.push_back(import);
     }
+}
+
+void State::LandImports()
+{
+    if (importsPending.empty()) return;
+    std::vector<std::shared_ptr<const RegScript::Script>> pending;
+    pending.swap(importsPending);
+    for (const std::shared_ptr<const RegScript::Script>& script : pending) RegScript::Apply(*script, registry);
 }
 
 }  // namespace Sim

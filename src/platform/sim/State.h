@@ -112,6 +112,8 @@ struct State {
 
     Registry registry;
     std::vector<Machine::RegistryImport> registryImports;
+    bool registryEditorLate = false;
+    std::vector<std::shared_ptr<const RegScript::Script>> importsPending;  // read, not yet applied (registryEditorLate)
 
     std::deque<Answer> answers;
     Machine::Person person;
@@ -140,7 +142,10 @@ struct State {
     template <class Fields>
     void Record(Fields fields)
     {
-        if (!processEnded) trace.push_back({now, Fields::Kind, std::move(fields)});
+        if (processEnded) return;
+        // A late import lands before the step that follows it, so the trace still reads in order.
+        LandImports();
+        trace.push_back({now, Fields::Kind, std::move(fields)});
     }
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
@@ -169,6 +174,8 @@ struct State {
 
     // WinExec of the registry editor: "regedit /s FILE..." imports each FILE (SimRegedit.cpp).
     void RunRegistryEditor(const std::string& commandLine);
+    // Applies the imports a late registry editor has read (registryEditorLate).
+    void LandImports();
 
     Win::ProcessId StartProcess(const std::string& image, const std::string& commandLine, const Program& program,
                                 Ms startAt, bool byProgram);

@@ -24,5 +24,6 @@ int main(int argc, char** argv)
     Probe::RunRegScriptTable();
     Probe::RunQuitTable();
     Probe::RunFormWindowTable();
+    Probe::RunCodePageTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

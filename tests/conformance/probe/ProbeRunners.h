@@ -17,5 +17,7 @@ void RunRegScriptTable();
 void RunQuitTable();
 // Creates a form window of the seam for every row, and destroys it again.
 void RunFormWindowTable();
+// QuenmarCheck.exe's code pages, through MultiByteToWideChar.
+void RunCodePageTable();
 
 }  // namespace Probe
