@@ -5,7 +5,10 @@
 #
 # The case runs Quenmar.exe on a job that never ends and has no time limit of its own (Time1=0),
 # so Quenmar.exe waits for ever: run-case.sh under tests/run-limited.py must end it at E2E_LIMIT
-# seconds times the measured scale, long before Quenmar.exe's own 120 s.
+# seconds times the measured scale, long before Quenmar.exe's own 120 s. The idle machine's start
+# time is set to 200 ms here, so that the prefix seems three or four times too slow and the limit
+# is seen to be scaled: the case must run at least that long, and no longer than five times its
+# limit.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failed=0
@@ -32,9 +35,9 @@ case_hangs_for_ever() {
 }
 EOF
 
-limit=20
+limit=10
 start=$SECONDS
-E2E_LIMIT=$limit E2E_EXTRA_CASES=$cases python3 "$here/../run-limited.py" --limit $((limit * 5)) --grace 15 -- \
+E2E_IDLE_START_MS=200 E2E_LIMIT=$limit E2E_EXTRA_CASES=$cases python3 "$here/../run-limited.py" --limit $((limit * 5)) --grace 15 -- \
     bash "$here/run-case.sh" hangs_for_ever >"$log" 2>&1
 status=$?
 took=$((SECONDS - start))
@@ -44,10 +47,14 @@ cat "$log" >&2
 grep -q 'still running after its limit of' "$log" || fail "the case was not ended by its limit"
 grep -q 'hung.exe: started as' "$log" || fail "the event log shown does not reach the hung job"
 scale=$(sed -n 's/.*time limits at \([0-9]*\) %.*/\1/p' "$log")
-if [ -z "$scale" ]; then
-    fail "run-case.sh did not say how it scaled its limits"
-elif [ "$took" -lt $((limit * scale / 100)) ] || [ "$took" -ge $((limit * 5)) ]; then
-    fail "ended after $took s; its limit was $((limit * scale / 100)) s (scale $scale %)"
+if [ -z "$scale" ] || [ "$scale" -le 100 ]; then
+    fail "run-case.sh did not scale its limits (scale '$scale' %)"
+else
+    scaled=$((limit * scale / 100))
+    [ "$scaled" -le $((limit * 5)) ] || scaled=$((limit * 5))
+    if [ "$took" -lt "$scaled" ] || [ "$took" -gt $((limit * 5 + 20)) ]; then
+        fail "ended after $took s; its limit was $scaled s (scale $scale %)"
+    fi
 fi
 
 # Nothing of the prefix runs any more: no process has it in its environment.

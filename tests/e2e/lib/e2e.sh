@@ -53,8 +53,9 @@ e2e_stop_prefix() {
 }
 
 # How long the prefix takes to start on an idle machine here: a stopped wineserver started again
-# and a program that does nothing run to its end (cmd /c exit), in milliseconds.
-E2E_IDLE_START_MS=700
+# and a program that does nothing run to its end (cmd /c exit), in milliseconds. (The hang test
+# sets a smaller one, to see its limit scaled.)
+E2E_IDLE_START_MS=${E2E_IDLE_START_MS:-700}
 
 # Measures how long the prefix takes to start now (E2E_START_MS, milliseconds) and sets
 # E2E_SCALE: that time as a percentage of E2E_IDLE_START_MS, 100 at the least. Every time limit
