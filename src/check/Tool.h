@@ -1,4 +1,5 @@
-// The command line of quenmar-check: options, the two modes, the report and the exit code.
+// quenmar-check as a function of its arguments and streams: its style, what a test may change, and
+// the exit codes.
 #pragma once
 
 #include <functional>
@@ -29,9 +30,10 @@ struct ToolStyle {
 // The style of the build: QuenmarCheck.exe in a Windows build, quenmar-check otherwise.
 ToolStyle BuildStyle();
 
-// 0: no error found; 1: an error (or a warning, with --warnings-as-errors); 2: wrong usage, an
-// input that cannot be read, or a fault of the tool itself ("internal error: ..."), with the reason
-// on err and nothing on out.
+// 0: no error found; 1: an error (or a warning, with --warnings-as-errors); 2: wrong usage or an
+// input that cannot be read; 3 (InternalErrorExit): a fault of the tool itself ("internal error:
+// ..."). With 2 and 3 the reason goes to err and nothing to out.
+constexpr int InternalErrorExit = 3;
 int RunTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 int RunTool(const ToolStyle& style, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
             const ToolSeams& seams = ToolSeams());

@@ -1,6 +1,7 @@
 // Windows' own numbers for the flags, results and codes that cross the seam, under Windows' names.
 // Included by the core and the simulated machine; the Win32 implementation takes the same values
-// from <windows.h> instead (its macros would clash with these names).
+// from <windows.h> instead (its macros would clash with these names). win32/WinConstantsCheck.cpp
+// holds each value here against <windows.h>: a new one goes into its list too.
 #pragma once
 
 #include <cstdint>

@@ -138,8 +138,8 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
     std::vector<Check::Finding> kept;
     for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), folders, &plan)) {
         if (!silenced.Silences(finding)) kept.push_back(finding);
-        EXPECT_FALSE(finding.message.empty()) << finding.code;
-        EXPECT_FALSE(finding.hint.empty()) << finding.code;
+        EXPECT_FALSE(finding.message.empty()) << Check::CodeName(finding.code);
+        EXPECT_FALSE(finding.hint.empty()) << Check::CodeName(finding.code);
     }
     for (const Check::Finding& finding : Check::CaseTwinFindings(run.Twins(), run.CodePage())) kept.push_back(finding);
     EXPECT_EQ(CodesAndLines(kept), c.expected);

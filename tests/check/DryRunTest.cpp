@@ -59,7 +59,8 @@ std::vector<std::string> Rendered(const Check::DiscPlan& plan)
             break;
         case DiscStep::Kind::Prompt:
             line += "asks [" + step.caption + "] [" + escaped(step.text) + "] -> " +
-                    (step.answer == "OK" ? "OK, disc " + std::to_string(step.inserted) + " in" : step.answer);
+                    (step.answer == Check::PromptAnswer::Ok ? "OK, disc " + std::to_string(step.inserted) + " in"
+                                                            : std::string("Cancel"));
             break;
         case DiscStep::Kind::Error:
             line += "error [" + step.caption + "] [" + escaped(step.text) + "]";

@@ -18,8 +18,8 @@ std::vector<Check::Finding> CheckEachJob(const Check::CheckedFile& file, const J
     const int jobs = std::min(Check::ReadNumber(file, "Path", "Num", 0), Check::MaxJobs);
     for (int i = 1; i <= jobs; ++i) check(Check::JobEntry{file, *section, i}, findings);
     for (const Check::Finding& finding : findings) {
-        EXPECT_FALSE(finding.message.empty()) << finding.code;
-        EXPECT_FALSE(finding.hint.empty()) << finding.code;
+        EXPECT_FALSE(finding.message.empty()) << Check::CodeName(finding.code);
+        EXPECT_FALSE(finding.hint.empty()) << Check::CodeName(finding.code);
     }
     return findings;
 }

@@ -132,8 +132,8 @@ TEST_P(JobListCheck, ReportsTheCodesAndLines)
     std::vector<Check::Finding> kept;
     for (const Check::Finding& finding : Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()))) {
         if (!silenced.Silences(finding)) kept.push_back(finding);
-        EXPECT_FALSE(finding.message.empty()) << finding.code;
-        EXPECT_FALSE(finding.hint.empty()) << finding.code;
+        EXPECT_FALSE(finding.message.empty()) << Check::CodeName(finding.code);
+        EXPECT_FALSE(finding.hint.empty()) << Check::CodeName(finding.code);
     }
     EXPECT_EQ(CodesAndLines(kept), c.expected);
 }
@@ -147,7 +147,7 @@ TEST(JobListMessages, SayWhatQuenmarWillDo)
         "path.ini", "[Path]\nNum=1\nPath1=C:\\sysprep\\apps\\photo suite\\install.exe\nTitle1=Photo\nTime1=4294967\n");
     const std::vector<Check::Finding> findings = Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()));
     std::string all;
-    for (const Check::Finding& finding : findings) all += finding.code + " " + finding.message + " | " + finding.hint + "\n";
+    for (const Check::Finding& finding : findings) all += std::string(Check::CodeName(finding.code)) + " " + finding.message + " | " + finding.hint + "\n";
     // The file Windows tries first for an unquoted path with a blank.
     EXPECT_NE(all.find("QC108 Path1 starts with an unquoted path that holds a blank: Windows looks for "
                        "C:\\sysprep\\apps\\photo and C:\\sysprep\\apps\\photo.exe first"),
@@ -166,7 +166,7 @@ TEST(JobListMessages, RepeatsAreCountedAndTheFirstNamed)
     const Check::CheckedFile file("path.ini", ManyRepeats());
     std::string all;
     for (const Check::Finding& finding : Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()))) {
-        all += finding.code + " " + finding.message + "\n";
+        all += std::string(Check::CodeName(finding.code)) + " " + finding.message + "\n";
     }
     EXPECT_NE(all.find("QC116 Title1 is written 11 more times (lines 6, 7, 8, 9, 10 and 6 more) in [Path]: Windows "
                        "reads only the first one (line 4), \"a\"\n"),

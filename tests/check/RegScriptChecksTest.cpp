@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QuenmarExe.h"
 #include "RegScriptChecks.h"
 #include "SimFixture.h"
 #include "TempFolder.h"

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,6 +29,9 @@ TempFolder::TempFolder(const std::string& suffix)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name() + (suffix.empty() ? "" : "-" + suffix);
     std::replace(name.begin(), name.end(), '/', '_');
+    // The process id too: two builds of the tests on one machine (CI jobs, two checkouts) run the
+    // same test at the same time, and must not write into one folder.
+    name += "." + std::to_string(getpid());
     path_ = (fs::path(::testing::TempDir()) / "quenmar-check-tests" / name).string();
     fs::remove_all(path_);
     fs::create_directories(path_);
@@ -62,7 +67,7 @@ std::string Crlf(const std::string& text)
 std::vector<std::string> CodesAndLines(const std::vector<Check::Finding>& findings)
 {
     std::vector<std::string> codes;
-    for (const Check::Finding& finding : findings) codes.push_back(finding.code + ":" + std::to_string(finding.line));
+    for (const Check::Finding& finding : findings) codes.push_back(Check::CodeName(finding.code) + std::string(":") + std::to_string(finding.line));
     std::sort(codes.begin(), codes.end());
     return codes;
 }

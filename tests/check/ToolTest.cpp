@@ -224,7 +224,8 @@ TEST_F(Tool, HelpShowsEachCommandWithItsOptionsTheExitCodesExamplesAndWhereTheCh
         EXPECT_EQ(jobs.find(option), std::string::npos) << option;
     }
     const std::string codes = HelpPart(help.out, "Exit codes", "Examples");
-    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 "}) EXPECT_NE(codes.find(code), std::string::npos) << codes;
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 "}) EXPECT_NE(codes.find(code), std::string::npos) << codes;
+    EXPECT_NE(codes.find("internal error"), std::string::npos) << codes;
     const std::string examples = HelpPart(help.out, "Examples", "Every check");
     EXPECT_NE(examples.find("\n  quenmar-check jobs images/recovery/sysprep\n"), std::string::npos) << examples;
     EXPECT_NE(examples.find("\n  quenmar-check jobs --image /mnt/recovery --format sarif"), std::string::npos) << examples;
@@ -597,18 +598,6 @@ TEST(SarifUri, PathsBecomePercentEncodedUris)
     }
 }
 
-// Each code has its section in docs/checks.md, from which SARIF takes its help.
-TEST(CheckHelp, EveryCodeHasItsSectionInTheDocs)
-{
-    for (const Check::CodeInfo& code : Check::AllCodes()) {
-        const Check::CheckHelp* help = Check::HelpOf(code.code);
-        ASSERT_NE(help, nullptr) << code.code << " has no section in docs/checks.md";
-        EXPECT_NE(help->markdown.find(std::string(code.code) + " ("), std::string::npos) << help->markdown;
-        EXPECT_GT(help->text.size(), std::string(code.code).size() + 20) << code.code;
-    }
-    EXPECT_EQ(Check::HelpOf("QC999"), nullptr);
-}
-
 TEST_F(Tool, ABinaryOrHugeJobListIsCheckedWithoutACrash)
 {
     std::string binary;
@@ -657,8 +646,9 @@ TEST_F(Tool, DiscsModeReportsAndPlans)
     EXPECT_FALSE(steps[3].contains("fromDisc"));
 }
 
-// A fault inside a dry run is the tool's own, not the input's: exit 2, "internal error: ..." on
-// stderr and nothing on stdout, in every format; never a crash.
+// A fault inside a dry run is the tool's own, not the input's: exit 3, never 2 (an input that
+// cannot be read), "internal error: ..." on stderr and nothing on stdout, in every format; never a
+// crash.
 TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
 {
     WriteSysprep(CleanList);
@@ -676,7 +666,7 @@ TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
     };
     for (const std::vector<std::string>& arguments : runs) {
         const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
-        EXPECT_EQ(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.code, 3) << Shown(arguments);
         EXPECT_EQ(run.out, "") << Shown(arguments);
         EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
             << Shown(arguments) << run.err;

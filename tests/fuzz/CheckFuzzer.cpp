@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Check::Finding& finding : report.findings) {
         silenced.Silences(finding);
         if (finding.message.empty() || finding.hint.empty()) {
-            std::fprintf(stderr, "%s without a message or hint\n", finding.code.c_str());
+            std::fprintf(stderr, "%s without a message or hint\n", Check::CodeName(finding.code));
             std::abort();
         }
         if (finding.line < 0 || finding.line > static_cast<int>(lineCount)) {
-            std::fprintf(stderr, "%s on line %d of a file of %zu lines\n", finding.code.c_str(), finding.line,
+            std::fprintf(stderr, "%s on line %d of a file of %zu lines\n", Check::CodeName(finding.code), finding.line,
                          lineCount);
             std::abort();
         }

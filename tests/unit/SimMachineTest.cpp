@@ -3,6 +3,7 @@
 // registry's raw bytes, and the guards that stop a run that would hang.
 #include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Platform.h"
@@ -332,6 +333,73 @@ TEST_F(MachineTest, TraceEntriesCarryTheirFieldsAndTheLinesAreRenderedFromThem)
     // shows it.
     for (const std::string& line : machine.Trace()) EXPECT_EQ(line.find("Medium"), std::string::npos) << line;
     EXPECT_EQ(machine.Trace(Event::Medium), (std::vector<std::string>{"Medium D: in disc 2", "Medium D: out disc 2"}));
+}
+
+// Every kind has its fields, the entry's kind is its fields' own, and each line is rendered from
+// them; a start that fails names the program it sought, so no reader takes it out of the line.
+TEST_F(MachineTest, EveryKindOfEntryHasItsFields)
+{
+    machine.AddDrive('D', Win::DRIVE_CDROM);
+    char quoted[] = "\"C:\\nothing.exe\" -x";
+    char unquoted[] = "C:\\no where\\x.exe -s";
+    {
+        Win::ProcessHandle none;
+        EXPECT_FALSE(Win::CreateProcessA(quoted, none));
+        EXPECT_FALSE(Win::CreateProcessA(unquoted, none));
+        EXPECT_FALSE(Win::OpenProcess(4242, none));
+    }
+    Win::EnumWindows([](Win::WindowHandle, void*) { return true; }, nullptr);
+    {
+        Win::DeviceHandle device;
+        ASSERT_TRUE(Win::CreateFileA("\\\\.\\D:", device));
+        EXPECT_TRUE(Win::DeviceIoControl(device, Win::IOCTL_STORAGE_EJECT_MEDIA));
+    }
+    const Win::WindowHandle form = Win::CreateFormWindow("Quenmar");
+    Win::DestroyFormWindow(form);
+    Win::DestroyFormWindow(form);
+    Win::PostQuitMessage();
+    Win::RunMessageLoop();
+    machine.TakeFaults();
+
+    std::vector<std::string> rendered;
+    for (const Sim::TraceEntry& entry : machine.Entries()) {
+        EXPECT_EQ(entry.kind, std::visit([](const auto& fields) { return fields.Kind; }, entry.fields)) << entry.Text();
+        rendered.push_back(entry.Text());
+    }
+    EXPECT_TRUE(TraceIs(rendered, {
+                                      "CreateProcess [\"C:\\nothing.exe\" -x] -> error 2",
+                                      "CreateProcess [C:\\no where\\x.exe -s] -> error 2",
+                                      "OpenProcess pid 4242 -> failed",
+                                      "EnumWindows",
+                                      "OpenDevice \\\\.\\D: -> ok",
+                                      "Tray D: eject -> ok",
+                                      "CloseHandle device D:",
+                                      "CreateFormWindow [Quenmar]",
+                                      "DestroyFormWindow",
+                                      "FAULT DestroyFormWindow on 0x10010, which is not the form's window",
+                                      "PostQuitMessage",
+                                      "RunMessageLoop",
+                                  }));
+    const std::vector<Sim::TraceEntry>& entries = machine.Entries();
+    ASSERT_GE(entries.size(), 12u);
+    EXPECT_EQ(entries[0].As<Sim::ProcessStart>()->sought, "C:\\nothing.exe");
+    EXPECT_EQ(entries[1].As<Sim::ProcessStart>()->sought, "C:\\no where\\x.exe -s");
+    EXPECT_FALSE(entries[2].As<Sim::OpenProcessCall>()->opened);
+    EXPECT_EQ(entries[4].As<Sim::DeviceOpen>()->path, "\\\\.\\D:");
+    const Sim::TrayMove* tray = entries[5].As<Sim::TrayMove>();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->drive, 'D');
+    EXPECT_TRUE(tray->eject);
+    EXPECT_TRUE(tray->accepted);
+    const Sim::CloseHandleCall* closed = entries[6].As<Sim::CloseHandleCall>();
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->handle, Sim::HandleKind::Device);
+    EXPECT_EQ(closed->drive, 'D');
+    EXPECT_EQ(entries[7].As<Sim::FormWindowCall>()->caption, "Quenmar");
+    EXPECT_EQ(entries[8].As<Sim::FormWindowCall>()->action, Sim::FormAction::Destroyed);
+    EXPECT_NE(entries[9].As<Sim::FaultNote>()->what.find("DestroyFormWindow"), std::string::npos);
+    EXPECT_EQ(entries[10].As<Sim::LoopCall>()->action, Sim::LoopAction::PostQuit);
+    EXPECT_EQ(entries[11].As<Sim::LoopCall>()->action, Sim::LoopAction::Run);
 }
 
 }  // namespace

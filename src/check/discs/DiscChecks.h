@@ -1,5 +1,5 @@
 // The checks of a recovery disc set (disc 1's disc-set file and the disc folders): QC201 to
-// QC210, and the set as the program reads it.
+// QC213, and the set as the program reads it.
 #pragma once
 
 #include <cstddef>

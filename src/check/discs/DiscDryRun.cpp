@@ -55,13 +55,13 @@ public:
             }
             inDrive_[change->drive] = change->disc;
             // A disc put in while a prompt showed is the one the person answered OK with.
-            if (!steps_.empty() && steps_.back().kind == DiscStep::Kind::Prompt && steps_.back().answer == "OK" &&
+            if (!steps_.empty() && steps_.back().kind == DiscStep::Kind::Prompt && steps_.back().answer == PromptAnswer::Ok &&
                 steps_.back().inserted == 0) {
                 steps_.back().inserted = change->disc;
             }
             return;
         }
-        if (entry.kind == Sim::Event::Device) {
+        if (entry.As<Sim::DeviceOpen>() != nullptr) {
             if (startedInDisc_) NextDisc();
             return;
         }
@@ -77,11 +77,7 @@ public:
                 const auto in = inDrive_.find(start->image.size() >= 2 && start->image[1] == ':' ? start->image[0] : '\0');
                 step.fromDisc = in != inDrive_.end() ? in->second : 0;
             } else {
-                // Every command line of this mode starts with its program's quoted path.
-                const std::size_t close = start->commandLine.find('"', 1);
-                step.program = start->commandLine.rfind('"', 0) == 0 && close != std::string::npos
-                                   ? start->commandLine.substr(1, close - 1)
-                                   : start->commandLine;
+                step.program = start->sought;
             }
             steps_.push_back(step);
             return;
@@ -94,7 +90,7 @@ public:
         step.disc = disc_;
         step.caption = box->caption;
         step.text = box->text;
-        step.answer = box->answer == Win::IDOK ? "OK" : "Cancel";
+        step.answer = box->answer == Win::IDOK ? PromptAnswer::Ok : PromptAnswer::Cancel;
         steps_.push_back(step);
         if (!prompt || box->answer != Win::IDOK) NextDisc();
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "Facts.h"
 #include "Paths.h"
 
@@ -43,44 +43,42 @@ std::string Times(const std::vector<const Line*>& repeats, std::size_t count)
     return std::to_string(count) + " more times (lines " + lines + ")";
 }
 
-void CheckRepeats(const CheckedFile& file, std::vector<Finding>& findings)
+void CheckRepeats(const CheckedFile& file, FindingSink& sink)
 {
     for (const std::vector<const Line*>& repeats : ByName(file.index.RepeatSections())) {
         const Line* first = file.index.FirstHeaderOf(*repeats.front());
-        findings.push_back(MakeFinding(
-            "QC116", file.name, repeats.front()->number,
-            "[" + repeats.front()->name + "] is written " + Times(repeats, repeats.size()) +
-                ": Windows reads only the first block (line " + std::to_string(first != nullptr ? first->number : 0) +
-                "), nothing of " + (repeats.size() == 1 ? "this one" : "the others"),
-            "merge the blocks into the first one"));
+        sink.Add(Code::QC116, repeats.front()->number,
+                 "[" + repeats.front()->name + "] is written " + Times(repeats, repeats.size()) +
+                     ": Windows reads only the first block (line " +
+                     std::to_string(first != nullptr ? first->number : 0) + "), nothing of " +
+                     (repeats.size() == 1 ? "this one" : "the others"),
+                 "merge the blocks into the first one");
     }
     for (const IniIndex::Section& section : file.index.Sections()) {
         for (const std::vector<const Line*>& repeats : ByName(section.repeatKeys)) {
             const Line* first = section.KeyNamed(repeats.front()->name);
             const std::size_t count = section.RepeatsOf(repeats.front()->name);
-            findings.push_back(MakeFinding(
-                "QC116", file.name, repeats.front()->number,
-                repeats.front()->name + " is written " + Times(repeats, count) + " in [" + section.header->name +
-                    "]: Windows reads only the first one (line " +
-                    std::to_string(first != nullptr ? first->number : 0) + "), " +
-                    Quoted(first != nullptr ? first->value : ""),
-                count == 1 ? "remove one of the two" : "keep one of them"));
+            sink.Add(Code::QC116, repeats.front()->number,
+                     repeats.front()->name + " is written " + Times(repeats, count) + " in [" + section.header->name +
+                         "]: Windows reads only the first one (line " +
+                         std::to_string(first != nullptr ? first->number : 0) + "), " +
+                         Quoted(first != nullptr ? first->value : ""),
+                     count == 1 ? "remove one of the two" : "keep one of them");
         }
     }
 }
 
-void CheckByteOrderMark(const CheckedFile& file, std::vector<Finding>& findings)
+void CheckByteOrderMark(const CheckedFile& file, FindingSink& sink)
 {
     if (file.bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return;
     const std::size_t end = file.bytes.find_first_of("\r\n");
     const std::string rest = file.bytes.substr(3, end == std::string::npos ? std::string::npos : end - 3);
     const std::vector<Line> first = Sim::Ini::Scan(rest);
     if (first.empty() || first[0].kind != LineKind::Section) return;
-    findings.push_back(MakeFinding(
-        "QC117", file.name, 1,
-        "the file starts with a UTF-8 byte-order mark, which Windows reads as part of line 1: [" + first[0].name +
-            "] is not found, as if it were not there",
-        "save the file as ANSI, or as UTF-8 without a byte-order mark"));
+    sink.Add(Code::QC117, 1,
+             "the file starts with a UTF-8 byte-order mark, which Windows reads as part of line 1: [" + first[0].name +
+                 "] is not found, as if it were not there",
+             "save the file as ANSI, or as UTF-8 without a byte-order mark");
 }
 
 // The keys Quenmar reads as numbers: Num, TimeN and CDCount.
@@ -99,7 +97,7 @@ std::int32_t AsNumber(const std::string& value)
     return Sim::Ini::GetInt(&alone, "s", "k", 0);
 }
 
-void CheckCommentsInValues(const CheckedFile& file, std::vector<Finding>& findings)
+void CheckCommentsInValues(const CheckedFile& file, FindingSink& sink)
 {
     for (const Line& line : file.lines) {
         if (line.kind != LineKind::Key) continue;
@@ -107,11 +105,10 @@ void CheckCommentsInValues(const CheckedFile& file, std::vector<Finding>& findin
             if (line.value[at] != ';' || (line.value[at - 1] != ' ' && line.value[at - 1] != '\t')) continue;
             // A number reads up to its first other character: a comment after it changes nothing.
             if (IsNumberKey(line.name) && AsNumber(line.value) == AsNumber(BeforeComment(line.value))) break;
-            findings.push_back(MakeFinding(
-                "QC120", file.name, line.number,
-                line.name + " ends in " + Quoted(line.value.substr(at)) +
-                    ": Windows keeps it as part of the value, which reads " + Quoted(line.value),
-                "put the comment on a line of its own, starting with ';'"));
+            sink.Add(Code::QC120, line.number,
+                     line.name + " ends in " + Quoted(line.value.substr(at)) +
+                         ": Windows keeps it as part of the value, which reads " + Quoted(line.value),
+                     "put the comment on a line of its own, starting with ';'");
             break;
         }
     }
@@ -128,13 +125,13 @@ bool IsTextFile(const CheckedFile& file)
 
 namespace {
 
-void CheckText(const CheckedFile& file, std::vector<Finding>& findings)
+void CheckText(const CheckedFile& file, FindingSink& sink)
 {
     if (IsTextFile(file)) return;
-    findings.push_back(MakeFinding("QC122", file.name, 0,
-                                   "the file holds NUL bytes: it is no text file, and what Windows reads from it "
-                                   "may differ from what was meant",
-                                   "save it as a text file (ANSI)"));
+    sink.Add(Code::QC122, 0,
+             "the file holds NUL bytes: it is no text file, and what Windows reads from it may differ from what was "
+             "meant",
+             "save it as a text file (ANSI)");
 }
 
 }  // namespace
@@ -142,12 +139,13 @@ void CheckText(const CheckedFile& file, std::vector<Finding>& findings)
 std::vector<Finding> CheckIniFile(const CheckedFile& file)
 {
     std::vector<Finding> findings;
-    CheckText(file, findings);
+    FindingSink sink(findings, file.name);
+    CheckText(file, sink);
     // Nothing is said from the bytes of a file that is not text.
-    if (!findings.empty()) return findings;
-    CheckByteOrderMark(file, findings);
-    CheckRepeats(file, findings);
-    CheckCommentsInValues(file, findings);
+    if (!sink.Empty()) return findings;
+    CheckByteOrderMark(file, sink);
+    CheckRepeats(file, sink);
+    CheckCommentsInValues(file, sink);
     return findings;
 }
 

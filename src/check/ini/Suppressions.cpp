@@ -64,9 +64,10 @@ Suppressions::Suppressions(const std::deque<Sim::Ini::Line>& lines)
 
 bool Suppressions::Silences(const Finding& finding) const
 {
-    if (wholeFile_.count(finding.code) != 0) return true;
+    const std::string code = CodeName(finding.code);
+    if (wholeFile_.count(code) != 0) return true;
     const auto it = byLine_.find(finding.line);
-    return it != byLine_.end() && it->second.count(finding.code) != 0;
+    return it != byLine_.end() && it->second.count(code) != 0;
 }
 
 }  // namespace Check

@@ -1,7 +1,7 @@
 // Checks of a job's command line: its length, its quotes and the program Windows runs for it.
 #include "CommandLineChecks.h"
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "ProgramFacts.h"
 #include "Paths.h"
 #include "ProgramLookup.h"
@@ -44,7 +44,7 @@ std::string CutPart(const ProgramOnHost& program)
 class CommandLineCheck {
 public:
     CommandLineCheck(const JobEntry& job, const HostImage& image, std::vector<Finding>& findings)
-        : job_(job), image_(image), findings_(findings)
+        : job_(job), image_(image), sink_(findings, job.file.name)
     {
     }
 
@@ -57,7 +57,7 @@ public:
         if (line == nullptr || command.empty()) {
             // A misspelt key standing for it has QC126, which says the job is skipped.
             if (job_.Misspelt(Facts::CommandKey)) return false;
-            Add("QC104", job_.LineOf(Facts::CommandKey),
+            sink_.Add(Code::QC104, job_.LineOf(Facts::CommandKey),
                 "job " + std::to_string(job_.number) + " of [" + name + "] has " +
                     (line == nullptr ? "no " + key : "an empty " + key) + ": Quenmar cannot start it and skips it",
                 "give " + key + " the job's command line, or lower " + Facts::CountKey);
@@ -70,7 +70,7 @@ public:
             constexpr std::size_t Shown = 20;
             const std::string before = whole.substr(keep > Shown ? keep - Shown : 0, keep > Shown ? Shown : keep);
             const std::string most = std::to_string(MaxCommandLength);
-            Add("QC105", line->number,
+            sink_.Add(Code::QC105, line->number,
                 key + " is " + std::to_string(whole.size()) + " characters long: Quenmar keeps the first " + most +
                     ", up to " + Quoted("..." + before) + ", and drops " + Quoted(whole.substr(keep)),
                 "shorten the command line to " + most + " characters (a shorter folder, or a response file)");
@@ -80,11 +80,6 @@ public:
     }
 
 private:
-    void Add(const char* code, int line, std::string message, std::string hint)
-    {
-        findings_.push_back(MakeFinding(code, job_.file.name, line, std::move(message), std::move(hint)));
-    }
-
     // The value as written begins and ends with a double quote, which Windows removes as a pair,
     // whatever stands between them ("C:\x\setup.exe" /s /v"/qn" too). True when that is the
     // finding about the job's program (QC109 or QC127), so that no other is given beside it.
@@ -101,7 +96,7 @@ private:
         if (program.found) {
             const ProgramOnHost quoted = LookUpProgram("\"" + meant + "\"", image_);
             if (quoted.found && Sim::SameName(quoted.program, program.program)) return false;
-            Add("QC127", line.number,
+            sink_.Add(Code::QC127, line.number,
                 key + " is in double quotes, which Windows removes when it reads the value: it reads " +
                     Quoted(command) + ", and Windows runs " + program.program + " instead of the quoted " +
                     (quoted.found ? quoted.program : meant),
@@ -109,7 +104,7 @@ private:
             return true;
         }
         if (!program.checked) return false;
-        Add("QC109", line.number,
+        sink_.Add(Code::QC109, line.number,
             key + " begins and ends with a double quote, which Windows removes when it reads the value: it reads " +
                 Quoted(command) + ", finds no program (it looks for " + program.program +
                 " first), and Quenmar skips the job",
@@ -121,7 +116,7 @@ private:
     {
         const ProgramOnHost program = LookUpProgram(command, image_);
         if (RelativeToCurrentFolder(command)) {
-            Add("QC128", line.number,
+            sink_.Add(Code::QC128, line.number,
                 key + " names its program relative to the current folder, which is whatever started Quenmar; this "
                     "check takes " + JobListFolder() + ", where Windows looks for " +
                     InCurrentFolder(program.tried.empty() ? program.program : program.tried.front().first),
@@ -136,21 +131,21 @@ private:
             if (program.tried.size() > 1 && program.tried[1].first == first + ".exe") {
                 first += " and " + program.tried[1].first;
             }
-            Add("QC108", line.number,
+            sink_.Add(Code::QC108, line.number,
                 key + " starts with an unquoted path that holds a blank: Windows looks for " + first +
                     " first, and runs it wherever it exists; here " + runs,
                 "quote the program's path: \"C:\\...\\setup.exe\" -arguments");
         }
         if (program.found) return;
         if (program.singleQuoted) {
-            Add("QC107", line.number,
+            sink_.Add(Code::QC107, line.number,
                 key + " starts with a single quote, which is no quote to Windows but part of the name: " +
                     program.program + " names no file, and Quenmar skips the job",
                 "quote the program's path with double quotes: \"C:\\...\\setup.exe\" -arguments");
             return;
         }
         if (!program.checked) {
-            Add("QC121", line.number,
+            sink_.Add(Code::QC121, line.number,
                 key + " starts a program outside " +
                     std::string(image_.WholeImage() ? "the image's drive C:" : "the sysprep folder") +
                     ", which was not looked up: Windows looks for " + program.program + " first",
@@ -158,7 +153,7 @@ private:
                                     : "check the whole image with --image ROOT");
             return;
         }
-        Add("QC107", line.number,
+        sink_.Add(Code::QC107, line.number,
             "the program of " + key + " is not there: Windows looks for " + program.program +
                 (program.tried.size() > 1 ? " (and " + std::to_string(program.tried.size() - 1) + " more names)" : "") +
                 ", finds none, and Quenmar skips the job",
@@ -167,7 +162,7 @@ private:
 
     const JobEntry& job_;
     const HostImage& image_;
-    std::vector<Finding>& findings_;
+    FindingSink sink_;
 };
 
 }  // namespace

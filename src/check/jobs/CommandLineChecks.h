@@ -1,4 +1,5 @@
-// The checks of a job's command line (its key PathN): QC104, QC105, QC107, QC108, QC109, QC121.
+// The checks of a job's command line (its key PathN): QC104, QC105, QC107, QC108, QC109, QC121,
+// QC127, QC128.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-// The checks of a job list (C:\sysprep\path.ini), QC101 to QC124: the checks of any INI file and
+// The checks of a job list (C:\sysprep\path.ini), QC101 to QC128: the checks of any INI file and
 // each family's checks, on every section that some language runs.
 #pragma once
 

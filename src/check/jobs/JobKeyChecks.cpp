@@ -1,11 +1,11 @@
-// Checks of Num, the count of jobs that a job section holds.
+// Checks of Num, the count of jobs that a job section holds, and of the names of its jobs' keys.
 #include "JobKeyChecks.h"
 
 #include <cctype>
 #include <optional>
 #include <unordered_map>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "NearNames.h"
 #include "Paths.h"
 #include "ProgramFacts.h"
@@ -14,34 +14,32 @@ namespace Check {
 
 int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std::vector<Finding>& findings)
 {
-    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
-        findings.push_back(MakeFinding(code, file.name, line, std::move(message), std::move(hint)));
-    };
+    FindingSink sink(findings, file.name);
     const std::string& name = section.header->name;
     const std::string key = Facts::CountKey;
     const Sim::Ini::Line* numLine = file.index.Key(name, key);
     const int count = ReadNumber(file, name, key, 0);
     const std::string most = std::to_string(MaxJobs);
     if (numLine == nullptr) {
-        add("QC103", section.header->number,
+        sink.Add(Code::QC103, section.header->number,
             "[" + name + "] has no " + key + " key: Quenmar reads it as 0 and runs no job",
             "add " + key + "= with the number of jobs");
         return 0;
     }
     const std::string asRead = ReadWholeValue(file, name, key);
     if (count <= 0) {
-        add("QC103", numLine->number,
+        sink.Add(Code::QC103, numLine->number,
             key + "=" + numLine->value + " is read as " + std::to_string(count) + ": [" + name + "] runs no job",
             "write the number of jobs, 1 to " + most);
         return 0;
     }
     if (!IsPlainNumber(BeforeComment(asRead))) {
-        add("QC124", numLine->number,
+        sink.Add(Code::QC124, numLine->number,
             key + "=" + numLine->value + " is not a plain number: Quenmar reads it as " + std::to_string(count),
             "write the number of jobs as digits only");
     }
     if (count > MaxJobs) {
-        add("QC102", numLine->number,
+        sink.Add(Code::QC102, numLine->number,
             key + "=" + std::to_string(count) + ": Quenmar runs jobs 1 to " + most + " only; jobs " +
                 std::to_string(MaxJobs + 1) + " to " + std::to_string(count) + " never run",
             "split the list, or leave out what need not run: at most " + most + " jobs");
@@ -114,6 +112,7 @@ std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
 std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::Section& section, int count,
                                        std::vector<Finding>& findings)
 {
+    FindingSink sink(findings, file.name);
     std::set<std::string> standIns;
     const std::string& name = section.header->name;
     const int jobs = count > MaxJobs ? MaxJobs : count < 0 ? 0 : count;
@@ -126,8 +125,8 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
             // Jobs past the table's size are QC102's.
             if (key->number >= 1 && key->number <= jobs) continue;
             if (key->number > MaxJobs && count > MaxJobs) continue;
-            findings.push_back(MakeFinding(
-                "QC126", file.name, line->number,
+            sink.Add(
+                Code::QC126, line->number,
                 line->name + " is never read: " +
                     (key->number == 0 ? std::string("jobs are numbered from 1")
                                       : "[" + name + "] has " +
@@ -137,7 +136,7 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
                                             ", so job " + std::to_string(key->number) + " never runs"),
                 key->number == 0 ? "number the jobs from 1"
                                  : "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) +
-                                       ", or remove the key"));
+                                       ", or remove the key");
             continue;
         }
         const Sim::Ini::Line* read = file.index.Key(name, canonical);
@@ -150,9 +149,8 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
         } else {
             follows = ", and job " + std::to_string(key->number) + " never runs";
         }
-        findings.push_back(MakeFinding("QC126", file.name, line->number,
-                                       line->name + " is never read: Quenmar reads " + canonical + follows,
-                                       "write the key as " + canonical));
+        sink.Add(Code::QC126, line->number, line->name + " is never read: Quenmar reads " + canonical + follows,
+                 "write the key as " + canonical);
     }
     return standIns;
 }

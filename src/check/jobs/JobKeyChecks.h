@@ -1,4 +1,5 @@
-// The checks of a job section's count of jobs (its key Num): QC102, QC103, QC124, and the names of its jobs' keys: QC126.
+// The checks of a job section's count of jobs (its key Num): QC102, QC103, QC124; and of the names
+// of its jobs' keys: QC126.
 #pragma once
 
 #include <set>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "Paths.h"
 
 namespace Check {
@@ -62,6 +62,7 @@ bool IsNearName(const std::string& written, const std::string& read)
 std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file, const std::vector<ReadSection>& read,
                                                         std::vector<Finding>& findings)
 {
+    FindingSink sink(findings, file.name);
     std::vector<const IniIndex::Section*> near;
     for (const IniIndex::Section& section : file.index.Sections()) {
         const std::string& name = section.header->name;
@@ -70,13 +71,13 @@ std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file,
         for (const ReadSection& r : read) {
             if (!IsNearName(name, r.name)) continue;
             const IniIndex::Section* there = file.index.Find(r.name);
-            findings.push_back(MakeFinding(
-                "QC125", file.name, section.header->number,
+            sink.Add(
+                Code::QC125, section.header->number,
                 "Quenmar never reads [" + name + "]; it reads [" + r.name + "], " +
                     (there != nullptr ? "which is at line " + std::to_string(there->header->number) +
                                             ": nothing of this section counts"
                                       : "which this file lacks, so " + r.whenMissing),
-                there != nullptr ? "merge it into [" + r.name + "]" : "name the section [" + r.name + "]"));
+                there != nullptr ? "merge it into [" + r.name + "]" : "name the section [" + r.name + "]");
             near.push_back(&section);
             break;
         }

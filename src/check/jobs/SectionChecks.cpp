@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "Paths.h"
 #include "ProgramFacts.h"
 
@@ -14,10 +14,10 @@ const IniIndex::Section* CheckFallbackSection(const CheckedFile& file, std::vect
     const std::string name = JobSectionOf("");
     const IniIndex::Section* fallback = file.index.Find(name);
     if (fallback == nullptr) {
-        findings.push_back(MakeFinding(
-            "QC114", file.name, 0,
-            "there is no [" + name + "] section: on a machine whose language has no tag, Quenmar runs no job",
-            "add a [" + name + "] section with the jobs for every other language"));
+        FindingSink(findings, file.name)
+            .Add(Code::QC114, 0,
+                 "there is no [" + name + "] section: on a machine whose language has no tag, Quenmar runs no job",
+                 "add a [" + name + "] section with the jobs for every other language");
     }
     return fallback;
 }
@@ -25,17 +25,17 @@ const IniIndex::Section* CheckFallbackSection(const CheckedFile& file, std::vect
 void CheckUnusedSections(const CheckedFile& file, const std::vector<const IniIndex::Section*>& used,
                          std::vector<Finding>& findings)
 {
+    FindingSink sink(findings, file.name);
     const std::string suffix = Facts::JobSectionSuffix;
     for (const IniIndex::Section& section : file.index.Sections()) {
         const std::string& name = section.header->name;
         const bool looksLikeJobs =
             name.size() >= suffix.size() && Sim::SameName(name.substr(name.size() - suffix.size()), suffix);
         if (!looksLikeJobs || std::find(used.begin(), used.end(), &section) != used.end()) continue;
-        findings.push_back(MakeFinding(
-            "QC123", file.name, section.header->number,
-            "no locale key of [" + std::string(Facts::TagSection) + "] leads to [" + name + "]: its jobs never run",
-            "add a locale key whose tag is " + Quoted(name.substr(0, name.size() - suffix.size())) +
-                ", or remove the section"));
+        sink.Add(Code::QC123, section.header->number,
+                 "no locale key of [" + std::string(Facts::TagSection) + "] leads to [" + name + "]: its jobs never run",
+                 "add a locale key whose tag is " + Quoted(name.substr(0, name.size() - suffix.size())) +
+                     ", or remove the section");
     }
 }
 

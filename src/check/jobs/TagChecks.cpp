@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "Paths.h"
 
 namespace Check {
@@ -41,9 +41,7 @@ std::vector<std::string> TaggedLocales(const CheckedFile& file)
 
 std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::vector<Finding>& findings)
 {
-    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
-        findings.push_back(MakeFinding(code, file.name, line, std::move(message), std::move(hint)));
-    };
+    FindingSink sink(findings, file.name);
     std::vector<const IniIndex::Section*> reached;
     std::set<const IniIndex::Section*> seen;
     const IniIndex::Section* tags = file.index.Find(Facts::TagSection);
@@ -51,7 +49,7 @@ std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::ve
     for (const Line* key : tags->keys) {
         if (!IsLocaleKey(key->name)) {
             const std::string digits = std::to_string(Facts::LocaleKeyLength);
-            add("QC118", key->number,
+            sink.Add(Code::QC118, key->number,
                 "the locale key " + Quoted(key->name) + " is not " + digits +
                     " hex digits: the last " + digits + " characters of a Locale value never match it",
                 "write the language's identifier as " + digits + " hex digits, as in " + Facts::DefaultLocaleKey +
@@ -61,7 +59,7 @@ std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::ve
         const JobSection target = SectionForLocale(file, key->name);
         const std::string whole = ReadWholeValue(file, Facts::TagSection, key->name);
         if (whole.size() > MaxWholeTagLength()) {
-            add("QC115", key->number,
+            sink.Add(Code::QC115, key->number,
                 "the tag " + Quoted(whole) + " is over " + std::to_string(MaxWholeTagLength()) +
                     " characters: the section name is cut at " + std::to_string(MaxSectionLength) +
                     " characters, so locale " + key->name + " reads [" + target.section + "]",
@@ -69,7 +67,7 @@ std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::ve
         }
         const IniIndex::Section* section = file.index.Find(target.section);
         if (section == nullptr) {
-            add("QC113", key->number,
+            sink.Add(Code::QC113, key->number,
                 "locale " + key->name + " names the section [" + target.section +
                     "], which does not exist: that language runs no job (there is no fall-back to [" +
                     Facts::JobSectionSuffix + "])",

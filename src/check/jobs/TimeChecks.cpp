@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "ProgramFacts.h"
 
 namespace Check {
@@ -49,9 +49,7 @@ bool NeedsMoreThan32Bits(const std::string& value, long double& asWritten)
 
 void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
 {
-    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
-        findings.push_back(MakeFinding(code, job.file.name, line, std::move(message), std::move(hint)));
-    };
+    FindingSink sink(findings, job.file.name);
     const std::string& name = job.SectionName();
     const std::string key = job.Key(Facts::TimeKey);
     const Sim::Ini::Line* line = job.KeyLine(Facts::TimeKey);
@@ -59,7 +57,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     const int at = job.LineOf(Facts::TimeKey);
     const std::string asRead = ReadWholeValue(job.file, name, key);
     if (line != nullptr && !asRead.empty() && !IsPlainNumber(BeforeComment(asRead))) {
-        add("QC110", at,
+        sink.Add(Code::QC110, at,
             key + "=" + line->value + " is not a plain number: Quenmar reads it as " + std::to_string(seconds) +
                 (seconds == 0 ? ", which means no limit" : " s"),
             "write the time in seconds, digits only: " + key + "=300");
@@ -70,7 +68,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     const long double intended = static_cast<long double>(seconds) * 1000 + Facts::JobWaitMarginMs;
     if (seconds != 0 || wide) {
         if (wide || seconds < 0 || !limit || static_cast<long double>(*limit) != intended) {
-            add("QC111", at,
+            sink.Add(Code::QC111, at,
                 key + "=" + (line != nullptr ? line->value : std::string()) +
                     " does not fit the 32-bit limit: the wait of job " + std::to_string(job.number) + " is " +
                     (limit ? "at most " + Seconds(*limit) : std::string("without limit")),
@@ -80,7 +78,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
         }
     }
     if (!limit && !job.Misspelt(Facts::TimeKey)) {  // else QC126 says it at the misspelt key
-        add("QC112", at,
+        sink.Add(Code::QC112, at,
             "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : key + "=" + line->value) +
                 ": its wait has no limit, so a job that never ends stops the whole run",
             "give the job's run time in seconds; Quenmar waits that plus " + std::to_string(WaitMarginSeconds) + " s");

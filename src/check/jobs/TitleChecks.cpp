@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Codes.h"
+#include "FindingSink.h"
 #include "ProgramFacts.h"
 #include "TextBuffers.h"
 
@@ -24,9 +24,7 @@ std::string Lowered(const std::string& text)
 
 void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
 {
-    const auto add = [&](const char* code, int line, std::string message, std::string hint) {
-        findings.push_back(MakeFinding(code, job.file.name, line, std::move(message), std::move(hint)));
-    };
+    FindingSink sink(findings, job.file.name);
     const std::string& name = job.SectionName();
     const std::string key = job.Key(Facts::TitleKey);
     const Sim::Ini::Line* line = job.KeyLine(Facts::TitleKey);
@@ -34,7 +32,7 @@ void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
     const int at = job.LineOf(Facts::TitleKey);
     if (title.empty()) {
         if (job.Misspelt(Facts::TitleKey)) return;  // QC126 says it at the misspelt key
-        add("QC119", at,
+        sink.Add(Code::QC119, at,
             "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : "an empty " + key) +
                 ": the first installer window of any program matches, and Quenmar waits for that program",
             "give the fragment of the installer's title, in lower case");
@@ -42,12 +40,12 @@ void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
     }
     const std::string whole = ReadWholeValue(job.file, name, key);
     if (whole.size() > MaxTitleLength) {
-        add("QC106", at, key + " is " + std::to_string(whole.size()) + " characters long: it is cut to " + Quoted(title),
+        sink.Add(Code::QC106, at, key + " is " + std::to_string(whole.size()) + " characters long: it is cut to " + Quoted(title),
             "use a fragment of at most " + std::to_string(MaxTitleLength) + " characters");
     }
     const std::string lower = Lowered(title);
     if (lower != title) {
-        add("QC101", at,
+        sink.Add(Code::QC101, at,
             key + "=" + title + " holds capital letters: window titles are lower-cased before the search, so it never "
                 "matches, and the watch waits its full " + std::to_string(WatchSeconds) + " s after job " +
                 std::to_string(job.number),

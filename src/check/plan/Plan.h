@@ -10,8 +10,13 @@ namespace Check {
 
 // One of the two registry imports that Quenmar starts with WinExec and does not wait for, as the
 // dry run saw it.
+// Whether an import is started before the mode or after it.
+enum class ScriptWhen { Before, After };
+// "before" or "after", as the reports write it.
+inline const char* ScriptWhenName(ScriptWhen when) { return when == ScriptWhen::Before ? "before" : "after"; }
+
 struct ScriptRun {
-    std::string when;     // "before" the mode or "after" it
+    ScriptWhen when = ScriptWhen::Before;
     std::string command;  // exactly as passed to WinExec
     std::string file;     // the script as found on the host; its Windows path when it is not there
     bool found = false;   // false: no such file (or a folder), and nothing is imported
@@ -55,6 +60,11 @@ struct JobPlan {
     std::vector<RegistryEntry> registry;  // every value when the run ended
 };
 
+// How the person answered a prompt for a disc.
+enum class PromptAnswer { Ok, Cancel };
+// "OK" or "Cancel", as the reports write it.
+inline const char* PromptAnswerName(PromptAnswer answer) { return answer == PromptAnswer::Ok ? "OK" : "Cancel"; }
+
 struct DiscStep {
     enum class Kind { Command, Prompt, Error } kind = Kind::Command;
     int disc = 0;  // the disc of the set that Quenmar is at
@@ -64,7 +74,7 @@ struct DiscStep {
     int fromDisc = 0;  // for a program started: the disc whose copy of it ran (0 when none started)
     std::string caption;
     std::string text;
-    std::string answer;  // for a prompt: "OK" with the disc put in, or "Cancel"
+    PromptAnswer answer = PromptAnswer::Cancel;  // for a prompt: OK with the disc put in, or Cancel
     int inserted = 0;    // for a prompt answered OK: the disc put in
 };
 

@@ -30,6 +30,9 @@ constexpr unsigned WatchSeconds =
 constexpr std::uint32_t LargestExactTime = (0xFFFFFFFFu - Facts::JobWaitMarginMs) / 1000u;
 constexpr std::uint32_t WaitMarginSeconds = Facts::JobWaitMarginMs / 1000u;
 
+// Where the image holds Quenmar.exe unless --exe says otherwise.
+constexpr char QuenmarExeFile[] = "C:\\sysprep\\Quenmar.exe";
+
 // The job list's folder ("C:\sysprep") and its name in it ("path.ini").
 std::string JobListFolder();
 std::string JobListName();

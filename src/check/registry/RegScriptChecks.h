@@ -1,13 +1,10 @@
-// The checks of the two registry scripts and of where Quenmar.exe lies: QC301-QC310. The scripts
-// are read with the simulated machine's reader of .reg files, which reads them as the registry
-// editor does; where Quenmar.exe lies decides the mode, by the Path.ini beside it.
+// The checks of the two registry scripts, QC301-QC307. The scripts are read with the reader of .reg
+// files of Windows' rules, which reads them as the registry editor does.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
 #include "Finding.h"
 #include "HostFiles.h"
 
@@ -31,19 +28,5 @@ struct ScriptOnHost {
 // QC301-QC308 for one script. `first` is the script started before the mode (the one whose
 // import races with the reading of the Locale value).
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first);
-
-// QC309 and QC310: the Quenmar.exe named in an image (exeEntry: what lies at exePath; pathIni: what
-// lies beside it under the name Path.ini). `shown` names the image's root.
-std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
-                                     HostKind pathIniKind);
-
-// Looks up the scripts, the registry editor and the Quenmar.exe named in what was given (a sysprep
-// folder or an image), adds their findings to `findings` and returns what the dry runs are to put
-// on the machine. `jobList`: the job-list check, whose path.ini stands beside the default
-// Quenmar.exe; `exeNamed`: exePath was given (--exe), and in an image QC309 and QC310 look at it.
-// Throws UnreadableInput for a script too large to read, and for an exePath that lies outside
-// what was given.
-Surroundings LookAround(const HostImage& image, const std::string& exePath, bool exeNamed, bool jobList,
-                        std::vector<Finding>& findings);
 
 }  // namespace Check

@@ -51,7 +51,7 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         const Sim::WinExecCall* call = entry.As<Sim::WinExecCall>();
         if (call == nullptr) continue;
         ScriptRun run;
-        run.when = runs.empty() ? "before" : "after";
+        run.when = runs.empty() ? ScriptWhen::Before : ScriptWhen::After;
         run.command = call->commandLine;
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;

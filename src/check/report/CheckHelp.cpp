@@ -68,13 +68,25 @@ std::map<std::string, CheckHelp> ReadDocs()
     return helps;
 }
 
+const std::map<std::string, CheckHelp>& Helps()
+{
+    static const std::map<std::string, CheckHelp> helps = ReadDocs();
+    return helps;
+}
+
 }  // namespace
 
 const CheckHelp* HelpOf(const std::string& code)
 {
-    static const std::map<std::string, CheckHelp> helps = ReadDocs();
-    const auto found = helps.find(code);
-    return found != helps.end() ? &found->second : nullptr;
+    const auto found = Helps().find(code);
+    return found != Helps().end() ? &found->second : nullptr;
+}
+
+std::vector<std::string> DocumentedCodes()
+{
+    std::vector<std::string> codes;
+    for (const auto& [code, help] : Helps()) codes.push_back(code);
+    return codes;
 }
 
 }  // namespace Check

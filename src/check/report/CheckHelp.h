@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Check {
 
@@ -13,5 +14,7 @@ struct CheckHelp {
 
 // The help of a code ("QC101"); null for a code that docs/checks.md does not describe.
 const CheckHelp* HelpOf(const std::string& code);
+// Every code that docs/checks.md describes, in the order of its headings.
+std::vector<std::string> DocumentedCodes();
 
 }  // namespace Check

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Codes.h"
 #include "Severity.h"
 
 namespace Check {
 
 struct Finding {
-    std::string code;  // "QC101"
+    Code code = Code::QC101;
     Severity severity = Severity::Error;
     std::string file;  // as shown to the user: the path given on the command line, joined
     int line = 0;      // from 1; 0 for a finding about the whole file

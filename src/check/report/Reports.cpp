@@ -52,7 +52,7 @@ std::string Shown(const std::string& text)
 
 // "  regedit /s c:\sysprep\halvine.reg: 3 values in 2 keys", for the imports started before
 // or after the mode.
-void WriteScripts(const std::vector<ScriptRun>& scripts, const char* when, std::ostream& out)
+void WriteScripts(const std::vector<ScriptRun>& scripts, ScriptWhen when, std::ostream& out)
 {
     for (const ScriptRun& run : scripts) {
         if (run.when != when) continue;
@@ -72,7 +72,7 @@ nlohmann::ordered_json ScriptsJson(const std::vector<ScriptRun>& scripts)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const ScriptRun& run : scripts) {
-        list.push_back({{"when", run.when},
+        list.push_back({{"when", ScriptWhenName(run.when)},
                         {"command", run.command},
                         {"file", run.file},
                         {"found", run.found},
@@ -86,10 +86,10 @@ nlohmann::ordered_json ScriptsJson(const std::vector<ScriptRun>& scripts)
 void WriteJobPlan(const JobPlan& plan, std::ostream& out)
 {
     out << "\nPlan for locale " << plan.locale << ": the jobs of [" << plan.section << "]\n";
-    WriteScripts(plan.scripts, "before", out);
+    WriteScripts(plan.scripts, ScriptWhen::Before, out);
     if (plan.discMode) {
         out << "  the mode: " << plan.problem << "\n";
-        WriteScripts(plan.scripts, "after", out);
+        WriteScripts(plan.scripts, ScriptWhen::After, out);
         return;
     }
     if (plan.steps.empty()) out << "  no job runs\n";
@@ -117,17 +117,17 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
     out << "  longest run: "
         << (plan.worstCaseSeconds ? Duration(*plan.worstCaseSeconds) : std::string("no upper bound (a job has no limit)"))
         << "\n";
-    WriteScripts(plan.scripts, "after", out);
+    WriteScripts(plan.scripts, ScriptWhen::After, out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
 void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
 {
     out << "\nPlan for the discs (one optical drive D: holding disc 1)\n";
-    WriteScripts(plan.scripts, "before", out);
+    WriteScripts(plan.scripts, ScriptWhen::Before, out);
     if (plan.jobMode) {
         out << "  the mode: " << plan.problem << "\n";
-        WriteScripts(plan.scripts, "after", out);
+        WriteScripts(plan.scripts, ScriptWhen::After, out);
         return;
     }
     if (plan.steps.empty()) out << "  nothing is started and nothing is shown\n";
@@ -146,7 +146,7 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
             break;
         case DiscStep::Kind::Prompt:
             out << "asks [" << step.caption << "] \"" << Shown(step.text) << "\" -> "
-                << (step.answer == "OK" ? "disc " + std::to_string(step.inserted) + " put in, OK" : std::string("Cancel"))
+                << (step.answer == PromptAnswer::Ok ? "disc " + std::to_string(step.inserted) + " put in, OK" : std::string("Cancel"))
                 << "\n";
             break;
         case DiscStep::Kind::Error:
@@ -154,7 +154,7 @@ void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
             break;
         }
     }
-    WriteScripts(plan.scripts, "after", out);
+    WriteScripts(plan.scripts, ScriptWhen::After, out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
 
@@ -198,7 +198,7 @@ Report Displayed(const Report& report)
         scripts(shown.discPlan->scripts);
         text(shown.discPlan->problem);
         for (DiscStep& step : shown.discPlan->steps) {
-            for (std::string* field : {&step.command, &step.program, &step.caption, &step.text, &step.answer}) text(*field);
+            for (std::string* field : {&step.command, &step.program, &step.caption, &step.text}) text(*field);
         }
     }
     shown.codePage = Utf8CodePage;
@@ -211,7 +211,7 @@ void WriteText(const Report& ansiReport, std::ostream& out)
     int counts[3] = {0, 0, 0};
     for (const Finding& finding : report.findings) {
         ++counts[static_cast<int>(finding.severity)];
-        out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << finding.code << ": "
+        out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << CodeName(finding.code) << ": "
             << finding.message << "\n    hint: " << finding.hint << "\n";
     }
     if (!report.scriptsChecked) {
@@ -229,7 +229,7 @@ void WriteMsbuild(const Report& ansiReport, std::ostream& out)
     for (const Finding& finding : report.findings) {
         // MSBuild knows errors and warnings; a note is written as a message it shows as is.
         const char* severity = finding.severity == Severity::Note ? "info" : SeverityName(finding.severity);
-        out << Where(finding, true) << ": " << severity << " " << finding.code << ": " << finding.message << " ("
+        out << Where(finding, true) << ": " << severity << " " << CodeName(finding.code) << ": " << finding.message << " ("
             << finding.hint << ")\n";
     }
 }
@@ -239,7 +239,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
     const Report report = Displayed(ansiReport);
     nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
     for (const Finding& finding : report.findings) {
-        diagnostics.push_back({{"code", finding.code},
+        diagnostics.push_back({{"code", CodeName(finding.code)},
                                {"severity", SeverityName(finding.severity)},
                                {"file", finding.file},
                                {"line", finding.line != 0 ? nlohmann::ordered_json(finding.line) : nlohmann::ordered_json(nullptr)},
@@ -280,7 +280,7 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
             } else {
                 nlohmann::ordered_json box = {{"caption", step.caption}, {"text", step.text}};
                 if (step.kind == DiscStep::Kind::Prompt) {
-                    box["answer"] = step.answer;
+                    box["answer"] = PromptAnswerName(step.answer);
                     if (step.inserted != 0) box["inserted"] = step.inserted;
                 }
                 entry[step.kind == DiscStep::Kind::Prompt ? "prompt" : "error"] = box;

@@ -58,13 +58,14 @@ nlohmann::ordered_json ToSarif(const Report& ansiReport)
 {
     const Report report = Displayed(ansiReport);
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-    for (const CodeInfo& code : AllCodes()) {
-        const CheckHelp* help = HelpOf(code.code);
-        rules.push_back({{"id", code.code},
-                         {"shortDescription", {{"text", code.title}}},
+    for (const CodeRow& code : AllCodes()) {
+        const CheckHelp* help = HelpOf(code.name);
+        const std::string title = code.title();
+        rules.push_back({{"id", code.name},
+                         {"shortDescription", {{"text", title}}},
                          {"help",
-                          {{"text", help != nullptr ? help->text : code.title},
-                           {"markdown", help != nullptr ? help->markdown : code.title}}},
+                          {{"text", help != nullptr ? help->text : title},
+                           {"markdown", help != nullptr ? help->markdown : title}}},
                          {"defaultConfiguration", {{"level", SeverityName(code.severity)}}}});
     }
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
@@ -76,7 +77,7 @@ nlohmann::ordered_json ToSarif(const Report& ansiReport)
         if (uri.relative) artifact["uriBaseId"] = CurrentFolderBase;
         nlohmann::ordered_json location = {{"artifactLocation", artifact}};
         if (finding.line != 0) location["region"] = {{"startLine", finding.line}};
-        results.push_back({{"ruleId", finding.code},
+        results.push_back({{"ruleId", CodeName(finding.code)},
                            {"level", SeverityName(finding.severity)},
                            {"message", {{"text", finding.message + ". Fix: " + finding.hint}}},
                            {"locations", nlohmann::ordered_json::array({{{"physicalLocation", location}}})}});

@@ -108,7 +108,7 @@ void Machine::InsertMedium(char letter, Medium medium)
 {
     DriveState& drive = OpticalDrive(*state_, letter);
     if (drive.medium) throw std::invalid_argument(std::string("drive ") + letter + ": holds a disc already");
-    state_->Record(Event::Medium, MediumChange{letter, true, medium.disc});
+    state_->Record(MediumChange{letter, true, medium.disc});
     drive.medium = std::move(medium);
     if (!drive.trayOpen) drive.readyAtMs = state_->now + drive.medium->readyAfterMs;
 }
@@ -118,7 +118,7 @@ std::optional<Medium> Machine::RemoveMedium(char letter)
     DriveState& drive = OpticalDrive(*state_, letter);
     std::optional<Medium> medium = std::move(drive.medium);
     drive.medium.reset();
-    if (medium) state_->Record(Event::Medium, MediumChange{letter, false, medium->disc});
+    if (medium) state_->Record(MediumChange{letter, false, medium->disc});
     return medium;
 }
 

@@ -20,7 +20,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "FileTree.h"
@@ -28,119 +27,9 @@
 #include "Program.h"
 #include "RegScript.h"
 #include "Registry.h"
+#include "Trace.h"
 
 namespace Sim {
-
-// What the trace records, one kind per bit, so that a test can pick the kinds it looks at.
-enum class Event : unsigned {
-    WinExec = 1u << 0,      // WinExec <command line>
-    Process = 1u << 1,      // CreateProcess [<command line>] -> started <image> | -> error <code>
-    Wait = 1u << 2,         // Wait <process> <ms>|INFINITE -> WAIT_OBJECT_0|WAIT_TIMEOUT|WAIT_FAILED
-    Sleep = 1u << 3,        // Sleep <ms>
-    Enum = 1u << 4,         // EnumWindows
-    OpenProcess = 1u << 5,  // OpenProcess <process> -> ok|failed
-    CloseHandle = 1u << 6,  // CloseHandle <process>|device <D:>
-    MessageBox = 1u << 7,   // MessageBox owner=form|none|0x.. flags=0x.. caption=[..] text=[..] -> IDOK|IDCANCEL
-    Device = 1u << 8,       // OpenDevice <path> -> ok|failed
-    Tray = 1u << 9,         // Tray <D:> eject|load -> ok|refused
-    Form = 1u << 10,        // CreateFormWindow [<caption>] | DestroyFormWindow
-    Loop = 1u << 11,        // PostQuitMessage | RunMessageLoop
-    Fault = 1u << 12,       // FAULT <what went wrong>
-    Message = 1u << 13,     // Message <name> [sent] to form|thread|all -> <what the program did>
-    // Not the program's doing but the person's (or the test's), so only in a trace that asks for
-    // it by name: Medium <D:> in|out [disc <n>]
-    Medium = 1u << 14,
-};
-
-class Events {
-public:
-    constexpr Events(Event kind) : bits_(static_cast<unsigned>(kind)) {}  // NOLINT: one kind is a set
-    // Every kind of what the program did; Event::Medium only when named.
-    static constexpr Events All() { return Events(~0u & ~static_cast<unsigned>(Event::Medium)); }
-    constexpr bool Has(Event kind) const { return (bits_ & static_cast<unsigned>(kind)) != 0; }
-    constexpr Events operator|(Events other) const { return Events(bits_ | other.bits_); }
-
-private:
-    constexpr explicit Events(unsigned bits) : bits_(bits) {}
-    unsigned bits_;
-};
-constexpr Events operator|(Event left, Event right) { return Events(left) | Events(right); }
-
-// The fields of the trace's entries, for a reader that must not parse the lines: a tool that
-// reads what the program did. The lines the tests compare are rendered from them (TraceEntry::Text).
-
-// CreateProcessA: the command line exactly as passed; the image Windows chose, or the error.
-struct ProcessStart {
-    std::string commandLine;
-    bool started = false;
-    std::string image;  // when started
-    long error = 0;     // when not
-};
-
-enum class WaitOutcome { Signalled, TimedOut, Failed, NeverReturns };
-// WaitForSingleObject on a process: the process's image ("<bad handle>" for none), the limit
-// (none for INFINITE) and how it ended.
-struct WaitCall {
-    std::string process;
-    std::optional<std::uint32_t> limitMs;
-    WaitOutcome outcome = WaitOutcome::Signalled;
-};
-
-struct SleepCall {
-    std::uint32_t ms = 0;
-};
-
-// How a message box ended: answered; not shown at all (its owner is no window; it returns 0);
-// ended by a WM_QUIT before it showed, or before the person's answer counted (it returns IDOK).
-// Pending while it shows.
-enum class BoxOutcome { Pending, Answered, NotShown, QuitBeforeShown, QuitBeforeAnswer };
-struct MessageBoxCall {
-    std::string owner;  // "form", "none" or the handle in hex
-    unsigned flags = 0;
-    std::string caption;
-    std::string text;  // as shown, line feeds and all
-    BoxOutcome outcome = BoxOutcome::Pending;
-    int answer = 0;        // what MessageBoxA returned
-    int personAnswer = 0;  // what the person answered, for QuitBeforeAnswer
-};
-
-// A disc put into an optical drive or taken out of it, and which disc of a set it is (0 when the
-// medium was not told).
-struct MediumChange {
-    char drive = 0;
-    bool inserted = false;
-    int disc = 0;
-};
-
-struct WinExecCall {
-    std::string commandLine;
-};
-
-// A message that another program posted or sent (or the program's own quit request, with no
-// target) and what became of it.
-struct MessageDelivery {
-    std::string message;  // "WM_CLOSE", "WM_SYSCOMMAND SC_CLOSE", "PostQuitMessage's WM_QUIT"
-    bool sent = false;
-    std::string target;   // "form", "thread", "all"; empty for the program's own request
-    std::string outcome;  // what the program, or the loop that took it, did with it
-};
-
-struct TraceEntry {
-    Ms time;  // when the call was made
-    Event kind;
-    // The typed fields of the kinds above; the line itself for every other kind.
-    std::variant<std::string, ProcessStart, WaitCall, SleepCall, MessageBoxCall, MediumChange, WinExecCall,
-                 MessageDelivery>
-        fields;
-
-    template <class Fields>
-    const Fields* As() const
-    {
-        return std::get_if<Fields>(&fields);
-    }
-    // The line as the tests compare it.
-    std::string Text() const;
-};
 
 // Thrown by the machine where Windows would leave the program hanging: an endless wait, the clock
 // running past the time limit, a burst of calls while no time passes, too many message boxes.

@@ -81,7 +81,7 @@ bool CreateFileA(const char* devicePath, DeviceHandle& device)
     const char letter = Sim::RootLetter((path.substr(4, 2) + "\\").c_str());
     Sim::DriveState* drive = letter != 0 ? state.Drive(letter) : nullptr;
     const bool opened = drive != nullptr && !drive->openFails;
-    state.Record(Event::Device, "OpenDevice " + path + (opened ? " -> ok" : " -> failed"));
+    state.Record(Sim::DeviceOpen{path, opened});
     if (!opened) return false;
     HandleRecord record;
     record.kind = HandleRecord::Kind::Device;
@@ -103,8 +103,7 @@ bool DeviceIoControl(const DeviceHandle& device, std::uint32_t ioControlCode)
     Sim::DriveState& drive = *state.Drive(handle->drive);
     // Only an optical drive has a tray to move.
     const bool accepted = drive.Optical() && !drive.refusesRequests;
-    state.Record(Event::Tray, std::string("Tray ") + handle->drive + ": " + (eject ? "eject" : "load") +
-                                  (accepted ? " -> ok" : " -> refused"));
+    state.Record(Sim::TrayMove{handle->drive, eject, accepted});
     if (accepted) state.SetTray(drive, eject);
     return accepted;
 }

@@ -91,7 +91,7 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
                 quitPosted = false;
                 return true;
             }
-            Record(Event::Message, MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", QuitOutcome(server)});
+            Record(MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", QuitOutcome(server)});
             if (server == QueueServer::MessageBox) return true;
             quitPosted = false;
             continue;
@@ -105,7 +105,7 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
         messages.erase(next);
         AdvanceTo(queued.dueMs);
         const auto delivered = [&](std::string outcome) {
-            Record(Event::Message, MessageDelivery{MessageName(queued.message, queued.wParam), queued.sent,
+            Record(MessageDelivery{MessageName(queued.message, queued.wParam), queued.sent,
                                                    TargetName(queued.target), std::move(outcome)});
         };
         WindowRecord* form = FormWindowAt(*this, queued.dueMs);
@@ -172,13 +172,13 @@ bool RemoveQuitMessage()
     // posted by now to the thread or one of its windows, else PostQuitMessage's request.
     for (auto it = state.messages.begin(); it != state.messages.end() && it->dueMs <= state.now; ++it) {
         if (it->message != Sim::Message::Quit) continue;
-        state.Record(Sim::Event::Message, Sim::MessageDelivery{"WM_QUIT", false, Sim::TargetName(it->target), "removed"});
+        state.Record(Sim::MessageDelivery{"WM_QUIT", false, Sim::TargetName(it->target), "removed"});
         state.messages.erase(it);
         return true;
     }
     if (!state.quitPosted) return false;
     state.quitPosted = false;
-    state.Record(Sim::Event::Message, Sim::MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", "removed"});
+    state.Record(Sim::MessageDelivery{"PostQuitMessage's WM_QUIT", false, "", "removed"});
     return true;
 }
 

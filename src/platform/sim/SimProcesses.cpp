@@ -25,7 +25,7 @@ void CloseHandle(RawHandle handle)
         state.Handle(handle, HandleRecord::Kind::Process, "CloseHandle");
         return;
     }
-    state.Record(Event::CloseHandle, "CloseHandle " + state.Describe(it->second));
+    state.Record(state.Closing(it->second));
     state.handles.erase(it);
 }
 
@@ -43,13 +43,14 @@ bool CreateProcessA(char* commandLine, ProcessHandle& process)
     const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
                                                       [&state](const std::string& path) { return state.KindOf(path); });
     if (found.error != 0) {
-        state.Record(Event::Process, Sim::ProcessStart{line, false, std::string(), found.error});
+        const std::string sought = found.candidates.empty() ? std::string() : found.candidates.back();
+        state.Record(Sim::ProcessStart{line, false, std::string(), found.error, sought});
         return false;
     }
     const Sim::Program program = *state.Lookup(found.path)->program;
     const ProcessId pid = state.StartProcess(found.path, line, program, state.now, true);
     state.startedByProgram.push_back(pid);
-    state.Record(Event::Process, Sim::ProcessStart{line, true, found.path, 0});
+    state.Record(Sim::ProcessStart{line, true, found.path, 0, std::string()});
     HandleRecord record;
     record.kind = HandleRecord::Kind::Process;
     record.pid = pid;
@@ -65,7 +66,7 @@ std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t ti
     if (timeoutMs != INFINITE) wait.limitMs = timeoutMs;
     const auto record = [&state, &wait](Sim::WaitOutcome outcome) {
         wait.outcome = outcome;
-        state.Record(Event::Wait, wait);
+        state.Record(wait);
     };
     const HandleRecord* handle = state.Handle(process.Get(), HandleRecord::Kind::Process, "WaitForSingleObject");
     if (handle == nullptr) {
@@ -109,7 +110,7 @@ bool OpenProcess(ProcessId processId, ProcessHandle& process)
     const auto it = state.processes.find(processId);
     const bool opened = processId != 0 && it != state.processes.end() && it->second.RunningAt(state.now) &&
                         !it->second.cannotBeOpened;
-    state.Record(Event::OpenProcess, "OpenProcess " + state.Label(processId) + (opened ? " -> ok" : " -> failed"));
+    state.Record(Sim::OpenProcessCall{state.Label(processId), opened});
     if (!opened) return false;
     HandleRecord record;
     record.kind = HandleRecord::Kind::Process;
@@ -125,7 +126,7 @@ void WinExec(const char* commandLine)
         state.Fault("WinExec without a command line");
         return;
     }
-    state.Record(Event::WinExec, Sim::WinExecCall{commandLine});
+    state.Record(Sim::WinExecCall{commandLine});
     // The registry editor is the one program the program starts this way.
     const std::string line = commandLine;
     const Sim::ProgramLookup found = Sim::FindProgram(line, state.ProgramSearch(),
@@ -137,7 +138,7 @@ void WinExec(const char* commandLine)
 void Sleep(std::uint32_t milliseconds)
 {
     State& state = Bound("Sleep");
-    state.Record(Event::Sleep, Sim::SleepCall{milliseconds});
+    state.Record(Sim::SleepCall{milliseconds});
     const Ms end = state.now + milliseconds;
     state.ServeMessagesUntil(end);
     state.AdvanceTo(end);

@@ -29,7 +29,7 @@ using Sim::State;
 void EnumWindows(WindowVisitor visit, void* context)
 {
     State& state = Bound("EnumWindows");
-    state.Record(Event::Enum, "EnumWindows");
+    state.Record(Sim::EnumCall{});
     // Windows walks the list it took when the walk began: windows made meanwhile are not
     // visited, and one that went meanwhile is still handed over (and then reads as gone).
     const std::vector<WindowHandle> snapshot = state.machine.WindowsTopDown();
@@ -81,13 +81,13 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
         state.Fault("MessageBoxA owned by " + box.owner + ", which is no window");
         box.outcome = Sim::BoxOutcome::NotShown;
         box.answer = 0;
-        state.Record(Event::MessageBox, box);
+        state.Record(box);
         return 0;
     }
 
     // The entry is written now and its outcome once the box has ended, so that the messages its
     // modal loop delivers meanwhile follow it.
-    state.Record(Event::MessageBox, box);
+    state.Record(box);
     const std::size_t line = state.trace.size() - 1;
     const auto ended = [&state, line](Sim::BoxOutcome outcome, int returned, int personAnswer) {
         auto& recorded = std::get<Sim::MessageBoxCall>(state.trace[line].fields);
@@ -143,13 +143,13 @@ WindowHandle CreateFormWindow(const char* caption)
     State& state = Bound("CreateFormWindow");
     const std::string title = caption != nullptr ? caption : "";
     if (state.formWindowFails) {
-        state.Record(Event::Form, "CreateFormWindow [" + title + "] -> failed");
+        state.Record(Sim::FormWindowCall{Sim::FormAction::CreateFailed, title});
         return 0;
     }
     if (state.LiveWindow(state.formWindow) != nullptr) state.Fault("a second form window is created");
     state.formWindow = state.AddWindow(Sim::FormWindowClass, title, state.selfPid, state.now, std::nullopt);
     state.formWindowCreated = true;
-    state.Record(Event::Form, "CreateFormWindow [" + title + "]");
+    state.Record(Sim::FormWindowCall{Sim::FormAction::Created, title});
     return state.formWindow;
 }
 
@@ -163,7 +163,7 @@ void DestroyFormWindow(WindowHandle window)
     }
     record->destroyed = true;
     state.formWindow = 0;
-    state.Record(Event::Form, "DestroyFormWindow");
+    state.Record(Sim::FormWindowCall{Sim::FormAction::Destroyed, std::string()});
 }
 
 bool IsWindow(WindowHandle window)
@@ -176,13 +176,13 @@ void PostQuitMessage()
 {
     State& state = Bound("PostQuitMessage");
     state.quitPosted = true;
-    state.Record(Event::Loop, "PostQuitMessage");
+    state.Record(Sim::LoopCall{Sim::LoopAction::PostQuit});
 }
 
 void RunMessageLoop()
 {
     State& state = Bound("RunMessageLoop");
-    state.Record(Event::Loop, "RunMessageLoop");
+    state.Record(Sim::LoopCall{Sim::LoopAction::Run});
     // GetMessage hands out the messages waiting already before it finds the quit request.
     if (!state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageLoop)) {
         // On Windows the loop would wait for messages for ever; here it returns so the test ends.

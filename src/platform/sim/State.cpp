@@ -11,18 +11,9 @@ namespace Sim {
 
 bool DriveState::Optical() const { return type == Win::DRIVE_CDROM; }
 
-void State::Record(Event kind, std::string text) { trace.push_back({now, kind, std::move(text)}); }
-void State::Record(Event kind, ProcessStart fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, WaitCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, SleepCall fields) { trace.push_back({now, kind, fields}); }
-void State::Record(Event kind, MessageBoxCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MediumChange fields) { trace.push_back({now, kind, fields}); }
-void State::Record(Event kind, WinExecCall fields) { trace.push_back({now, kind, std::move(fields)}); }
-void State::Record(Event kind, MessageDelivery fields) { trace.push_back({now, kind, std::move(fields)}); }
-
 void State::Fault(std::string text)
 {
-    Record(Event::Fault, "FAULT " + text);
+    Record(FaultNote{text});
     faults.push_back(std::move(text));
 }
 
@@ -205,6 +196,26 @@ const HandleRecord* State::Handle(Win::RawHandle handle, HandleRecord::Kind kind
     Fault(std::string(function) + " on " + (it != handles.end() ? "a handle of another kind" : wasOpen ? "a closed handle" : "an unknown handle") +
           " (" + std::to_string(handle) + ")");
     return nullptr;
+}
+
+CloseHandleCall State::Closing(const HandleRecord& record) const
+{
+    CloseHandleCall call;
+    switch (record.kind) {
+    case HandleRecord::Kind::Process:
+        call.handle = HandleKind::Process;
+        call.process = Label(record.pid);
+        break;
+    case HandleRecord::Kind::Device:
+        call.handle = HandleKind::Device;
+        call.drive = record.drive;
+        break;
+    case HandleRecord::Kind::Key:
+        call.handle = HandleKind::Key;
+        call.key = record.key;
+        break;
+    }
+    return call;
 }
 
 std::string State::Describe(const HandleRecord& record) const

@@ -122,16 +122,12 @@ struct State {
     bool ServeMessagesUntil(Ms until, QueueServer server = QueueServer::Wait);
     // -----------------------------------------------------------------------------------------
 
-    // A trace entry of a kind without typed fields, as its line.
-    void Record(Event kind, std::string text);
-    // A trace entry with its fields.
-    void Record(Event kind, ProcessStart fields);
-    void Record(Event kind, WaitCall fields);
-    void Record(Event kind, SleepCall fields);
-    void Record(Event kind, MessageBoxCall fields);
-    void Record(Event kind, MediumChange fields);
-    void Record(Event kind, WinExecCall fields);
-    void Record(Event kind, MessageDelivery fields);
+    // A trace entry with its fields, of the kind that the fields' type is for (Trace.h).
+    template <class Fields>
+    void Record(Fields fields)
+    {
+        trace.push_back({now, Fields::Kind, std::move(fields)});
+    }
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);
     // The program would hang here on Windows: recorded as a fault, then Runaway is thrown.
@@ -174,6 +170,8 @@ struct State {
     // The open handle of this kind, or null (and a fault naming `function`).
     const HandleRecord* Handle(Win::RawHandle handle, HandleRecord::Kind kind, const char* function);
     std::string Describe(const HandleRecord& record) const;
+    // The trace's fields of closing the handle.
+    CloseHandleCall Closing(const HandleRecord& record) const;
 };
 
 State& StateOf(Machine& machine);

@@ -1,6 +1,7 @@
 // The lines of the trace, rendered from its entries' fields: what the tests compare.
+#include <cstddef>
 #include <string>
-#include <type_traits>
+#include <variant>
 
 #include "Machine.h"
 #include "SeamSupport.h"
@@ -9,6 +10,21 @@
 namespace Sim {
 
 namespace {
+
+// Each kind of entry has one type of fields, so that the type names the kind (State::Record).
+template <class... Fields>
+constexpr bool OneTypePerKind(const std::variant<Fields...>*)
+{
+    constexpr Event kinds[] = {Fields::Kind...};
+    for (std::size_t i = 0; i < sizeof...(Fields); ++i) {
+        for (std::size_t j = i + 1; j < sizeof...(Fields); ++j) {
+            if (kinds[i] == kinds[j]) return false;
+        }
+    }
+    return true;
+}
+static_assert(OneTypePerKind(static_cast<const decltype(TraceEntry::fields)*>(nullptr)),
+              "two types of fields in Trace.h are for the same kind");
 
 std::string AnswerName(int answer)
 {
@@ -26,7 +42,6 @@ const char* OutcomeName(WaitOutcome outcome)
     return "?";
 }
 
-std::string Line(const std::string& text) { return text; }
 
 std::string Line(const ProcessStart& start)
 {
@@ -70,6 +85,42 @@ std::string Line(const MessageDelivery& delivery)
     return "Message " + delivery.message + (delivery.sent ? " sent" : "") + " to " + delivery.target + " -> " +
            delivery.outcome;
 }
+
+std::string Line(const EnumCall&) { return "EnumWindows"; }
+
+std::string Line(const OpenProcessCall& open) { return "OpenProcess " + open.process + (open.opened ? " -> ok" : " -> failed"); }
+
+std::string Line(const CloseHandleCall& close)
+{
+    switch (close.handle) {
+    case HandleKind::Process: return "CloseHandle " + close.process;
+    case HandleKind::Device: return std::string("CloseHandle device ") + close.drive + ":";
+    case HandleKind::Key: return "CloseHandle key " + close.key;
+    }
+    return "CloseHandle";
+}
+
+std::string Line(const DeviceOpen& open) { return "OpenDevice " + open.path + (open.opened ? " -> ok" : " -> failed"); }
+
+std::string Line(const TrayMove& tray)
+{
+    return std::string("Tray ") + tray.drive + ": " + (tray.eject ? "eject" : "load") +
+           (tray.accepted ? " -> ok" : " -> refused");
+}
+
+std::string Line(const FormWindowCall& form)
+{
+    switch (form.action) {
+    case FormAction::Created: return "CreateFormWindow [" + form.caption + "]";
+    case FormAction::CreateFailed: return "CreateFormWindow [" + form.caption + "] -> failed";
+    case FormAction::Destroyed: return "DestroyFormWindow";
+    }
+    return "CreateFormWindow";
+}
+
+std::string Line(const LoopCall& loop) { return loop.action == LoopAction::PostQuit ? "PostQuitMessage" : "RunMessageLoop"; }
+
+std::string Line(const FaultNote& fault) { return "FAULT " + fault.what; }
 
 }  // namespace
 

@@ -1,0 +1,143 @@
+// The two checks of quenmar-check, the job list and the disc set: each input read once, checked,
+// run dry, and its findings kept in the order of its lines unless a disable comment silences them.
+#include "ToolInputs.h"
+
+#include <climits>
+#include <deque>
+#include <memory>
+#include <set>
+
+#include "CheckedFile.h"
+#include "DiscChecks.h"
+#include "HostFiles.h"
+#include "JobChecks.h"
+#include "Paths.h"
+#include "QuenmarExe.h"
+#include "Suppressions.h"
+#include "TagChecks.h"
+
+namespace Check {
+
+namespace {
+
+using Unreadable = UnreadableInput;
+
+std::unique_ptr<CheckedFile> ReadChecked(const std::string& hostPath)
+{
+    FileBytes bytes = ReadHostFile(hostPath, MaxFileBytes);
+    if (!bytes.ok) throw Unreadable{bytes.error};
+    return std::make_unique<CheckedFile>(hostPath, std::move(bytes.bytes));
+}
+
+void RequireFolder(const std::string& folder, const char* what)
+{
+    if (ResolveBelow(folder, "").kind != HostKind::Folder) throw Unreadable{folder + ": no such folder (" + what + ")"};
+}
+
+// The locales to plan for: those given, or every tagged one and one that has no tag.
+std::vector<std::string> PlanLocales(const CheckedFile& jobList, const std::vector<std::string>& given)
+{
+    if (!given.empty()) return given;
+    std::vector<std::string> locales = TaggedLocales(jobList);
+    std::set<std::string> tagged;
+    for (const std::string& locale : locales) tagged.insert(Sim::Folded(locale));
+    for (const char* candidate : {"0409", "0809", "0407", "040C", "0410", "0C0A", "0411", "0804"}) {
+        if (tagged.count(Sim::Folded(candidate)) == 0) {
+            locales.push_back(candidate);
+            return locales;
+        }
+    }
+    for (unsigned id = 1; id <= 0xFFFF; ++id) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04X", id);
+        if (tagged.count(Sim::Folded(text)) == 0) {
+            locales.push_back(text);
+            break;
+        }
+    }
+    return locales;
+}
+
+void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::deque<Sim::Ini::Line>* lines)
+{
+    const std::optional<Suppressions> silenced = lines != nullptr ? std::optional<Suppressions>(*lines) : std::nullopt;
+    // In the order of the file's lines, as a reader goes through it; findings about the whole
+    // file come last. Findings of one line keep the order of the checks.
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        const long long left = a.line > 0 ? a.line : LLONG_MAX;
+        const long long right = b.line > 0 ? b.line : LLONG_MAX;
+        return left < right;
+    });
+    for (Finding& finding : findings) {
+        if (silenced && silenced->Silences(finding)) continue;
+        into.push_back(std::move(finding));
+    }
+}
+
+Report CheckJobs(const Options& options)
+{
+    Report report;
+    std::optional<HostImage> image;
+    std::optional<HostEntry> jobList;
+    if (!options.image.empty()) {
+        RequireFolder(options.image, "the image's root");
+        image = HostImage::ImageRoot(options.image);
+        if (ResolveBelow(options.image, HostImage::SysprepBelowRoot()).kind != HostKind::Folder) {
+            throw Unreadable{options.image + ": the image has no " + JobListFolder() + " folder"};
+        }
+        jobList = image->Look(Facts::JobListFile);
+    } else {
+        RequireFolder(options.folder, "the sysprep folder");
+        image = HostImage::SysprepFolder(options.folder);
+        jobList = ResolveBelow(options.folder, JobListName());
+    }
+    if (!jobList || jobList->kind == HostKind::Missing) throw Unreadable{image->SysprepHostPath() + ": no " + JobListName() + " in it"};
+    if (jobList->kind == HostKind::Folder) throw Unreadable{jobList->hostPath + ": a folder, not the job list file"};
+
+    const std::unique_ptr<CheckedFile> file = ReadChecked(jobList->hostPath);
+    Keep(report.findings, CheckJobList(*file, *image), &file->lines);
+    std::vector<Finding> around;
+    Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
+    surroundings.beforeRun = options.beforeDryRun;
+    Keep(report.findings, std::move(around), nullptr);
+    for (const std::string& locale : PlanLocales(*file, options.locales)) {
+        report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
+    }
+    report.scriptsChecked = true;
+    return report;
+}
+
+Report CheckDiscs(const Options& options)
+{
+    Report report;
+    for (const std::string& disc : options.discs) RequireFolder(disc, "a disc");
+    const HostEntry setFile = ResolveBelow(options.discs[0], Facts::DiscSetFile);
+    std::unique_ptr<CheckedFile> file;
+    // A folder of that name is no file to Windows either: the disc-set file is missing.
+    if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
+    Surroundings surroundings;
+    if (!options.image.empty() || !options.sysprep.empty()) {
+        const std::string& root = options.image.empty() ? options.sysprep : options.image;
+        RequireFolder(root, options.image.empty() ? "the sysprep folder" : "the image's root");
+        const HostImage image = options.image.empty() ? HostImage::SysprepFolder(root) : HostImage::ImageRoot(root);
+        std::vector<Finding> around;
+        surroundings = LookAround(image, options.exe, options.exeNamed, false, around);
+        Keep(report.findings, std::move(around), nullptr);
+        report.scriptsChecked = true;
+    }
+    surroundings.beforeRun = options.beforeDryRun;
+    // The plan first: the findings about which disc's programs run are read from it.
+    report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
+    Keep(report.findings,
+         CheckDiscSet(file.get(), options.discs, &*report.discPlan),
+         file ? &file->lines : nullptr);
+    // Names that differ only in case, met on the discs while the checks and the dry run looked.
+    if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins(), run->CodePage()), nullptr);
+    return report;
+}
+
+}  // namespace
+
+Report CheckInputs(const Options& options) { return options.jobs ? CheckJobs(options) : CheckDiscs(options); }
+
+}  // namespace Check

@@ -1,0 +1,15 @@
+// How a run of quenmar-check ends: its report in the format asked for, and the exit code.
+#pragma once
+
+#include <ostream>
+
+#include "Report.h"
+#include "ToolOptions.h"
+
+namespace Check {
+
+// Writes the report, less the codes excluded, in the options' format and the style's paths, and
+// returns the exit code: 1 for an error (or a warning, with --warnings-as-errors), else 0.
+int WriteReport(const ToolStyle& style, const Options& options, Report report, std::ostream& out);
+
+}  // namespace Check

@@ -1,0 +1,87 @@
+// Where Quenmar.exe lies in what was given and what lies around it (the registry scripts, the
+// registry editor, the Path.ini beside it), and the checks of it: QC309 and QC310.
+#include "QuenmarExe.h"
+
+#include "DiscChecks.h"
+#include "Facts.h"
+#include "FindingSink.h"
+#include "Paths.h"
+#include "ProgramFacts.h"
+#include "RegScriptChecks.h"
+
+namespace Check {
+
+std::vector<Finding> CheckQuenmarExe(const std::string& shown, const std::string& exePath, HostKind exeKind,
+                                     HostKind pathIniKind)
+{
+    std::vector<Finding> findings;
+    FindingSink sink(findings, shown);
+    if (exeKind != HostKind::File) {
+        sink.Add(Code::QC310, 0, exePath + " is not in the image",
+                 "give --exe the Windows path where the image holds Quenmar.exe");
+    }
+    if (pathIniKind == HostKind::Missing) {
+        const std::string beside = Sim::JoinPath(Sim::FolderOf(exePath), Facts::ModeFile);
+        sink.Add(Code::QC309, 0,
+                 "no " + beside + ": Quenmar.exe at " + exePath + " runs the disc recovery mode and never reads the "
+                 "job list",
+                 "put a file Path.ini (any content) beside Quenmar.exe");
+    }
+    return findings;
+}
+
+Surroundings LookAround(const HostImage& image, const std::string& exePath, bool exeNamed, bool jobList,
+                        std::vector<Finding>& findings)
+{
+    Surroundings around;
+    around.scriptsChecked = true;
+    around.exePath = exePath;
+    bool first = true;
+    for (const std::string& windowsPath : RegistryScriptPaths()) {
+        ScriptOnHost script;
+        script.windowsPath = windowsPath;
+        const std::optional<HostEntry> entry = image.Look(windowsPath);
+        const std::string name = windowsPath.substr(windowsPath.rfind('\\') + 1);
+        std::string where = image.SysprepHostPath();
+        if (!where.empty() && where.back() != '/') where += '/';
+        script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
+        script.folder = image.SysprepHostPath();
+        if (entry) script.kind = entry->kind;
+        ScriptFile file{windowsPath, script.shown, std::nullopt};
+        if (script.kind == HostKind::File) {
+            FileBytes bytes = ReadHostFile(entry->hostPath, MaxFileBytes);
+            if (!bytes.ok) throw UnreadableInput{bytes.error};
+            script.bytes = std::move(bytes.bytes);
+            file.bytes = script.bytes;
+        }
+        std::vector<Finding> found = CheckRegistryScript(script, first);
+        findings.insert(findings.end(), found.begin(), found.end());
+        around.scripts.push_back(std::move(file));
+        first = false;
+    }
+    if (image.WholeImage()) {
+        const std::optional<HostEntry> regedit = image.Look("C:\\Windows\\regedit.exe");
+        around.regeditPresent = regedit && regedit->kind == HostKind::File;
+    }
+    const std::string folder = Sim::FolderOf(exePath);
+    const std::optional<HostEntry> exe = image.Look(exePath);
+    const std::optional<HostEntry> modeFile = image.Look(Sim::JoinPath(folder, Facts::ModeFile));
+    if (!exe || !modeFile) {
+        throw UnreadableInput{exePath + " lies outside " + image.SysprepHostPath() + ": give --image ROOT to look it up"};
+    }
+    // SearchPathA finds a folder of that name as well as a file; in the job-list check the job
+    // list itself stands beside the default Quenmar.exe.
+    const bool besideJobList = jobList && Sim::SameName(folder, JobListFolder());
+    around.pathIniBesideExe = modeFile->kind != HostKind::Missing || besideJobList;
+    if (image.WholeImage() && exeNamed) {
+        const std::string shown = exe->kind != HostKind::Missing ? exe->hostPath : image.SysprepHostPath();
+        // For a disc set, no Path.ini beside it is what the disc recovery mode needs.
+        std::vector<Finding> found =
+            CheckQuenmarExe(shown, exePath, exe->kind,
+                            around.pathIniBesideExe || !jobList ? HostKind::File : HostKind::Missing);
+        findings.insert(findings.end(), found.begin(), found.end());
+    }
+    return around;
+}
+
+}  // namespace Check
