@@ -43,8 +43,10 @@ void PostQuit(const Other& other)
 }
 
 // Waits for the box to show (3 s at most), then acts as the row says: posts the quit, or answers
-// Cancel as the person. A box that a quit should have ended unseen but shows is answered Cancel,
-// so that the row fails instead of the probe hanging.
+// Cancel as the person. A box that a quit posted before it should end may still show for a moment
+// (the system draws it before its loop takes the quit): it is answered Cancel only when it is still
+// there 3 s later, so that the row fails instead of the probe hanging, and a busy machine's slow
+// loop does not get a Cancel ahead of the quit (a posted message comes before a WM_QUIT).
 DWORD WINAPI ActWhileTheBoxShows(void* context)
 {
     const Other& other = *static_cast<const Other*>(context);
@@ -54,8 +56,15 @@ DWORD WINAPI ActWhileTheBoxShows(void* context)
         if (box == nullptr) ::Sleep(10);
     }
     if (box == nullptr) return 0;
-    if (other.row->when == QuitWhen::WhileTheBoxShows && other.row->from != QuitFrom::None) PostQuit(other);
-    else ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    if (other.row->when == QuitWhen::WhileTheBoxShows && other.row->from != QuitFrom::None) {
+        PostQuit(other);
+        return 0;
+    }
+    if (other.row->when == QuitWhen::Before) {
+        for (int look = 0; look < 300 && ::IsWindow(box); ++look) ::Sleep(10);
+        if (!::IsWindow(box)) return 0;
+    }
+    ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     return 0;
 }
 
