@@ -4,7 +4,8 @@
 # person answering the disc prompt. Prints what was shown and what ran, in order, with timings.
 # Exits with 1 when Quenmar.exe fails or a run does not show what the demo is built to show.
 #
-# Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake.
+# Then QuenmarCheck.exe on a copy of the demo's sysprep folder with one deliberate mistake, and
+# the timeline of its plans (build/demo/timeline.svg).
 #
 #   scripts/demo.sh [jobs|discs|check|all]      (default: all)
 set -uo pipefail
@@ -140,6 +141,17 @@ run_check() {
         demo_fail "the plan does not show halvine.reg's import before the jobs"
     grep -q '^  regedit /s c:\\sysprep\\quenmar.reg: 1 value in 1 key' <<<"$report" ||
         demo_fail "the plan does not show quenmar.reg's import after the jobs"
+    # The plans of every language as one picture.
+    local timeline=$work/timeline.svg
+    rm -f "$timeline"
+    wine "$build/src/check/QuenmarCheck.exe" jobs "Z:$folder" --timeline "Z:$timeline" >/dev/null 2>&1
+    if [ -s "$timeline" ] && grep -q '<title>job 2: C:\\sysprep\\demo\\installer.exe "Audio Driver Setup"' "$timeline"; then
+        echo
+        echo "== The plans of every language as a timeline (QuenmarCheck.exe --timeline):"
+        echo "  $timeline: open it in a browser; hover a bar for its job"
+    else
+        demo_fail "QuenmarCheck.exe --timeline wrote no timeline of the jobs"
+    fi
 }
 
 case "$what" in

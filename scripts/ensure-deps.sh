@@ -18,8 +18,9 @@ for group in "${want[@]}"; do
   case "$group" in
     # python3-yaml: the test that reads the CI recipes of docs/ci as their CI systems do; man-db:
     # the tests that render the man page (man -l); python3-jsonschema: the test that validates the
-    # check tool's SARIF against the SARIF 2.1.0 schema.
-    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev python3-yaml man-db python3-jsonschema) ;;
+    # check tool's SARIF against the SARIF 2.1.0 schema; librsvg2-bin: rsvg-convert, the renderer
+    # that the test of the check tool's timeline draws its SVG with.
+    native)  packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev python3-yaml man-db python3-jsonschema librsvg2-bin) ;;
     # The checking tool's header-only libraries are taken from Debian's /usr/include by the cross
     # builds too (only their own folders, never the rest of /usr/include).
     cross)   packages+=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev) ;;

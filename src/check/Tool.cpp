@@ -42,15 +42,15 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
         const HostRun run(options.codePage);
         report = CheckInputs(options);
     } catch (const UnreadableInput& unreadable) {
-        err << style.name << ": " << Shown(style, Displayed(unreadable.what(), Utf8CodePage)) << "\n";
+        err << style.name << ": " << Shown(style, DisplayedOnOneLine(unreadable.what(), Utf8CodePage)) << "\n";
         return 2;
     } catch (const std::filesystem::filesystem_error& error) {
         // A name the host cannot take, a folder that may not be read: nothing could be checked.
-        err << style.name << ": cannot read " << Shown(style, Displayed(error.path1().generic_u8string(), Utf8CodePage))
+        err << style.name << ": cannot read " << Shown(style, DisplayedOnOneLine(error.path1().generic_u8string(), Utf8CodePage))
             << ": " << error.code().message() << "\n";
         return 2;
     }
-    return WriteReport(style, options, std::move(report), out);
+    return WriteReport(style, options, std::move(report), out, err);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "CheckedFile.h"
 #include "DiscChecks.h"
@@ -100,8 +101,30 @@ Report CheckJobs(const Options& options)
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
     Keep(report.findings, std::move(around), nullptr);
+    // Only the JSON report shows the registry after the run, the first plan's; the other runs
+    // import only what the program reads of it. Locales whose tags name the same section share
+    // one run, unless the first script touches the Locale value's key, which makes the run's
+    // section its own.
+    surroundings.wholeRegistry = options.format == "json";
+    const bool scriptTouchesLocale = !surroundings.scripts.empty() && surroundings.scripts.front().forLocale &&
+                                     !surroundings.scripts.front().forLocale->script.operations.empty();
+    std::unordered_map<std::string, std::size_t> runOfSection;
     for (const std::string& locale : PlanLocales(*file, options.locales)) {
+        // A Locale value's last four digits are its key (a locale given as its key is that key).
+        const std::string key = locale.size() > 4 ? locale.substr(locale.size() - 4) : locale;
+        const std::string section = Sim::Folded(SectionForLocale(*file, key).section);
+        const auto shared = scriptTouchesLocale ? runOfSection.end() : runOfSection.find(section);
+        if (shared != runOfSection.end()) {
+            JobPlan plan = report.jobPlans[shared->second];
+            plan.locale = locale;
+            plan.section = SectionForLocale(*file, key).section;
+            plan.registry.clear();
+            report.jobPlans.push_back(std::move(plan));
+            continue;
+        }
+        runOfSection.emplace(section, report.jobPlans.size());
         report.jobPlans.push_back(DryRunJobs(*file, *image, locale, surroundings));
+        surroundings.wholeRegistry = false;
     }
     report.scriptsChecked = true;
     return report;
@@ -113,8 +136,9 @@ Report CheckDiscs(const Options& options)
     for (const std::string& disc : options.discs) RequireFolder(disc, "a disc");
     const HostEntry setFile = ResolveBelow(options.discs[0], Facts::DiscSetFile);
     std::unique_ptr<CheckedFile> file;
-    // A folder of that name is no file to Windows either: the disc-set file is missing.
-    if (setFile.kind == HostKind::File) file = ReadChecked(setFile.hostPath);
+    // A folder of that name is no file to Windows either: the disc-set file is missing. A FIFO or
+    // device there is refused as unreadable, never opened.
+    if (setFile.kind == HostKind::File || setFile.kind == HostKind::Other) file = ReadChecked(setFile.hostPath);
     Surroundings surroundings;
     if (!options.image.empty() || !options.sysprep.empty()) {
         const std::string& root = options.image.empty() ? options.sysprep : options.image;
@@ -126,6 +150,7 @@ Report CheckDiscs(const Options& options)
         report.scriptsChecked = true;
     }
     surroundings.beforeRun = options.beforeDryRun;
+    surroundings.wholeRegistry = options.format == "json";
     // The plan first: the findings about which disc's programs run are read from it.
     report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,

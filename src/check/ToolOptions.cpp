@@ -50,6 +50,9 @@ void AddReportOptions(CLI::App& command, Options& options)
                        : "no ANSI code page " + value + " is known; known: " + KnownCodePages();
         });
     command.add_flag("--warnings-as-errors", options.warningsAsErrors, "exit with 1 on a warning too");
+    command.add_option("--timeline", options.timeline,
+                       "also draw the plan as a timeline, a self-contained SVG picture, into this file")
+        ->type_name("FILE.svg");
 }
 
 bool TakesValue(const CLI::Option* option) { return option != nullptr && option->get_expected_max() > 0; }

@@ -26,6 +26,7 @@ struct Options {
     std::string exe = QuenmarExeFile;
     bool exeNamed = false;
     unsigned codePage = DefaultCodePage;
+    std::string timeline;  // the SVG file of the plans' timeline; empty: none
     bool jobs = false;  // the command: jobs, else discs
     MachineHook beforeDryRun;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Codes.h"
+#include "Timeline.h"
 
 namespace Check {
 
@@ -23,7 +24,7 @@ int ExitCode(const Report& report, bool warningsAsErrors)
 
 }  // namespace
 
-int WriteReport(const ToolStyle& style, const Options& options, Report report, std::ostream& out)
+int WriteReport(const ToolStyle& style, const Options& options, Report report, std::ostream& out, std::ostream& err)
 {
     report.codePage = options.codePage;
     std::error_code noFolder;
@@ -33,6 +34,11 @@ int WriteReport(const ToolStyle& style, const Options& options, Report report, s
     report.findings.erase(std::remove_if(report.findings.begin(), report.findings.end(),
                                          [&](const Finding& finding) { return excluded.count(finding.code) != 0; }),
                           report.findings.end());
+
+    if (const std::string failed = options.timeline.empty() ? "" : WriteTimeline(options.timeline, report); !failed.empty()) {
+        err << style.name << ": " << Shown(style, failed) << "\n";
+        return 2;
+    }
 
     // SARIF's locations are URIs, with forward slashes; the other forms show paths in the style.
     if (options.format != "sarif") {

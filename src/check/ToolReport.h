@@ -9,7 +9,9 @@
 namespace Check {
 
 // Writes the report, less the codes excluded, in the options' format and the style's paths, and
-// returns the exit code: 1 for an error (or a warning, with --warnings-as-errors), else 0.
-int WriteReport(const ToolStyle& style, const Options& options, Report report, std::ostream& out);
+// returns the exit code: 1 for an error (or a warning, with --warnings-as-errors), else 0. With
+// --timeline the picture is written first; when it cannot be, 2, with the reason on err and
+// nothing on out.
+int WriteReport(const ToolStyle& style, const Options& options, Report report, std::ostream& out, std::ostream& err);
 
 }  // namespace Check

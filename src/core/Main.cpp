@@ -42,8 +42,20 @@ TFormQuenmar::TFormQuenmar(TApplication* Owner) : TForm(Owner, "FormQuenmar")
         RecoverFromDiscs();
     }
 
-    Win::WinExec(Facts::LastRegistryCommand);
+    StartLastRegistryScript();
     Owner->Terminate();
+}
+
+void TFormQuenmar::StartLastRegistryScript()
+{
+    if (LastRegistryScriptStarted) return;
+    LastRegistryScriptStarted = true;
+    Win::WinExec(Facts::LastRegistryCommand);
+}
+
+void TFormQuenmar::SessionEnding()
+{
+    StartLastRegistryScript();
 }
 
 void TFormQuenmar::ReadLocaleKey(char* localeKey, std::size_t size)

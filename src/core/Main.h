@@ -57,7 +57,17 @@ public:
     void InstallDefaultDisc(int i);
     void InstallCustomDisc(int i);
 
+protected:
+    // The session ends while the form's window exists (at a prompt, or while a later disc's
+    // programs run): the second registry script is started now, for the process will not get to
+    // the end of the run.
+    void SessionEnding() override;
+
 private:
+    // Starts the second registry script, once in a run: at the run's end, or at the session's.
+    void StartLastRegistryScript();
+    bool LastRegistryScriptStarted = false;
+
     void ReadLocaleKey(char* localeKey, std::size_t size);
     // Looks for file on the optical drives and, while it is missing, asks for the disc: the first
     // optical drive's tray opens and a warning owned by the form shows the prompt; OK closes the

@@ -175,18 +175,30 @@ ProcessId GetWindowThreadProcessId(WindowHandle window);
 // box could not be shown. The box's own modal loop serves the thread's queue: a WM_QUIT waiting
 // when the box comes up, or arriving while it shows, ends the box before anyone answered; the loop
 // posts the quit again, so it waits on the queue when the box returns, and the result (IDOK under
-// Wine) is then no answer at all.
-int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags);
+// Wine) is then no answer at all. `answered` tells the two apart: true when the box ended on the
+// person's choice of a button (a quit that came after that choice changes nothing), false when it
+// was not shown, a quit ended it first, or the platform could not tell.
+int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags, bool& answered);
+inline int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    bool answered = false;
+    return MessageBoxA(owner, text, caption, flags, answered);
+}
 
 // PeekMessageA with WM_QUIT as both bounds of the filter and PM_REMOVE: takes one quit request
 // off the thread's queue, whether another program posted it to the thread or to one of its
 // windows, or a modal loop posted it again. True when one was taken, false when none waited.
 bool RemoveQuitMessage();
 
+// What the form window's procedure calls when the session ends (WM_ENDSESSION with wParam TRUE),
+// before it returns; the system ends the process soon after, wherever the program was.
+using SessionEndHandler = void (*)(void* context);
+
 // The main form's hidden window, captioned as given; created on demand by TForm::Handle, never
-// shown; its window procedure follows ReactToFormMessage (FormWindowMessages.h). Returns 0 when it
-// could not be created.
-WindowHandle CreateFormWindow(const char* caption);
+// shown; its window procedure follows ReactToFormMessage (FormWindowMessages.h) and calls
+// onSessionEnd(context), when given, at the session's end. Returns 0 when it could not be created.
+WindowHandle CreateFormWindow(const char* caption, SessionEndHandler onSessionEnd = nullptr,
+                              void* context = nullptr);
 void DestroyFormWindow(WindowHandle window);
 
 // IsWindow: true while the window exists.
@@ -223,8 +235,10 @@ bool DeviceIoControl(const DeviceHandle& device, std::uint32_t ioControlCode);
 // ---- Memory ----------------------------------------------------------------------------------
 
 // The heap that the VCL stand-ins draw on. AllocateMemory returns null when there is no memory
-// left; the stand-ins turn that into the out-of-memory exception.
-void* AllocateMemory(std::size_t bytes) noexcept;
+// left; the stand-ins turn that into the out-of-memory exception. A simulated machine throws
+// std::bad_alloc when the memory its own host lacks is what failed: that is the host's failure,
+// not the program's, and must reach whoever runs the machine.
+void* AllocateMemory(std::size_t bytes);
 void FreeMemory(void* block) noexcept;
 
 }  // namespace Win

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "TObject.h"
 
-class TStringList {
+class TStringList : public TObject {
 public:
     void Add(const AnsiString& text) { items_.push_back(text); }
     int Count() const { return static_cast<int>(items_.size()); }

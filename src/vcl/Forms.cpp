@@ -14,8 +14,13 @@ TForm::~TForm()
 
 Win::WindowHandle TForm::Handle()
 {
-    if (handle_ == 0 || !Win::IsWindow(handle_)) handle_ = Win::CreateFormWindow(caption_.c_str());
+    if (handle_ == 0 || !Win::IsWindow(handle_)) handle_ = Win::CreateFormWindow(caption_.c_str(), SessionEnds, this);
     return handle_;
+}
+
+void TForm::SessionEnds(void* form)
+{
+    static_cast<TForm*>(form)->SessionEnding();
 }
 
 void TApplication::Run()
@@ -38,9 +43,12 @@ int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption,
     while (Win::RemoveQuitMessage()) {
     }
     for (;;) {
-        const int answer = Win::MessageBoxA(owner, text, caption, flags);
-        if (!Win::RemoveQuitMessage()) return answer;
-        while (Win::RemoveQuitMessage()) {
-        }
+        bool answered = false;
+        const int answer = Win::MessageBoxA(owner, text, caption, flags, answered);
+        bool quitWaits = false;
+        while (Win::RemoveQuitMessage()) quitWaits = true;
+        // Only a box that a quit ended comes back, and that quit is always waiting then: the box's
+        // loop posted it again.
+        if (answered || !quitWaits) return answer;
     }
 }

@@ -2,17 +2,17 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "AnsiString.h"
 #include "Exception.h"
 #include "Platform.h"
+#include "TObject.h"
 
 class TApplication;
 
 // A form whose window is created, hidden, the first time its Handle is asked for.
-class TForm {
+class TForm : public TObject {
 public:
     // The owner is taken as the VCL's forms take it; the application keeps its forms itself.
     TForm(TApplication* owner, const char* caption);
@@ -25,7 +25,14 @@ public:
     // not be created, in which case the next call tries again.
     Win::WindowHandle Handle();
 
+protected:
+    // The session ends (the form's window took WM_ENDSESSION that ends it): the process is ended
+    // once this returns, wherever the program was. Nothing by default.
+    virtual void SessionEnding() {}
+
 private:
+    static void SessionEnds(void* form);
+
     AnsiString caption_;
     Win::WindowHandle handle_ = 0;
 };
@@ -38,17 +45,13 @@ public:
     void Initialize() {}
 
     // Creates the form, owned by the application, and stores it in reference. The form's
-    // constructor runs inside; if it raises, reference stays null and the exception goes on.
+    // constructor runs inside; if it raises, reference stays null and the exception goes on. The
+    // form comes from the VCL's heap (TObject), which raises EOutOfMemory when it is exhausted.
     template <class TFormClass>
     void CreateForm(TFormClass*& reference)
     {
         reference = nullptr;
-        std::unique_ptr<TFormClass> form;
-        try {
-            form.reset(new TFormClass(this));
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory();
-        }
+        std::unique_ptr<TFormClass> form(new TFormClass(this));
         reference = form.get();
         if (!mainForm_) mainForm_ = std::move(form);
         else forms_.push_back(std::move(form));
@@ -74,6 +77,8 @@ extern TApplication* Application;
 // not be shown. Another program may post WM_QUIT to this thread or to the form window while the
 // program runs: a setup that ends the programs left running does, and so does a posted
 // broadcast. A box's own modal loop ends at such a quit before anyone answered and posts it
-// again, so a quit waiting already is removed first, and a box that a quit ended is shown again,
-// once for each quit. Every box of the program goes through here.
+// again, so a quit waiting already is removed first, and a box that a quit ended before the
+// person answered is shown again, once for each quit. A box the person answered is not: a quit
+// that came after the answer is removed and the answer stands. Every box of the program goes
+// through here.
 int AskThePerson(Win::WindowHandle owner, const char* text, const char* caption, unsigned flags);

@@ -2,6 +2,8 @@
 #include "IniReader.h"
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -173,16 +175,6 @@ std::vector<Line> Scan(const std::string& fileBytes)
     return lines;
 }
 
-void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take)
-{
-    std::string converted;
-    const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
-    ForEachLine(text, [&](int number, std::string_view rawLine) {
-        take(ReadLine(number, rawLine));
-        return true;
-    });
-}
-
 namespace {
 
 // What a byte is to FindValue's pass: a blank (line ends among them), the first character of a
@@ -261,6 +253,37 @@ private:
 
 }  // namespace
 
+
+void Scan(const std::string& fileBytes, const std::function<bool(std::string_view text)>& wants,
+          const std::function<void(Line&&)>& take)
+{
+    std::string converted;
+    const std::string_view text = IsUtf16(fileBytes) ? std::string_view(converted = Decode(fileBytes))
+                                                     : std::string_view(fileBytes);
+    LineEnds ends(text);
+    const std::size_t size = text.size();
+    int number = 1;
+    for (std::size_t at = 0; at < size;) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++number;
+            ++at;
+        } else if (c == '\r') {
+            ++number;
+            at += at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
+        } else if (IsProfileBlank(c)) {
+            ++at;
+        } else {
+            // A line worth looking at: what went before it on its line is blanks, which reading
+            // trims anyway.
+            const std::size_t end = ends.From(at);
+            const std::string_view line = text.substr(at, end - at);
+            if (wants(line)) take(ReadLine(number, line));
+            at = end;
+        }
+    }
+}
+
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key)
 {
     // The lines of Scan, but only those that can be the section's header, the next header or the
@@ -296,22 +319,193 @@ std::optional<std::string> FindValue(const std::string& fileBytes, const std::st
     return std::nullopt;
 }
 
-std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
-                        char* buffer, std::uint32_t size)
+namespace {
+
+// FNV-1a of a name folded as Sim::Folded folds it.
+std::uint32_t FoldedHash(std::string_view name)
 {
-    if (size == 0) return 0;
-    std::string fallback = defaultValue != nullptr ? defaultValue : "";
-    while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-    const auto value = fileBytes != nullptr ? FindValue(*fileBytes, section, key) : std::nullopt;
-    return CopyWithoutQuotes(value ? *value : fallback, buffer, size);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue)
+bool SameFolded(std::string_view left, std::string_view right)
 {
-    // Windows reads the number through a string of at most 29 characters.
-    char digits[30];
-    if (GetString(fileBytes, section, key, "", digits, sizeof digits) == 0) return defaultValue;
+    if (left.size() != right.size()) return false;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        char a = left[i];
+        char b = right[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
 
+// The name of a key line that begins (after its blanks) at `text`, as ReadLine reads it; false
+// for a comment or a line without '='.
+bool KeyNameOf(std::string_view line, std::string_view& name)
+{
+    if (line.empty() || line[0] == ';') return false;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    name = Trimmed(line.substr(0, equals));
+    name = name.substr(0, name.find('\0'));
+    return true;
+}
+
+// The line that begins at `at`, without its line end.
+std::string_view LineAt(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    return text.substr(at, end - at);
+}
+
+}  // namespace
+
+// A section's first block: from the line after its header to the next header; its keys, the
+// first of each name, as the offsets of their lines plus one (0: a free slot) in an open-addressed
+// table whose size is a power of two, more than twice the keys.
+struct ProfileIndex::Block {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool indexed = false;
+    std::size_t keys = 0;
+    std::vector<std::uint32_t> slots;
+};
+
+ProfileIndex::ProfileIndex(const std::string& fileBytes)
+{
+    if (IsUtf16(fileBytes)) {
+        decoded_ = Decode(fileBytes);
+        text_ = decoded_;
+    } else {
+        text_ = fileBytes;
+    }
+}
+
+ProfileIndex::~ProfileIndex() = default;
+
+void ProfileIndex::ReadSections() const
+{
+    sectionsRead_ = true;
+    LineEnds ends(text_);
+    Block* open = nullptr;
+    const std::size_t size = text_.size();
+    for (std::size_t at = 0; at < size;) {
+        const char c = text_[at];
+        if (IsProfileBlank(c)) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = ends.From(at);
+        const std::string_view line = Trimmed(text_.substr(at, end - at));
+        if (c == '[') {
+            const std::size_t close = line.rfind(']');
+            if (close != std::string_view::npos) {
+                if (open != nullptr) open->end = at;
+                std::string_view name = Trimmed(line.substr(1, close - 1));
+                name = name.substr(0, name.find('\0'));
+                std::string folded(name);
+                for (char& letter : folded) {
+                    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+                }
+                const auto [it, added] = blocks_.try_emplace(std::move(folded));
+                open = added ? &it->second : nullptr;
+                if (open != nullptr) open->begin = open->end = end;
+            }
+        }
+        at = end + 1;
+    }
+    if (open != nullptr) open->end = size;
+}
+
+void ProfileIndex::IndexKeys(Block& block) const
+{
+    block.indexed = true;
+    const auto insert = [&block, this](std::uint32_t offsetPlusOne, std::uint32_t hash, std::string_view name) {
+        const std::size_t mask = block.slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint32_t slot = block.slots[at];
+            if (slot == 0) {
+                block.slots[at] = offsetPlusOne;
+                ++block.keys;
+                return;
+            }
+            std::string_view held;
+            KeyNameOf(LineAt(text_, slot - 1), held);
+            if (SameFolded(held, name)) return;  // the first key of a name wins
+        }
+    };
+    const auto grow = [&block, this]() {
+        std::vector<std::uint32_t> old(block.slots.empty() ? 16 : 2 * block.slots.size(), 0);
+        old.swap(block.slots);
+        const std::size_t mask = block.slots.size() - 1;
+        for (std::uint32_t slot : old) {
+            if (slot == 0) continue;
+            std::string_view name;
+            KeyNameOf(LineAt(text_, slot - 1), name);
+            std::size_t at = FoldedHash(name) & mask;
+            while (block.slots[at] != 0) at = (at + 1) & mask;
+            block.slots[at] = slot;
+        }
+    };
+    grow();
+    LineEnds ends(text_);
+    for (std::size_t at = block.begin; at < block.end;) {
+        if (IsProfileBlank(text_[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = ends.From(at);
+        std::string_view name;
+        if (KeyNameOf(Trimmed(text_.substr(at, end - at)), name)) {
+            if (2 * (block.keys + 1) >= block.slots.size()) grow();
+            insert(static_cast<std::uint32_t>(at + 1), FoldedHash(name), name);
+        }
+        at = end + 1;
+    }
+}
+
+std::optional<std::string> ProfileIndex::FindValue(const std::string& section, const std::string& key) const
+{
+    // Offsets are kept in four bytes: a larger text is searched as it is.
+    if (text_.size() >= UINT32_MAX) return Ini::FindValue(std::string(text_), section, key);
+    if (!sectionsRead_) ReadSections();
+    const auto found = blocks_.find(Folded(section));
+    if (found == blocks_.end()) return std::nullopt;
+    Block& block = found->second;
+    if (!block.indexed) IndexKeys(block);
+    const std::size_t mask = block.slots.size() - 1;
+    for (std::size_t at = FoldedHash(key) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = block.slots[at];
+        if (slot == 0) return std::nullopt;
+        const std::string_view line = LineAt(text_, slot - 1);
+        std::string_view name;
+        KeyNameOf(Trimmed(line), name);
+        if (SameFolded(name, key)) return ReadLine(0, line).value;
+    }
+}
+
+namespace {
+
+std::uint32_t CopyValue(const std::optional<std::string>& value, const char* defaultValue, char* buffer,
+                        std::uint32_t size)
+{
+    if (value) return CopyWithoutQuotes(*value, buffer, size);
+    std::string fallback = defaultValue != nullptr ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+    return CopyWithoutQuotes(fallback, buffer, size);
+}
+
+// GetPrivateProfileIntA's reading of the digits it got.
+std::int32_t NumberOf(const char* digits, std::uint32_t length, std::int32_t defaultValue)
+{
+    if (length == 0) return defaultValue;
     const char* p = digits;
     while (*p != '\0' && static_cast<unsigned char>(*p) <= ' ') ++p;
     bool negative = false;
@@ -333,6 +527,38 @@ std::int32_t GetInt(const std::string* fileBytes, const char* section, const cha
     }
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::uint32_t GetString(const std::string* fileBytes, const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size)
+{
+    if (size == 0) return 0;
+    return CopyValue(fileBytes != nullptr ? FindValue(*fileBytes, section, key) : std::nullopt, defaultValue, buffer,
+                     size);
+}
+
+std::uint32_t GetString(const ProfileLookup* file, const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size)
+{
+    if (size == 0) return 0;
+    return CopyValue(file != nullptr ? file->FindValue(section, key) : std::nullopt, defaultValue, buffer, size);
+}
+
+std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue)
+{
+    // Windows reads the number through a string of at most 29 characters.
+    char digits[30];
+    const std::uint32_t length = GetString(fileBytes, section, key, "", digits, sizeof digits);
+    return NumberOf(digits, length, defaultValue);
+}
+
+std::int32_t GetInt(const ProfileLookup* file, const char* section, const char* key, std::int32_t defaultValue)
+{
+    char digits[30];
+    const std::uint32_t length = GetString(file, section, key, "", digits, sizeof digits);
+    return NumberOf(digits, length, defaultValue);
 }
 
 }  // namespace Sim::Ini

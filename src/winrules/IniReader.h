@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Sim::Ini {
@@ -36,14 +38,51 @@ std::string Decode(const std::string& fileBytes);
 // The file's lines. Blanks around names and values are the ones Windows trims: space, tab, CR,
 // LF, \v, \f and ^Z (0x1A, the old end-of-file mark). A NUL byte ends the name or value it is in.
 std::vector<Line> Scan(const std::string& fileBytes);
-// The lines of Scan, each given to `take` as it is read, so that a reader that needs few of a
-// large file's lines holds only those.
-void Scan(const std::string& fileBytes, const std::function<void(Line&&)>& take);
+// The lines of Scan but the blank ones, each given to `take` as it is read, so that a reader
+// that needs few of a large file's lines holds only those: `wants` first sees the line's text
+// from its first character that is not a blank to its line end, and only a line it wants is read
+// and taken. The blank lines between are passed over in one quick pass, counted but not read.
+void Scan(const std::string& fileBytes, const std::function<bool(std::string_view text)>& wants,
+          const std::function<void(Line&&)>& take);
 
 // The raw value of key in section (trimmed, quotes still on); none when the section or key is
 // missing or the key's line has no '='. Only the first block of a section is searched and the
 // first key of a name wins; names compare without case.
 std::optional<std::string> FindValue(const std::string& fileBytes, const std::string& section, const std::string& key);
+
+// Where the profile functions find a key's raw value, as FindValue finds it in the file.
+class ProfileLookup {
+public:
+    virtual ~ProfileLookup() = default;
+    virtual std::optional<std::string> FindValue(const std::string& section, const std::string& key) const = 0;
+};
+
+// The same reads without a pass over the file each: the sections' first blocks are found in one
+// pass on the first read, and a section's keys in one pass over its block on the first read of
+// it; each read after that looks at a few lines only. For a file read many times (a job list of
+// many plans, a disc-set file of a hundred discs). It holds the offsets of the keys of the
+// sections read, four bytes each, and no copy of an ANSI file, which must outlive it unchanged.
+// Not for use from more than one thread at a time.
+class ProfileIndex : public ProfileLookup {
+public:
+    explicit ProfileIndex(const std::string& fileBytes);
+    ~ProfileIndex() override;
+    ProfileIndex(const ProfileIndex&) = delete;
+    ProfileIndex& operator=(const ProfileIndex&) = delete;
+
+    // What FindValue gives for the file.
+    std::optional<std::string> FindValue(const std::string& section, const std::string& key) const override;
+
+private:
+    struct Block;
+    void ReadSections() const;
+    void IndexKeys(Block& block) const;
+
+    std::string decoded_;  // a UTF-16 file's text
+    std::string_view text_;
+    mutable bool sectionsRead_ = false;
+    mutable std::unordered_map<std::string, Block> blocks_;  // by folded name
+};
 
 // GetPrivateProfileStringA. `fileBytes` is null when the file is missing (or is a folder). The
 // value, or else the default with its trailing blanks removed, is cut to size - 1 characters
@@ -58,5 +97,9 @@ std::uint32_t GetString(const std::string* fileBytes, const char* section, const
 // prefix choosing the base, digits up to the first other character, wrapping modulo 2^32); the
 // default when the file, section or key is missing or the value is empty.
 std::int32_t GetInt(const std::string* fileBytes, const char* section, const char* key, std::int32_t defaultValue);
+// The same through an index of the file (null when the file is missing).
+std::uint32_t GetString(const ProfileLookup* file, const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size);
+std::int32_t GetInt(const ProfileLookup* file, const char* section, const char* key, std::int32_t defaultValue);
 
 }  // namespace Sim::Ini

@@ -1,6 +1,7 @@
 // A registry script read as the registry editor reads it.
 #include "RegScript.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ struct Lines {
 Lines SplitLines(std::string_view text)
 {
     Lines result;
+    // As many lines as line ends, or fewer (a CRLF is one): counted first, so that the list of a
+    // large script is made once.
+    result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = start;
@@ -85,6 +89,14 @@ Quoted ReadQuoted(std::string_view text)
 {
     Quoted quoted;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The text up to the next quote or backslash is taken whole.
+        const std::size_t special = text.find_first_of("\"\\", i);
+        const std::size_t plain = (special == std::string_view::npos ? text.size() : special) - i;
+        if (plain > 0) {
+            quoted.text.append(text.data() + i, plain);
+            i += plain;
+            if (i == text.size()) break;
+        }
         const char c = text[i];
         if (c == '"') {
             quoted.ok = true;
@@ -183,15 +195,41 @@ private:
         }
         std::string path = slash == std::string::npos ? std::string() : name.substr(slash + 1);
         while (!path.empty() && path.back() == '\\') path.pop_back();
+        if (const std::string beyond = BeyondLimits(path); !beyond.empty()) {
+            Note(LineNumber(), Problem::KeyNotOpened, beyond);
+            return;
+        }
         Operation operation;
         operation.kind = deletion ? Kind::DeleteKey : Kind::CreateKey;
         operation.line = LineNumber();
-        operation.root = *root;
-        operation.path = path;
-        script_.operations.push_back(operation);
+        operation.key = script_.keys.size();
+        script_.keys.push_back({*root, std::move(path)});
+        script_.operations.push_back(std::move(operation));
         keyState_ = deletion ? KeyState::Deleted : KeyState::Open;
-        root_ = *root;
-        path_ = path;
+        key_ = script_.keys.size() - 1;
+    }
+
+    // Why Windows cannot hold a key of this path, or "" when it can.
+    static std::string BeyondLimits(const std::string& path)
+    {
+        if (path.empty()) return std::string();
+        std::size_t levels = 0;
+        std::size_t start = 0;
+        for (;;) {
+            ++levels;
+            const std::size_t slash = path.find('\\', start);
+            const std::size_t length = (slash == std::string::npos ? path.size() : slash) - start;
+            if (length > MaxKeyNameLength) {
+                return "a key name of " + std::to_string(length) + " characters, and Windows allows " +
+                       std::to_string(MaxKeyNameLength);
+            }
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        if (levels > MaxKeyDepth) {
+            return "a key " + std::to_string(levels) + " levels deep, and Windows allows " + std::to_string(MaxKeyDepth);
+        }
+        return std::string();
     }
 
     static std::string RootProblem(const std::string& rootName)
@@ -224,10 +262,13 @@ private:
         } else if (keyState_ != KeyState::Open) {
             Note(first, Problem::ValueUnderSkippedKey,
                  keyState_ == KeyState::Deleted ? "it follows a key deletion" : "its key line was skipped");
+        } else if (operation.name.size() > MaxValueNameLength) {
+            Note(first, Problem::ValueUnreadable,
+                 "a value name of " + std::to_string(operation.name.size()) + " characters, and Windows allows " +
+                     std::to_string(MaxValueNameLength));
         } else {
             if (!dropped.empty()) Note(first, Problem::BackslashNotDoubled, dropped);
-            operation.root = root_;
-            operation.path = path_;
+            operation.key = key_;
             script_.operations.push_back(std::move(operation));
         }
     }
@@ -391,11 +432,15 @@ private:
             rest.remove_prefix(1);
             if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
         }
+        if (const std::string beyond = BeyondLimits(path); !beyond.empty()) {
+            Note(LineNumber(), Problem::KeyNotOpened, beyond);
+            return;
+        }
         Operation operation;
         operation.kind = Kind::SetValue;
         operation.line = LineNumber();
-        operation.root = RegistryRootKey::ClassesRoot;
-        operation.path = path;
+        operation.key = script_.keys.size();
+        script_.keys.push_back({RegistryRootKey::ClassesRoot, std::move(path)});
         operation.value = {REG_SZ, StringData(std::string(rest))};
         script_.operations.push_back(std::move(operation));
     }
@@ -404,8 +449,7 @@ private:
     const std::vector<std::string_view>& lines_;
     std::size_t index_ = 0;
     KeyState keyState_ = KeyState::None;
-    RegistryRootKey root_ = RegistryRootKey::LocalMachine;
-    std::string path_;
+    std::size_t key_ = 0;  // the last key line's, in Script::keys
 };
 
 // Why the first bytes make no header, in the words a person who wrote the file would use.
@@ -453,6 +497,13 @@ Script Read(const std::string& fileBytes)
         script.refusal = Refusal(fileBytes, header);
         return script;
     }
+    // An operation for each key or value line at most: the list is made once.
+    std::size_t lineOperations = 0;
+    for (const std::string_view line : lines.lines) {
+        const std::string_view text = SkipBlanks(line);
+        if (!text.empty() && (text[0] == '[' || text[0] == '"' || text[0] == '@')) ++lineOperations;
+    }
+    script.operations.reserve(script.format == Format::Win31 ? lines.lines.size() : lineOperations);
     Reader(script, lines.lines).ReadAll();
     return script;
 }
@@ -460,10 +511,11 @@ Script Read(const std::string& fileBytes)
 Summary Summarize(const Script& script)
 {
     Summary summary;
+    // Each key line's path is folded once, however many values follow it.
     std::set<std::pair<int, std::string>> keys;
+    for (const KeyName& key : script.keys) keys.insert({static_cast<int>(key.root), Folded(key.path)});
     for (const Operation& operation : script.operations) {
         if (operation.kind == Kind::SetValue || operation.kind == Kind::DeleteValue) ++summary.values;
-        keys.insert({static_cast<int>(operation.root), Folded(operation.path)});
     }
     summary.keys = static_cast<int>(keys.size());
     for (const Note& note : script.notes) {
@@ -474,12 +526,33 @@ Summary Summarize(const Script& script)
 
 void Apply(const Script& script, Registry& registry)
 {
+    // The key of the values that follow a key line is made once: its path is not looked up again
+    // for each of them.
+    Registry::Key* current = nullptr;
+    std::size_t currentKey = 0;
+    const auto keyOf = [&](const Operation& operation) -> Registry::Key& {
+        if (current == nullptr || currentKey != operation.key) {
+            const KeyName& name = script.KeyOf(operation);
+            current = &registry.CreateKey(name.root, name.path);
+            currentKey = operation.key;
+        }
+        return *current;
+    };
     for (const Operation& operation : script.operations) {
+        const KeyName& name = script.KeyOf(operation);
         switch (operation.kind) {
-        case Kind::CreateKey: registry.CreateKey(operation.root, operation.path); break;
-        case Kind::DeleteKey: registry.DeleteTree(operation.root, operation.path); break;
-        case Kind::SetValue: registry.SetValue(operation.root, operation.path, operation.name, operation.value); break;
-        case Kind::DeleteValue: registry.DeleteValue(operation.root, operation.path, operation.name); break;
+        case Kind::CreateKey: keyOf(operation); break;
+        case Kind::DeleteKey:
+            registry.DeleteTree(name.root, name.path);
+            current = nullptr;
+            break;
+        case Kind::SetValue: Registry::SetValue(keyOf(operation), operation.name, operation.value); break;
+        case Kind::DeleteValue: {
+            // Deleting a value makes no key.
+            if (current != nullptr && currentKey == operation.key) Registry::DeleteValue(*current, operation.name);
+            else registry.DeleteValue(name.root, name.path, operation.name);
+            break;
+        }
         }
     }
 }

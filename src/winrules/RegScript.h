@@ -8,6 +8,7 @@
 // .reg files (KB 310516); tests/conformance/RegScriptCases.h holds them as rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,14 +30,27 @@ enum class Encoding {
     Utf16,  // UTF-16LE after its byte-order mark FF FE
 };
 
+// A key a key line names (or, in a "REGEDIT" script, a value line). The values under it refer to
+// it, so that a long path is held once however many values follow it.
+struct KeyName {
+    RegistryRootKey root = RegistryRootKey::LocalMachine;
+    std::string path;  // below the root, trailing backslashes dropped
+};
+
 struct Operation {
     enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind = Kind::CreateKey;
     int line = 0;  // the line it was read from (a value's first line)
-    RegistryRootKey root = RegistryRootKey::LocalMachine;
-    std::string path;  // below the root, trailing backslashes dropped
+    std::size_t key = 0;  // in Script::keys
     std::string name;  // the value's name, "" for the default value
     RegistryValue value;
 };
+
+// What Windows allows ("Registry element size limits"): a key name of 255 characters, a key 512
+// levels deep, a value name of 16,383 characters. The registry editor cannot create a key past
+// them, nor set such a value.
+constexpr std::size_t MaxKeyNameLength = 255;
+constexpr std::size_t MaxKeyDepth = 512;
+constexpr std::size_t MaxValueNameLength = 16383;
 
 enum class Problem {
     KeyNotOpened,          // a key line regedit does not open; the values under it are skipped
@@ -57,10 +71,13 @@ struct Script {
     Encoding encoding = Encoding::Ansi;
     Format format = Format::NotAScript;
     std::string refusal;  // why nothing is imported, for NotAScript and NothingImported
+    std::vector<KeyName> keys;          // what the operations' `key` refers to
     std::vector<Operation> operations;  // in the order regedit carries them out
     std::vector<Note> notes;            // in the order of their lines
     int lineCount = 0;
     bool lastLineEnded = true;  // false when the file's last line has no line end (regedit reads it all the same)
+
+    const KeyName& KeyOf(const Operation& operation) const { return keys[operation.key]; }
 };
 
 Script Read(const std::string& fileBytes);
@@ -73,6 +90,12 @@ struct Summary {
     int skipped = 0;
 };
 Summary Summarize(const Script& script);
+
+// A script read once, with its summary, for every machine that imports the same file.
+struct ReadOnce {
+    Script script;
+    Summary summary;
+};
 
 // Carries out the script's operations on a registry.
 void Apply(const Script& script, Registry& registry);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,28 +42,43 @@ public:
         std::string name;  // as written first
         RegistryValue value;
     };
+    // A key holds its own name only, not its path: a key thousands of levels deep costs its
+    // names once, not once for each key above it.
     struct Key {
-        std::string path;  // below its root, as written first
+        std::string name;       // as written first; "" for the root
+        const Key* parent = nullptr;  // null for the root
+        std::map<std::string, std::unique_ptr<Key>> children;  // by folded name
         std::map<std::string, Named> values;  // by folded name
+
+        // Below its root, as written first.
+        std::string Path() const;
     };
+
+    Registry();
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
 
     // Paths are below the root, with single backslashes and none at either end ("" is the root).
     // A key is made with the keys above it; deleting one deletes everything below it. The roots
     // themselves always exist and cannot be deleted.
-    void CreateKey(RegistryRootKey root, const std::string& path);
+    Key& CreateKey(RegistryRootKey root, const std::string& path);
     bool DeleteTree(RegistryRootKey root, const std::string& path);
     // Makes the key when it is missing.
     void SetValue(RegistryRootKey root, const std::string& path, const std::string& name, RegistryValue value);
+    static void SetValue(Key& key, const std::string& name, RegistryValue value);
     bool DeleteValue(RegistryRootKey root, const std::string& path, const std::string& name);
+    static bool DeleteValue(Key& key, const std::string& name);
 
     const Key* FindKey(RegistryRootKey root, const std::string& path) const;
     const RegistryValue* FindValue(RegistryRootKey root, const std::string& path, const std::string& name) const;
-    // Every key of a root below the root itself, in the order of their folded paths.
+    // Every key of a root below the root itself, each before the keys below it, the keys of one
+    // parent in the order of their folded names (as regedit's tree shows them).
     std::vector<const Key*> Keys(RegistryRootKey root) const;
 
 private:
-    Key& Make(RegistryRootKey root, const std::string& path);
-    std::map<std::string, Key> keys_[5];  // per root, by folded path
+    Key* Find(RegistryRootKey root, const std::string& path) const;
+    Key roots_[5];
 };
 
 }  // namespace Sim

@@ -61,15 +61,17 @@ TEST(HostFiles, AFileLargerThanTheLimitIsNotRead)
     EXPECT_FALSE(Check::ReadHostFile(folder.Path(), 100).ok);
 }
 
-// A FIFO, a socket or a device where a file or a folder is looked for is never opened, as
-// opening one can block: the lookup stops with the path named.
-TEST(HostFiles, WhatIsNeitherFileNorFolderStopsTheLookupUnopened)
+// A FIFO, a socket or a device is never opened, as opening one can block: a lookup says what it
+// is (no Windows image holds one, so where a folder is needed it is none); reading one as a file
+// is refused, naming it. A symbolic link that loops leads to nothing.
+TEST(HostFiles, WhatIsNeitherFileNorFolderIsNamedUnopened)
 {
     TempFolder root;
     root.MakeFolder("bin");
     ASSERT_EQ(mkfifo(root.At("bin\\Wexmoor.ini").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(root.At("apps").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/null", root.At("bin\\Plinder.exe"));
+    std::filesystem::create_symlink("loop.exe", root.At("loop.exe"));
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un address{};
@@ -80,27 +82,40 @@ TEST(HostFiles, WhatIsNeitherFileNorFolderStopsTheLookupUnopened)
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     struct Row {
         const char* path;
-        const char* named;  // what the message names
-        const char* says;
+        Check::HostKind kind;
+        const char* what;
+        const char* refusal;  // what reading it says
     };
     const Row rows[] = {
-        {"bin\\wexmoor.ini", "bin/Wexmoor.ini", "a FIFO"},
-        {"APPS\\setup.exe", "/apps", "a FIFO"},  // on the way
-        {"bin\\plinder.exe", "bin/Plinder.exe", "a device"},
-        {"sock.exe", "sock.exe", "a socket"},
+        {"bin\\wexmoor.ini", Check::HostKind::Other, "a FIFO", "bin/Wexmoor.ini: a FIFO, not a file"},
+        {"APPS\\setup.exe", Check::HostKind::Missing, "", nullptr},  // on the way
+        {"bin\\plinder.exe", Check::HostKind::Other, "a device", "bin/Plinder.exe: a device, not a file"},
+        {"sock.exe", Check::HostKind::Other, "a socket", "sock.exe: a socket, not a file"},
+        {"LOOP.exe", Check::HostKind::Missing, "", nullptr},
     };
     for (const Row& row : rows) {
-        try {
-            Check::ResolveBelow(root.Path(), row.path);
-            ADD_FAILURE() << row.path << ": no exception";
-        } catch (const Check::UnreadableInput& unreadable) {
-            const std::string what = unreadable.what();
-            EXPECT_NE(what.find(row.named), std::string::npos) << what;
-            EXPECT_NE(what.find(row.says), std::string::npos) << what;
-        }
+        const Check::HostEntry entry = Check::ResolveBelow(root.Path(), row.path);
+        EXPECT_EQ(static_cast<int>(entry.kind), static_cast<int>(row.kind)) << row.path;
+        EXPECT_EQ(entry.what, row.what) << row.path;
+        if (row.refusal == nullptr) continue;
+        const Check::FileBytes read = Check::ReadHostFile(entry.hostPath, 100);
+        EXPECT_FALSE(read.ok) << row.path;
+        EXPECT_NE(read.error.find(row.refusal), std::string::npos) << read.error;
     }
-    EXPECT_THROW(Check::ReadHostFile(root.At("bin/Wexmoor.ini"), 100), Check::UnreadableInput);
     close(sock);
+}
+
+// A file that cannot be opened says why.
+TEST(HostFiles, AFileThatCannotBeOpenedSaysWhy)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    TempFolder root;
+    root.Write("closed.ini", "[s]\n");
+    ASSERT_EQ(chmod(root.At("closed.ini").c_str(), 0), 0);
+    const Check::FileBytes read = Check::ReadHostFile(root.At("closed.ini"), 100);
+    EXPECT_FALSE(read.ok);
+    EXPECT_NE(read.error.find("cannot be opened (Permission denied)"), std::string::npos) << read.error;
+    chmod(root.At("closed.ini").c_str(), 0644);
 }
 
 // Folders the host may not read: exit 2 naming them in the tool, never a file taken as missing.

@@ -32,6 +32,38 @@ TEST(IniScan, ClassifiesEveryLineAsTheProfileFunctionsRead)
     EXPECT_EQ(lines[7].number, 8);
 }
 
+// The scan that hands lines over as it reads them gives the lines of the whole scan but the
+// blank ones, with the same numbers, whatever ends them and whatever blanks stand before them;
+// a line it is not wanted is not taken.
+TEST(IniScan, TheLinesTakenAreTheScansButTheBlankOnes)
+{
+    const std::string texts[] = {
+        "[ one ]\r\n k = \"v\" \r; c\rname3\n\n[two\n=x\n[a]b]",
+        "\r\n\r\n\t \x1A\v\f k=v\r\r\n\n\r;x\n \t",
+        std::string("a\0b=c\n\n\0\n[s]", 12),
+        "\xFF\xFE[\0s\0]\0\r\0\n\0\r\0\n\0k\0=\0v\0",
+        "",
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> expected;
+        for (const Sim::Ini::Line& line : Sim::Ini::Scan(text)) {
+            if (line.kind == LineKind::Blank) continue;
+            expected.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
+                               line.name + "] [" + line.value + "]");
+        }
+        std::vector<std::string> taken;
+        std::vector<std::string> keysOnly;
+        Sim::Ini::Scan(text, [](std::string_view) { return true; }, [&](Sim::Ini::Line&& line) {
+            taken.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
+                            line.name + "] [" + line.value + "]");
+        });
+        EXPECT_EQ(taken, expected) << text;
+        Sim::Ini::Scan(text, [](std::string_view line) { return line.find('=') != std::string_view::npos; },
+                       [&](Sim::Ini::Line&& line) { keysOnly.push_back(line.name); });
+        for (const std::string& name : keysOnly) EXPECT_NE(name, "one");
+    }
+}
+
 TEST(IniScan, AgreesWithFindValueOnWhatIsRead)
 {
     const std::string text = "[s]\nk=first\nk=second\n[s]\nj=later\n";
@@ -68,11 +100,23 @@ TEST(IniScan, FindValueReadsWhatTheScanReadsWhateverTheLinesAreLike)
         "  [s]  \n  [t\nk=broken header above\n[s]\nk=second block\n",
         "k=before any section\n[s]\n k\n k =\n",
     };
-    for (const std::string& text : texts) {
-        for (const char* section : {"s", "t", "T ", "missing"}) {
-            for (const char* key : {"k", "K", "kx", "", " k", "[a", "x", "missing"}) {
-                EXPECT_EQ(Sim::Ini::FindValue(text, section, key), ReadFromScan(text, section, key))
-                    << section << "/" << key << " in " << text;
+    // Many keys, so that the index's table grows past its first size, and the same in UTF-16.
+    std::string many = "[s]\r\n";
+    for (int i = 0; i < 100; ++i) many += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    many += "key7=repeat\r\n[t]\nKEY99=t\n";
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string(texts[1])) wide += std::string(1, c) + '\0';
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.push_back(many);
+    all.push_back(wide);
+    for (const std::string& text : all) {
+        // The index reads the same, whatever order the reads come in.
+        const Sim::Ini::ProfileIndex index(text);
+        for (const char* section : {"s", "t", "T ", "missing", "S"}) {
+            for (const char* key : {"k", "K", "kx", "", " k", "[a", "x", "missing", "key7", "Key0", "KEY99", "key100"}) {
+                const auto expected = ReadFromScan(text, section, key);
+                EXPECT_EQ(Sim::Ini::FindValue(text, section, key), expected) << section << "/" << key << " in " << text;
+                EXPECT_EQ(index.FindValue(section, key), expected) << section << "/" << key << " in " << text;
             }
         }
     }
@@ -105,6 +149,28 @@ TEST(IniScan, ValuesThroughTheIndexAreThoseOfTheProfileFunctions)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Later repeats of a key are counted without being read, by the name the scan would read: a
+// blank before a NUL stays in the name, so "k \0x" is a key "k " and no repeat of "k".
+TEST(IniScan, RepeatsCountedUnreadAreThoseOfTheNameAsRead)
+{
+    std::string text = "[s]\nk=1\n";
+    for (int i = 0; i < 9; ++i) text += std::string("k \0x=2\n", 7);
+    for (int i = 0; i < 9; ++i) text += "K=3\n";
+    text += "k=4 ; a comment\n";
+    const Check::CheckedFile file("path.ini", text);
+    const Check::IniIndex::Section* section = file.index.Find("s");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->RepeatsOf("k"), 10u);
+    EXPECT_EQ(section->RepeatsOf("k "), 8u);
+    EXPECT_EQ(section->KeyNamed("K")->value, "1");
+    // The repeat with a comment in its value is held, for the check that reads it.
+    EXPECT_EQ(section->repeatKeys.back()->value, "4 ; a comment");
 }
 
 }  // namespace

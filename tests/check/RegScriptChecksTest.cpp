@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,52 @@ TEST_F(RegScriptTool, JsonHasTheRegistryScripts)
                                                   "303030303034303900"}));
 }
 
+// Every plan's run meets what the first script does to the Locale value, whether it sets it
+// (each plan then runs the section it names), deletes it or its key (the default, 0409), or
+// leaves it; a script of many other keys besides, which only the first plan's registry shows.
+TEST_F(RegScriptTool, EveryPlanMeetsWhatTheFirstScriptDoesToTheLocale)
+{
+    const std::string list = "[OS_Language_Tag]\r\n0409=ENG\r\n0407=GER\r\n"
+                             "[ENGPath]\r\nNum=1\r\nPath1=C:\\sysprep\\eng.exe\r\nTitle1=e\r\nTime1=5\r\n"
+                             "[GERPath]\r\nNum=1\r\nPath1=C:\\sysprep\\ger.exe\r\nTitle1=g\r\nTime1=5\r\n"
+                             "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\none.exe\r\nTitle1=n\r\nTime1=5\r\n";
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"a\"=\"1\"\r\n";
+    const std::string key = "[HKEY_USERS\\.DEFAULT\\Control Panel\\International]\r\n";
+    struct Row {
+        const char* name;
+        std::string script;
+        const char* program;  // what every plan runs; null: each its own locale's
+    };
+    const Row rows[] = {
+        {"SetsGerman", "REGEDIT4\r\n" + other + key + "\"Locale\"=\"00000407\"\r\n", "ger.exe"},
+        {"DeletesTheValue", "REGEDIT4\r\n" + key + "\"Locale\"=-\r\n" + other, "eng.exe"},
+        {"DeletesAKeyAbove", "REGEDIT4\r\n[-HKEY_USERS\\.DEFAULT\\Control Panel]\r\n" + other, "eng.exe"},
+        {"LeavesIt", "REGEDIT4\r\n" + other + key + "\"Other\"=\"x\"\r\n", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteImage(row.script, Quenmar);
+        folder.Write("image\\sysprep\\path.ini", list);
+        for (const char* program : {"eng.exe", "ger.exe", "none.exe"}) folder.Write(std::string("image\\sysprep\\") + program);
+        const ToolRun run = RunWith({"--format", "json", "jobs", "--image", folder.At("image"), "--locale", "0409",
+                                     "--locale", "0407", "--locale", "0411"});
+        const nlohmann::json report = nlohmann::json::parse(run.out);
+        std::vector<std::string> programs;
+        for (const nlohmann::json& plan : report["plans"]) {
+            programs.push_back(plan["steps"][0]["command"].get<std::string>());
+        }
+        const std::vector<std::string> own = {"C:\\sysprep\\eng.exe", "C:\\sysprep\\ger.exe", "C:\\sysprep\\none.exe"};
+        const std::vector<std::string> expected =
+            row.program == nullptr ? own : std::vector<std::string>(3, std::string("C:\\sysprep\\") + row.program);
+        EXPECT_EQ(programs, expected);
+        bool otherShown = false;
+        for (const nlohmann::json& value : report["registry"]) {
+            otherShown = otherShown || value["key"] == "HKEY_CURRENT_USER\\Software\\Other";
+        }
+        EXPECT_TRUE(otherShown);
+    }
+}
+
 TEST_F(RegScriptTool, ThePlanSaysNothingIsImportedWithoutTheRegistryEditor)
 {
     WriteImage(Halvine, Quenmar);
@@ -200,6 +247,21 @@ TEST_F(RegScriptTool, TheModeFollowsThePathIniBesideTheQuenmarExeNamed)
     const ToolRun missing = RunWith({"jobs", "--image", folder.At("image"), "--exe", "C:\\other\\Quenmar.exe"});
     EXPECT_NE(missing.out.find("warning QC310"), std::string::npos) << missing.out;
     EXPECT_NE(missing.out.find("error QC309"), std::string::npos) << missing.out;
+}
+
+// A folder where a script should be: the finding and the plan both say it is a folder; a missing
+// script is missing in both.
+TEST_F(RegScriptTool, AFolderForAScriptIsAFolderInTheFindingAndThePlan)
+{
+    WriteImage(Halvine, Quenmar);
+    std::filesystem::remove(folder.At("image\\sysprep\\halvine.reg"));
+    folder.MakeFolder("image\\sysprep\\halvine.reg");
+    std::filesystem::remove(folder.At("image\\sysprep\\quenmar.reg"));
+    const ToolRun run = RunWith({"jobs", "--image", folder.At("image")});
+    EXPECT_NE(run.out.find("warning QC301: c:\\sysprep\\halvine.reg is a folder"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("nothing is imported: c:\\sysprep\\halvine.reg is a folder"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("QC301: c:\\sysprep\\quenmar.reg is missing"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("nothing is imported: the file is missing"), std::string::npos) << run.out;
 }
 
 TEST_F(RegScriptTool, DiscsCheckTheScriptsOnlyWhenTold)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Report.h"
 #include "TempFolder.h"
 #include "Tool.h"
+#include "WinConstants.h"
 
 namespace {
 
@@ -128,8 +130,10 @@ TEST_F(Tool, UnreadableInputIsExitTwoWithAMessageAndNothingOnStdout)
     }
 }
 
-// A FIFO is never opened (reading one blocks until a writer comes); a folder that may not be read
-// stops the run with its name rather than turning into a missing program (QC107).
+// A FIFO is never opened (reading one blocks until a writer comes): as the file under check it
+// stops the run, named; a folder that may not be read stops the run with its name rather than
+// turning into a missing program (QC107), and so does a file that cannot be opened, with the
+// reason.
 TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
 {
     folder.MakeFolder("fifo");
@@ -137,8 +141,9 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
     folder.Write("disc\\bin\\Plinder.exe");
     folder.MakeFolder("disc\\bin\\OrvaneBrimvale");
     ASSERT_EQ(mkfifo(folder.At("disc\\bin\\Wexmoor.ini").c_str(), 0600), 0);
-    folder.Write("job\\path.ini", "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\tools\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
-    ASSERT_EQ(mkfifo(folder.At("job\\tools").c_str(), 0600), 0);
+    folder.Write("script\\path.ini", CleanList);
+    folder.Write("script\\setup.exe");
+    ASSERT_EQ(mkfifo(folder.At("script\\halvine.reg").c_str(), 0600), 0);
     struct Row {
         std::vector<std::string> arguments;
         std::string named;
@@ -146,17 +151,20 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
     std::vector<Row> rows = {
         {{"jobs", folder.At("fifo")}, "fifo/path.ini: a FIFO"},
         {{"discs", folder.At("disc")}, "bin/Wexmoor.ini: a FIFO"},
-        {{"jobs", folder.At("job")}, "job/tools: a FIFO"},
+        {{"jobs", folder.At("script")}, "script/halvine.reg: a FIFO"},
     };
     const bool root = geteuid() == 0;
     if (!root) {
         folder.Write("image\\sysprep\\path.ini", "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=setup\r\nTime1=5\r\n");
         folder.Write("image\\Windows\\System32\\setup.exe");
         folder.Write("closed\\path.ini", CleanList);
+        folder.Write("locked\\path.ini", CleanList);
         ASSERT_EQ(chmod(folder.At("image\\Windows").c_str(), 0), 0);
         ASSERT_EQ(chmod(folder.At("closed").c_str(), 0), 0);
+        ASSERT_EQ(chmod(folder.At("locked\\path.ini").c_str(), 0), 0);
         rows.push_back({{"jobs", "--image", folder.At("image")}, "image/Windows: the folder cannot be read"});
         rows.push_back({{"jobs", folder.At("closed")}, "closed: the folder cannot be read"});
+        rows.push_back({{"jobs", folder.At("locked")}, "locked/path.ini: cannot be opened (Permission denied)"});
     }
     for (const Row& row : rows) {
         const ToolRun run = Run(row.arguments);
@@ -167,7 +175,49 @@ TEST_F(Tool, AFifoOrAFolderThatCannotBeReadIsExitTwoNamingIt)
     if (!root) {
         chmod(folder.At("image\\Windows").c_str(), 0755);
         chmod(folder.At("closed").c_str(), 0755);
+        chmod(folder.At("locked\\path.ini").c_str(), 0644);
     }
+}
+
+// What no Windows image holds, where a program is looked for, is a finding for that job, never
+// the end of the check: a FIFO, a device or a folder that is a FIFO on the way is no program
+// (QC107, saying what stands there), and so is a symbolic link that loops; the other jobs are
+// checked and planned. On a disc, a device where Plinder.exe stands is a file the disc lacks.
+TEST_F(Tool, AFifoOrDeviceWhereAProgramStandsIsAFindingForItsJob)
+{
+    WriteSysprep("[Path]\r\nNum=5\r\nPath1=C:\\sysprep\\fifo.exe\r\nTitle1=a\r\nTime1=5\r\n"
+                 "Path2=C:\\sysprep\\dev.exe\r\nTitle2=b\r\nTime2=5\r\nPath3=C:\\sysprep\\tools\\setup.exe\r\n"
+                 "Title3=c\r\nTime3=5\r\nPath4=C:\\sysprep\\loop.exe\r\nTitle4=d\r\nTime4=5\r\n"
+                 "Path5=C:\\sysprep\\setup.exe\r\nTitle5=e\r\nTime5=5\r\n");
+    folder.Write("sysprep\\setup.exe");
+    ASSERT_EQ(mkfifo(folder.At("sysprep\\fifo.exe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(folder.At("sysprep\\tools").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", folder.At("sysprep\\dev.exe"));
+    std::filesystem::create_symlink("loop.exe", folder.At("sysprep\\loop.exe"));
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=1\r\n");
+    std::filesystem::create_symlink("/dev/null", folder.At("d1\\bin\\Plinder.exe"));
+    struct Row {
+        int line;
+        std::string says;  // "" for a job whose program is plainly not there
+    };
+    const Row rows[] = {{3, "(C:\\sysprep\\fifo.exe is a FIFO here, not a file)"},
+                        {6, "(C:\\sysprep\\dev.exe is a device here, not a file)"},
+                        {9, ""},
+                        {12, ""}};
+    const ToolRun run = Run({"jobs", folder.At("sysprep")});
+    ASSERT_EQ(run.code, 1) << run.err;
+    for (const Row& row : rows) {
+        const std::string at = ":" + std::to_string(row.line) + ": error QC107: ";
+        const std::size_t found = run.out.find(at);
+        ASSERT_NE(found, std::string::npos) << at << "\n" << run.out;
+        const std::string line = run.out.substr(found, run.out.find('\n', found) - found);
+        EXPECT_NE(line.find(row.says), std::string::npos) << line;
+    }
+    EXPECT_NE(run.out.find("5. C:\\sysprep\\setup.exe"), std::string::npos) << run.out;
+    const ToolRun discs = Run({"discs", folder.At("d1")});
+    EXPECT_EQ(discs.code, 1) << discs.err;
+    EXPECT_EQ(discs.err, "");
+    EXPECT_NE(discs.out.find("Plinder.exe"), std::string::npos) << discs.out;
 }
 
 TEST_F(Tool, TextFindingsFollowTheLinesOfTheFile)
@@ -675,6 +725,97 @@ TEST_F(Tool, AFaultInADryRunIsAnInternalErrorWithNothingOnStdout)
     // The same runs without the fault are checked as usual.
     EXPECT_EQ(RunWith(runs[0]).code, 0);
     EXPECT_EQ(RunWith(runs[3]).code, 0);
+}
+
+// The host running out of memory while the program runs on the dry run's machine is the tool's
+// failure too: an internal error with nothing on stdout, never the program's "Out of memory"
+// box, a plan without its jobs and exit 0. (The program's own heap running out, which the
+// machine injects, stays the program's: the unit tests show its box.)
+TEST_F(Tool, HostOutOfMemoryInADryRunIsAnInternalError)
+{
+    WriteSysprep(CleanList);
+    folder.Write("sysprep\\setup.exe");
+    folder.Write("d1\\bin\\Wexmoor.ini", "[Recovery]\r\nCDCount=2\r\n");
+    folder.Write("d1\\bin\\Plinder.exe");
+    Check::ToolSeams seams;
+    seams.beforeDryRun = [](Sim::Machine& machine) {
+        // The job's installer watch looks at the windows; the disc prompt asks the person.
+        machine.AddWindow("InstallShield_Win", "other", 0);
+        machine.OnWindowVisit([](Sim::Machine&, Win::WindowHandle) { throw std::bad_alloc(); });
+        // The program's own error box (caption Quenmar) is answered, so that only the host's
+        // failure can stop the run.
+        machine.AnswerPromptsWith([](Sim::Machine&, const std::string& caption, const std::string&, unsigned) {
+            if (caption != "Quenmar") throw std::bad_alloc();
+            return Win::IDOK;
+        });
+    };
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"jobs", folder.At("sysprep")},
+             {"--format", "json", "jobs", folder.At("sysprep")},
+             {"discs", folder.At("d1")},
+         }) {
+        const ToolRun run = RunAs(Check::BuildStyle(), arguments, seams);
+        // The exit code of the tool's own faults: that of a machine set up wrong.
+        Check::ToolSeams misuse;
+        misuse.beforeDryRun = [](Sim::Machine& machine) { machine.AddFile("Q:\\setup.exe"); };
+        EXPECT_EQ(run.code, RunAs(Check::BuildStyle(), arguments, misuse).code) << Shown(arguments);
+        EXPECT_GE(run.code, 2) << Shown(arguments);
+        EXPECT_EQ(run.out, "") << Shown(arguments);
+        EXPECT_EQ(run.err.rfind(std::string(Check::BuildStyle().name) + ": internal error: ", 0), 0u)
+            << Shown(arguments) << run.err;
+        EXPECT_EQ(run.err.find("Out of memory"), std::string::npos) << run.err;
+    }
+}
+
+// Locales whose tags name the same section (in any case) get the same plan, each under its own
+// locale and with the section as its tag names it; the others their own.
+TEST_F(Tool, LocalesOfOneSectionGetItsPlanEach)
+{
+    WriteSysprep("[OS_Language_Tag]\r\n0409=ENG\r\n0809=eng\r\n0407=GER\r\n"
+                 "[ENGPath]\r\nNum=1\r\nPath1=eng.exe\r\nTitle1=e\r\nTime1=5\r\n"
+                 "[GERPath]\r\nNum=2\r\nPath1=ger.exe\r\nTitle1=g\r\nTime1=5\r\nPath2=ger.exe\r\nTitle2=h\r\n");
+    folder.Write("sysprep\\eng.exe");
+    folder.Write("sysprep\\ger.exe");
+    const ToolRun run = RunWith({"--format", "json", "jobs", folder.At("sysprep"), "--locale", "0409", "--locale",
+                                 "08090809", "--locale", "0407", "--locale", "0809"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    const nlohmann::json plans = nlohmann::json::parse(run.out)["plans"];
+    ASSERT_EQ(plans.size(), 4u);
+    std::vector<std::string> got;
+    for (const nlohmann::json& plan : plans) {
+        got.push_back(plan["locale"].get<std::string>() + " " + plan["section"].get<std::string>() + " " +
+                      std::to_string(plan["steps"].size()) + " " + plan["steps"][0]["command"].get<std::string>());
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"0409 ENGPath 1 eng.exe", "08090809 engPath 1 eng.exe",
+                                             "0407 GERPath 2 ger.exe", "0809 engPath 1 eng.exe"}));
+    EXPECT_EQ(plans[1]["steps"], plans[0]["steps"]);
+}
+
+// A host folder may be named with any byte, a line feed too: every report keeps each finding on
+// its one line and names the whole file there (the line feed as \x0a), and the error output of an
+// input that cannot be read is one line.
+TEST_F(Tool, ALineFeedInAHostNameIsShownEscapedOnItsLine)
+{
+    folder.Write("two\nlines\\path.ini", "[Path]\r\nNum=1\r\nPath1=setup.exe\r\nTitle1=Setup\r\nTime1=5\r\n");
+    folder.Write("two\nlines\\setup.exe");
+    for (const char* format : {"text", "msbuild"}) {
+        const ToolRun run = RunWith({"--format", format, "jobs", folder.At("two\nlines")});
+        ASSERT_EQ(run.code, 1) << run.out << run.err;
+        std::istringstream lines(run.out);
+        std::string line;
+        int findings = 0;
+        while (std::getline(lines, line)) {
+            EXPECT_NE(line.rfind("lines", 0), 0u) << format << ": a line begins inside the folder's name: " << line;
+            if (line.find("QC1") == std::string::npos) continue;
+            ++findings;
+            EXPECT_EQ(line.rfind(folder.At("two") + "\\x0alines", 0), 0u) << format << ": " << line;
+        }
+        EXPECT_GT(findings, 0) << run.out;
+    }
+    const ToolRun missing = RunWith({"jobs", folder.At("no\nsuch")});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
+    EXPECT_NE(missing.err.find("no\\x0asuch"), std::string::npos) << missing.err;
 }
 
 }  // namespace

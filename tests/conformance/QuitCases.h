@@ -12,7 +12,9 @@
 // - Wine's and ReactOS's dialog loop (DIALOG_DoDialogBox) take what waits before they first show
 //   the box, so a quit waiting already ends it unseen.
 // What MessageBoxA returns when a quit ended it is not documented; Wine returns IDOK, the
-// dialog's initial result, and the simulated machine does the same.
+// dialog's initial result, and the simulated machine does the same. So the seam tells whether the
+// person answered: the box took the button's command. A quit posted after that command finds the
+// loop ended (it looks for no message once the box is done) and waits when the box returns.
 #pragma once
 
 #include "TableRow.h"
@@ -24,8 +26,9 @@ enum class QuitMeets { MessageBox, Sleep };
 // Who asks to quit: the thread itself (PostQuitMessage), another program with PostThreadMessage,
 // or one with PostMessage to the form window; None: nobody, and the person answers Cancel.
 enum class QuitFrom { None, PostQuitMessage, Thread, FormWindow };
-// When: before the box comes up (or the Sleep begins), or while the box shows.
-enum class QuitWhen { Before, WhileTheBoxShows };
+// When: before the box comes up (or the Sleep begins), while the box shows, or right after the
+// person answered Cancel (posted behind the answer's WM_COMMAND).
+enum class QuitWhen { Before, WhileTheBoxShows, AfterTheAnswer };
 
 struct QuitCase : TableRow {
     QuitMeets meets;
@@ -33,24 +36,34 @@ struct QuitCase : TableRow {
     QuitWhen when;
     int result;           // what MessageBoxA returns (1 IDOK, 2 IDCANCEL); 0 for the Sleep rows
     bool quitWaitsAfter;  // RemoveQuitMessage takes one afterwards
+    bool answered;        // MessageBoxA says the person answered; false for the Sleep rows
     const char* wine;
 };
 
 constexpr QuitCase QuitCases[] = {
-    {"BoxAnsweredWithoutAQuit", QuitMeets::MessageBox, QuitFrom::None, QuitWhen::WhileTheBoxShows, 2, false, nullptr},
+    {"BoxAnsweredWithoutAQuit", QuitMeets::MessageBox, QuitFrom::None, QuitWhen::WhileTheBoxShows, 2, false, true,
+     nullptr},
     {"PostQuitMessageBeforeTheBoxEndsIt", QuitMeets::MessageBox, QuitFrom::PostQuitMessage, QuitWhen::Before, 1, true,
+     false, nullptr},
+    {"ThreadQuitBeforeTheBoxEndsIt", QuitMeets::MessageBox, QuitFrom::Thread, QuitWhen::Before, 1, true, false,
      nullptr},
-    {"ThreadQuitBeforeTheBoxEndsIt", QuitMeets::MessageBox, QuitFrom::Thread, QuitWhen::Before, 1, true, nullptr},
-    {"WindowQuitBeforeTheBoxEndsIt", QuitMeets::MessageBox, QuitFrom::FormWindow, QuitWhen::Before, 1, true, nullptr},
+    {"WindowQuitBeforeTheBoxEndsIt", QuitMeets::MessageBox, QuitFrom::FormWindow, QuitWhen::Before, 1, true, false,
+     nullptr},
     {"ThreadQuitWhileTheBoxShowsEndsIt", QuitMeets::MessageBox, QuitFrom::Thread, QuitWhen::WhileTheBoxShows, 1, true,
-     nullptr},
+     false, nullptr},
     // 5
     {"WindowQuitWhileTheBoxShowsEndsIt", QuitMeets::MessageBox, QuitFrom::FormWindow, QuitWhen::WhileTheBoxShows, 1,
-     true, nullptr},
+     true, false, nullptr},
+    // A quit behind the answer leaves the answer, and waits.
+    {"ThreadQuitAfterTheCancelLeavesTheAnswer", QuitMeets::MessageBox, QuitFrom::Thread, QuitWhen::AfterTheAnswer, 2,
+     true, true, nullptr},
+    {"WindowQuitAfterTheCancelLeavesTheAnswer", QuitMeets::MessageBox, QuitFrom::FormWindow, QuitWhen::AfterTheAnswer,
+     2, true, true, nullptr},
     // The waits of the seam are the program's own: they drop a quit.
-    {"SleepDropsAThreadQuit", QuitMeets::Sleep, QuitFrom::Thread, QuitWhen::Before, 0, false, nullptr},
-    {"SleepDropsAWindowQuit", QuitMeets::Sleep, QuitFrom::FormWindow, QuitWhen::Before, 0, false, nullptr},
-    {"SleepDropsPostQuitMessagesQuit", QuitMeets::Sleep, QuitFrom::PostQuitMessage, QuitWhen::Before, 0, false,
+    {"SleepDropsAThreadQuit", QuitMeets::Sleep, QuitFrom::Thread, QuitWhen::Before, 0, false, false, nullptr},
+    {"SleepDropsAWindowQuit", QuitMeets::Sleep, QuitFrom::FormWindow, QuitWhen::Before, 0, false, false, nullptr},
+    // 10
+    {"SleepDropsPostQuitMessagesQuit", QuitMeets::Sleep, QuitFrom::PostQuitMessage, QuitWhen::Before, 0, false, false,
      nullptr},
 };
 

@@ -341,6 +341,82 @@ D:\disc2\setup.exe: ends
 EOF
 }
 
+# Disc 1 is missing at first, so its prompt makes the form's window; the user inserts it and
+# answers OK. The default chain's setup program then asks that window to show every way another
+# program can (the system menu's Restore, Maximize and Minimize, ShowWindow, SetWindowPos). The
+# window stays hidden throughout; disc 2's prompt is still shown, owned by it, and OK installs
+# disc 2.
+case_disc_form_window_stays_hidden_when_asked_to_show() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    e2e_default_chain "$disc1"
+    e2e_disc_program "$disc1" bin/Plinder.exe shower
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    disc2=$(disc disc2)
+    e2e_disc_program "$disc2" disc2/setup.exe
+    disc blank >/dev/null
+    insert_disc blank d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers 'OK cd-d=blank disc1=cd-d' 'OK cd-d=disc1 disc2=cd-d'
+    run 'C:\quenmar\Quenmar.exe'
+    {
+        printf '%s\n' "$disc_set_file_prompt" 'answer OK after renaming cd-d=blank disc1=cd-d'
+        cat <<'EOF'
+D:\bin\Plinder.exe: started as "D:\bin\Plinder.exe" -RECOVER
+shower: before: IsWindowVisible 0
+shower: sent WM_SYSCOMMAND SC_RESTORE: IsWindowVisible 0
+shower: sent WM_SYSCOMMAND SC_MAXIMIZE: IsWindowVisible 0
+shower: sent WM_SYSCOMMAND SC_MINIMIZE: IsWindowVisible 0
+shower: sent WM_SYSCOMMAND SC_RESTORE: IsWindowVisible 0
+shower: ShowWindow SW_SHOW: IsWindowVisible 0
+shower: ShowWindow SW_SHOWMAXIMIZED: IsWindowVisible 0
+shower: SetWindowPos SWP_SHOWWINDOW: IsWindowVisible 0
+shower: a second after posting WM_SYSCOMMAND SC_RESTORE: IsWindowVisible 0
+D:\bin\Plinder.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 00 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+D:\bin\OrvaneBrimvale\Brimvale.exe: started as "D:\bin\OrvaneBrimvale\Brimvale.exe" 01 -RECOVER
+D:\bin\OrvaneBrimvale\Brimvale.exe: ends
+box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
+answer OK after renaming cd-d=disc1 disc2=cd-d
+D:\disc2\setup.exe: started as "D:\disc2\setup.exe"
+D:\disc2\setup.exe: ends
+EOF
+    } | expect_events
+}
+
+# Disc 1 installs; at the prompt for disc 2 the person ends the session (wineboot --end-session
+# sends WM_QUERYENDSESSION and WM_ENDSESSION to every window, then ends the programs that own
+# them). Quenmar.exe does not refuse; at WM_ENDSESSION it starts the second registry script, which
+# run-case.sh finds applied, and it is ended with exit code 0. Disc 2 is not installed.
+case_disc_session_end_at_a_prompt_starts_the_second_script() {
+    local disc1 disc2
+    disc1=$(disc disc1)
+    e2e_default_chain "$disc1"
+    e2e_disc_set_file "$disc1" CDCount=2 'Setup2=disc2\setup.exe'
+    disc2=$(disc disc2)
+    e2e_disc_program "$disc2" disc2/setup.exe
+    insert_disc disc1 d
+    e2e_place_quenmar 'C:\quenmar'
+    e2e_answers 'END-SESSION'
+    run 'C:\quenmar\Quenmar.exe'
+    {
+        chain_events 'D:\'
+        cat <<'EOF'
+box "Recovery" owned by "FormQuenmar": Please insert the correct CD/DVD. [OK Cancel]
+answer END-SESSION: wineboot --end-session
+EOF
+    } | expect_events
+}
+
+# The person answers Cancel at the first prompt, and a WM_QUIT reaches Quenmar.exe's thread right
+# behind the answer, before it looks at its queue. The answer stands: the prompt is not shown
+# again, the recovery ends as Cancel ends it, and both registry scripts are applied.
+case_disc_quit_behind_an_answer_does_not_ask_again() {
+    disc_set_file_missing CANCEL-THEN-QUIT
+    printf '%s\n' "$disc_set_file_prompt" 'answer CANCEL, WM_QUIT posted to its thread right behind it' | expect_events
+}
+
 # Disc 1 has its own setup and no default chain; disc 2 has the chain. Disc 2's prompt has an
 # empty caption and Message2; an OK with the wrong disc still in brings the longer not-found text.
 case_disc_default_chain_prompts_until_its_disc_is_in() {

@@ -159,9 +159,9 @@ sys.stdout.write(text)'
 }
 
 # QuenmarCheck.exe gives the same JSON as the native build (of the native preset, built here when
-# missing) for the same folders, given by the same relative paths: findings, lines, plans; its
-# paths with backslashes where the native build has slashes. One job
-# list holds bytes that are no UTF-8 (a Windows-1252 title, a stray 0xFF), which the JSON and SARIF
+# missing) for the same folders, given by the same relative paths: findings, lines, plans, and the
+# same timeline (--timeline), byte for byte; its paths with backslashes where the native build has
+# slashes. One job list holds bytes that are no UTF-8 (a Windows-1252 title, a stray 0xFF), which the JSON and SARIF
 # writers of the Windows build must replace as the native one does, not stop on. One folder has a
 # name beyond ASCII, which QuenmarCheck.exe takes as Windows spells it, whatever the code page.
 case_check_json_same_as_native() {
@@ -202,6 +202,17 @@ case_check_json_same_as_native() {
                 diff -u <(printf '%s\n' "$windows") <(printf '%s\n' "$linux") | tail -n +3 >&2
             fi
         done
+        # The timeline, byte for byte.
+        rm -f "$work/windows.svg" "$work/native.svg"
+        # shellcheck disable=SC2086
+        (cd "$work" && wine "$E2E_CHECK" $args --timeline windows.svg >/dev/null 2>&1)
+        # shellcheck disable=SC2086
+        (cd "$work" && "$native" $args --timeline native.svg >/dev/null)
+        [ -s "$work/native.svg" ] || fail "$args: the native build wrote no timeline"
+        if ! cmp -s "$work/windows.svg" "$work/native.svg"; then
+            fail "$args: QuenmarCheck.exe's timeline and the native build's differ (- Windows, + native):"
+            diff -u "$work/windows.svg" "$work/native.svg" | tail -n +3 | head -n 40 >&2
+        fi
     done
     # Every case runs Quenmar.exe once (the runner checks its registry scripts): a job list
     # without jobs, which the plan shows as such.

@@ -1,5 +1,6 @@
 // libFuzzer target of quenmar-check's file readers: one input is read as a job list and as a
-// disc-set file, checked, and reported in every format. Any crash or sanitizer report fails.
+// disc-set file, checked, and reported in every format and the timeline. Any crash or sanitizer
+// report fails.
 // The folders behind the files do not exist, so every program and disc file is missing.
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "JobChecks.h"
 #include "Report.h"
 #include "Suppressions.h"
+#include "Timeline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -37,5 +39,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every format must take any bytes the file held (the JSON writer replaces invalid UTF-8).
     Check::ToJson(report).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     Check::ToSarif(report).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // The timeline takes the bytes as a job's command line and title, in a single-byte code page
+    // and in UTF-8, and writes no control character but the line feed into the XML.
+    Check::JobStep step;
+    step.job = 1;
+    step.command = file.bytes.substr(0, 4096);
+    step.title = step.command.substr(0, 31);
+    step.found = true;
+    step.limitSeconds = static_cast<double>(size);
+    step.watchSeconds = 120;
+    report.jobPlans.push_back(Check::JobPlan());
+    report.jobPlans.back().steps = {step};
+    for (unsigned codePage : {1252u, 65001u}) {
+        report.codePage = codePage;
+        for (char c : Check::TimelineSvg(report)) {
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n') {
+                std::fprintf(stderr, "the timeline holds the control character 0x%02x\n", static_cast<unsigned char>(c));
+                std::abort();
+            }
+        }
+    }
     return 0;
 }

@@ -463,7 +463,11 @@ void Check(const Sim::Machine& machine, const Scenario& scenario, int exitCode)
     if (exitCode != 0) Fail(machine, "exit code " + std::to_string(exitCode));
 
     const std::vector<std::string> shown = machine.Trace(Event::WinExec | Event::MessageBox | Event::Loop);
-    if (shown.empty() || shown.front() != FirstScript) Fail(machine, "the first registry script does not come first");
+    // Only a program whose form could not be made for want of memory starts no script at all.
+    const bool noForm = scenario.outOfMemory && !shown.empty() && shown.front() == OutOfMemoryBox;
+    if (!noForm && (shown.empty() || shown.front() != FirstScript)) {
+        Fail(machine, "the first registry script does not come first");
+    }
     std::size_t exceptionBoxes = 0;
     std::size_t answeredExceptionBoxes = 0;
     std::size_t boxes = 0;

@@ -106,7 +106,8 @@ TEST_F(ProgramTest, JobListIsReadFromSysprepWhenPathIniStandsBesideAnExecutableE
 TEST_F(ProgramTest, OutOfMemoryStopsTheSequenceAndIsShownByTheEntry)
 {
     machine.AddDrive('D', Win::DRIVE_CDROM);
-    machine.FailAllocationsAfter(0);
+    // The form and its caption are made; the disc lists are not.
+    machine.FailAllocationsAfter(2);
 
     EXPECT_EQ(RunProgram(), 0);
 
@@ -120,7 +121,7 @@ TEST_F(ProgramTest, OutOfMemoryStopsTheSequenceAndIsShownByTheEntry)
 TEST_F(ProgramTest, OutOfMemoryBoxIsShownThoughAQuitWaits)
 {
     machine.AddDrive('D', Win::DRIVE_CDROM);
-    machine.FailAllocationsAfter(0);
+    machine.FailAllocationsAfter(2);
     machine.PostMessageAt(0, Sim::MessageTarget::Thread, Win::FormMessage::Quit);
 
     EXPECT_EQ(RunProgram(), 0);
@@ -131,7 +132,7 @@ TEST_F(ProgramTest, OutOfMemoryBoxIsShownThoughAQuitWaits)
 }
 
 // Out of memory at every allocation of a whole disc recovery run in turn: each run either ends
-// normally or shows the error after the first script, and none leaves memory, handles or
+// normally or shows the error (after the first script, once the form was made), and none leaves memory, handles or
 // windows behind.
 TEST(OutOfMemoryAnywhere, LeavesNothingBehind)
 {
@@ -158,8 +159,10 @@ TEST(OutOfMemoryAnywhere, LeavesNothingBehind)
         const auto shown = machine.Trace(Event::WinExec | Event::MessageBox | Event::Loop);
         completed = !shown.empty() && shown.back() == "RunMessageLoop";
         if (!completed) {
-            EXPECT_TRUE(TraceIs(shown, {FirstScript, "MessageBox owner=none flags=0x10 caption=[Quenmar] text=[Out "
-                                                     "of memory] -> IDOK"}));
+            // Without memory for the form itself, nothing of the sequence runs.
+            const std::string box = "MessageBox owner=none flags=0x10 caption=[Quenmar] text=[Out of memory] -> IDOK";
+            if (successes == 0) EXPECT_TRUE(TraceIs(shown, {box}));
+            else EXPECT_TRUE(TraceIs(shown, {FirstScript, box}));
         }
         for (const std::string& left : machine.Leftovers()) ADD_FAILURE() << left;
     }

@@ -1,6 +1,7 @@
 // The form's hidden window and the messages other programs post or send to it: what its window
 // procedure does with each, when the program's waits take them, and the disc mode run while a
-// setup that closes running programs asks the form's window to close.
+// setup that closes running programs asks the form's window to close, or another program asks it
+// to show.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "DiscFixture.h"
+#include "FormWindowCases.h"
 #include "FormWindowMessages.h"
 #include "Forms.h"
 #include "Platform.h"
@@ -22,7 +24,6 @@ using Sim::MessageTarget;
 namespace Message = Win::FormMessage;
 
 constexpr int OK = Win::IDOK;
-constexpr std::uintptr_t ScMinimize = 0xF020;
 
 // ---- One message, taken by a wait ---------------------------------------------------------------
 
@@ -51,6 +52,7 @@ TEST_P(Delivery, ReachesTheFormWindowsProcedureWhichOutlivesRequestsToClose)
     EXPECT_EQ(machine.FormWindow(), window);
     EXPECT_TRUE(Win::IsWindow(window));
     EXPECT_EQ(form.Handle(), window);
+    EXPECT_FALSE(machine.FormWindowVisible());
     // Nothing is left for a later box or the message loop: a WM_QUIT taken by the wait is dropped.
     EXPECT_FALSE(Win::RemoveQuitMessage());
 }
@@ -64,8 +66,29 @@ const DeliveryCase DeliveryCases[] = {
     // The low four bits of the command are the system's own; it is still Close.
     {"SystemMenuCloseWithTheSystemsBitsIsIgnored", MessageTarget::FormWindow, Message::SysCommand,
      Message::ScClose | 0x2, false, {"Message WM_SYSCOMMAND SC_CLOSE to form -> ignored"}},
-    {"OtherSystemCommandGoesToDefWindowProc", MessageTarget::FormWindow, Message::SysCommand, ScMinimize, false,
-     {"Message WM_SYSCOMMAND 0xf020 to form -> DefWindowProc"}},
+    // The system menu's commands that DefWindowProc would carry out with ShowWindow: the window
+    // would show.
+    {"SystemMenuRestoreIsIgnored", MessageTarget::FormWindow, Message::SysCommand, Message::ScRestore, true,
+     {"Message WM_SYSCOMMAND SC_RESTORE sent to form -> ignored"}},
+    {"SystemMenuMaximizeIsIgnored", MessageTarget::FormWindow, Message::SysCommand, Message::ScMaximize, false,
+     {"Message WM_SYSCOMMAND SC_MAXIMIZE to form -> ignored"}},
+    {"SystemMenuMinimizeIsIgnored", MessageTarget::FormWindow, Message::SysCommand, Message::ScMinimize, true,
+     {"Message WM_SYSCOMMAND SC_MINIMIZE sent to form -> ignored"}},
+    {"SystemMenuRestoreWithTheSystemsBitsIsIgnored", MessageTarget::FormWindow, Message::SysCommand,
+     Message::ScRestore | 0x2, false, {"Message WM_SYSCOMMAND SC_RESTORE to form -> ignored"}},
+    {"OtherSystemCommandGoesToDefWindowProc", MessageTarget::FormWindow, Message::SysCommand, Message::ScMove, false,
+     {"Message WM_SYSCOMMAND SC_MOVE to form -> DefWindowProc"}},
+    // Another program asking whether the session may end is no end of the session: the window
+    // agrees, and nothing else happens.
+    {"QueryEndSessionBroadcastIsAgreedTo", MessageTarget::Broadcast, Message::QueryEndSession, 0, true,
+     {"Message WM_QUERYENDSESSION sent to all -> DefWindowProc, TRUE"}},
+    {"QueryEndSessionToTheWindowIsAgreedTo", MessageTarget::FormWindow, Message::QueryEndSession, 0, true,
+     {"Message WM_QUERYENDSESSION sent to form -> DefWindowProc, TRUE"}},
+    // The session does not end after all (another program refused).
+    {"EndSessionFalseGoesToDefWindowProc", MessageTarget::Broadcast, Message::EndSession, 0, true,
+     {"Message WM_ENDSESSION FALSE sent to all -> DefWindowProc"}},
+    {"EndSessionTrueRunsTheFormsHandler", MessageTarget::Broadcast, Message::EndSession, 1, true,
+     {"Message WM_ENDSESSION TRUE sent to all -> the form's session-end handler"}},
     {"BroadcastIsAnsweredByDefWindowProc", MessageTarget::Broadcast, Message::SettingChange, 0, true,
      {"Message WM_SETTINGCHANGE sent to all -> DefWindowProc"}},
     {"CloseBroadcastIsIgnored", MessageTarget::Broadcast, Message::Close, 0, false,
@@ -246,5 +269,136 @@ TEST_F(DiscTest, FormWindowAskedToCloseDuringTheChainStillOwnsTheNextPrompt)
                         })));
     EXPECT_TRUE(TraceIs(machine.Trace(Event::Form), {"CreateFormWindow [FormQuenmar]", "DestroyFormWindow"}));
 }
+
+// Disc 1 is missing at first, so its prompt makes the form's window. While the default chain runs,
+// its setup program asks for that window to be shown, the row's way; the window stays hidden (a
+// shown one would be a fault of the run), disc 2's prompt is still shown, owned by it, and disc 2
+// installs.
+struct ShowCase : TableRow {
+    std::function<void(Sim::Machine&, Sim::Ms)> request;  // at the time given
+    std::vector<std::string> expected;                    // what the window's procedure made of it
+};
+
+class ShowRequest : public DiscTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ShowRequest, DuringTheChainLeavesTheFormHiddenAndTheNextPromptShown)
+{
+    const ShowCase& c = GetParam();
+    AddOpticalDrives("D");
+    Sim::Medium disc1 = SetFileDisc("CDCount=2\r\nSetup2=apps\\setup.exe\r\nMessage2=Please insert disc 2.\r\n");
+    disc1.AddProgram("bin\\Plinder.exe", Sim::Program::EndsAfter(1000).WhileRunning([&c](Sim::Machine& m) {
+        c.request(m, m.Now() + 100);
+    }));
+    disc1.AddProgram("bin\\OrvaneBrimvale\\Brimvale.exe", Sim::Program::EndsAfter(1000));
+    machine.AnswerNextPrompt(OK, SwapIn('D', disc1));
+    machine.AnswerNextPrompt(OK, SwapIn('D', MakeDisc2("apps\\setup.exe")), [](Sim::Machine& m) {
+        EXPECT_FALSE(m.FormWindowVisible());
+    });
+
+    EXPECT_TRUE(TraceIs(RunDiscMode(Event::MessageBox | Event::Process | Event::Message),
+                        Flat({
+                            SetFilePrompt('D', OK),
+                            "CreateProcess [\"D:\\bin\\Plinder.exe\" -RECOVER] -> started D:\\bin\\Plinder.exe",
+                            c.expected,
+                            "CreateProcess [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 00 -RECOVER] -> started "
+                            "D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
+                            "CreateProcess [\"D:\\bin\\OrvaneBrimvale\\Brimvale.exe\" 01 -RECOVER] -> started "
+                            "D:\\bin\\OrvaneBrimvale\\Brimvale.exe",
+                            Prompt("Recovery", "Please insert disc 2.", OK),
+                            "CreateProcess [\"D:\\apps\\setup.exe\"] -> started D:\\apps\\setup.exe",
+                        })));
+    EXPECT_FALSE(machine.FormWindowVisible());
+}
+
+// A request that would show the window, sent to it (the way another program's SendMessage,
+// ShowWindow and SetWindowPos reach it) or posted.
+std::function<void(Sim::Machine&, Sim::Ms)> SystemCommand(std::uintptr_t command, bool sent)
+{
+    return [=](Sim::Machine& m, Sim::Ms at) {
+        if (sent) m.SendMessageAt(at, MessageTarget::FormWindow, Message::SysCommand, command);
+        else m.PostMessageAt(at, MessageTarget::FormWindow, Message::SysCommand, command);
+    };
+}
+std::function<void(Sim::Machine&, Sim::Ms)> Show(Sim::Machine::ShowCall call)
+{
+    return [=](Sim::Machine& m, Sim::Ms at) { m.ShowFormWindowAt(at, call); };
+}
+
+const char KeptHidden[] = "WM_WINDOWPOSCHANGING took SWP_SHOWWINDOW off, still hidden";
+
+const ShowCase ShowCases[] = {
+    {"ShowWindow", Show(Sim::Machine::ShowCall::ShowWindow),
+     {std::string("Message ShowWindow SW_SHOW sent to form -> ") + KeptHidden}},
+    {"SetWindowPosWithShowWindow", Show(Sim::Machine::ShowCall::SetWindowPos),
+     {std::string("Message SetWindowPos SWP_SHOWWINDOW sent to form -> ") + KeptHidden}},
+    {"SystemMenuRestoreSent", SystemCommand(Message::ScRestore, true),
+     {"Message WM_SYSCOMMAND SC_RESTORE sent to form -> ignored"}},
+    {"SystemMenuMaximizePosted", SystemCommand(Message::ScMaximize, false),
+     {"Message WM_SYSCOMMAND SC_MAXIMIZE to form -> ignored"}},
+    {"SystemMenuMinimizeThenRestore",
+     [](Sim::Machine& m, Sim::Ms at) {
+         SystemCommand(Message::ScMinimize, true)(m, at);
+         SystemCommand(Message::ScRestore, true)(m, at + 100);
+     },
+     {"Message WM_SYSCOMMAND SC_MINIMIZE sent to form -> ignored",
+      "Message WM_SYSCOMMAND SC_RESTORE sent to form -> ignored"}},
+    // 5
+    {"EveryWayInTurn",
+     [](Sim::Machine& m, Sim::Ms at) {
+         SystemCommand(Message::ScRestore, false)(m, at);
+         Show(Sim::Machine::ShowCall::ShowWindow)(m, at + 100);
+         SystemCommand(Message::ScMaximize, true)(m, at + 200);
+         Show(Sim::Machine::ShowCall::SetWindowPos)(m, at + 300);
+     },
+     {"Message WM_SYSCOMMAND SC_RESTORE to form -> ignored",
+      std::string("Message ShowWindow SW_SHOW sent to form -> ") + KeptHidden,
+      "Message WM_SYSCOMMAND SC_MAXIMIZE sent to form -> ignored",
+      std::string("Message SetWindowPos SWP_SHOWWINDOW sent to form -> ") + KeptHidden}},
+};
+
+INSTANTIATE_TABLE(FormWindow, ShowRequest, ShowCases);
+
+// The shared table, which the probe runs on the real calls: after the row's request the window is
+// hidden, its session-end handler ran as often as the row says, and a box owned by it shows.
+class FormWindowConformance : public SimTest, public ::testing::WithParamInterface<Conformance::FormWindowCase> {};
+
+void CountSessionEnds(void* calls) { ++*static_cast<int*>(calls); }
+
+TEST_P(FormWindowConformance, GivesTheResultOfTheRealCalls)
+{
+    using Conformance::FormRequest;
+    const Conformance::FormWindowCase& row = GetParam();
+    int handlerCalls = 0;
+    const Win::WindowHandle form = Win::CreateFormWindow("FormQuenmar", CountSessionEnds, &handlerCalls);
+    const auto message = [&](unsigned code, std::uintptr_t wParam) {
+        if (row.sent) machine.SendMessageAt(machine.Now(), MessageTarget::FormWindow, code, wParam);
+        else machine.PostMessageAt(machine.Now(), MessageTarget::FormWindow, code, wParam);
+    };
+    switch (row.request) {
+    case FormRequest::ShowWindow:
+    case FormRequest::ShowWindowMaximized:
+    case FormRequest::ShowWindowMinimized:
+        machine.ShowFormWindowAt(machine.Now(), Sim::Machine::ShowCall::ShowWindow);
+        break;
+    case FormRequest::SetWindowPosShow: machine.ShowFormWindowAt(machine.Now(), Sim::Machine::ShowCall::SetWindowPos); break;
+    case FormRequest::SystemRestore: message(Message::SysCommand, Message::ScRestore); break;
+    case FormRequest::SystemMaximize: message(Message::SysCommand, Message::ScMaximize); break;
+    case FormRequest::SystemMinimize: message(Message::SysCommand, Message::ScMinimize); break;
+    case FormRequest::QueryEndSession: message(Message::QueryEndSession, 0); break;
+    case FormRequest::EndSessionTrue: message(Message::EndSession, 1); break;
+    case FormRequest::EndSessionFalse: message(Message::EndSession, 0); break;
+    }
+    Win::Sleep(100);
+    EXPECT_FALSE(machine.FormWindowVisible());
+    EXPECT_EQ(handlerCalls, row.handlerCalls);
+
+    machine.AnswerNextPrompt(Win::IDCANCEL);
+    EXPECT_EQ(Win::MessageBoxA(form, "Please insert disc 2.", "Form window probe", 0x31), Win::IDCANCEL);
+    EXPECT_EQ(machine.Trace(Event::MessageBox).back(),
+              "MessageBox owner=form flags=0x31 caption=[Form window probe] text=[Please insert disc 2.] -> IDCANCEL");
+    Win::DestroyFormWindow(form);
+}
+
+INSTANTIATE_TABLE(FormWindow, FormWindowConformance, Conformance::FormWindowCases);
 
 }  // namespace

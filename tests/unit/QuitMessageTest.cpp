@@ -35,7 +35,8 @@ struct BoxCase : TableRow {
     std::function<void(Sim::Machine&)> answers;
     int result;
     std::vector<std::string> expected;  // message boxes and messages
-    bool quitWaitsAfter;                // the box posted its quit again
+    bool quitWaitsAfter;                // a quit waits: the box posted its quit again, or it came after
+    bool answered;                      // MessageBoxA says the person answered
 };
 
 class ModalLoop : public SimTest, public ::testing::WithParamInterface<BoxCase> {};
@@ -49,7 +50,9 @@ TEST_P(ModalLoop, ServesTheQueueAndEndsAtAQuit)
     c.before(machine);
     c.answers(machine);
 
-    EXPECT_EQ(Win::MessageBoxA(window, "Please insert disc 2.", "", Warning), c.result);
+    bool answered = false;
+    EXPECT_EQ(Win::MessageBoxA(window, "Please insert disc 2.", "", Warning, answered), c.result);
+    EXPECT_EQ(answered, c.answered);
 
     EXPECT_TRUE(TraceIs(machine.Trace(Event::MessageBox | Event::Message), c.expected));
     EXPECT_TRUE(Win::IsWindow(window));
@@ -72,22 +75,22 @@ const auto Nothing = [](Sim::Machine&) {};
 
 const BoxCase BoxCases[] = {
     {"AnsweredWithNothingInTheQueue", Nothing, [](Sim::Machine& m) { m.AnswerNextPrompt(Cancel); }, Cancel,
-     {std::string(Box) + "IDCANCEL"}, false},
+     {std::string(Box) + "IDCANCEL"}, false, true},
     // The loop takes what waits before it first shows the box: the box goes unseen and unanswered.
     {"QuitPostedToTheThreadBeforeEndsItUnseen",
      [](Sim::Machine& m) { m.PostMessageAt(400, MessageTarget::Thread, Message::Quit); }, Nothing, OK,
      {std::string(Box) + "IDOK, ended by WM_QUIT before it was shown",
       "Message WM_QUIT to thread -> ended the box, posted again"},
-     true},
+     true, false},
     {"QuitPostedToTheFormWindowBeforeEndsItUnseen",
      [](Sim::Machine& m) { m.PostMessageAt(1000, MessageTarget::FormWindow, Message::Quit); }, Nothing, OK,
      {std::string(Box) + "IDOK, ended by WM_QUIT before it was shown",
       "Message WM_QUIT to form -> ended the box, posted again"},
-     true},
+     true, false},
     {"PostQuitMessagesRequestEndsItUnseen", [](Sim::Machine&) { Win::PostQuitMessage(); }, Nothing, OK,
      {std::string(Box) + "IDOK, ended by WM_QUIT before it was shown",
       "PostQuitMessage's WM_QUIT -> ended the box, posted again"},
-     true},
+     true, false},
     // Messages before the quit reach the form window first.
     {"MessagesBeforeTheQuitAreDelivered",
      [](Sim::Machine& m) {
@@ -97,22 +100,37 @@ const BoxCase BoxCases[] = {
      Nothing, OK,
      {std::string(Box) + "IDOK, ended by WM_QUIT before it was shown", "Message WM_CLOSE to form -> ignored",
       "Message WM_QUIT to all -> ended the box, posted again"},
-     true},
+     true, false},
     // While it shows, the loop dispatches what comes to the form window.
     {"CloseWhileItShowsReachesTheFormWindow", Nothing, AnswerAfterAMessage(Cancel, MessageTarget::FormWindow,
                                                                             Message::Close),
-     Cancel, {std::string(Box) + "IDCANCEL", "Message WM_CLOSE to form -> ignored"}, false},
+     Cancel, {std::string(Box) + "IDCANCEL", "Message WM_CLOSE to form -> ignored"}, false, true},
     // A quit while it shows ends it before the person answered: the answer is lost.
     {"QuitWhileItShowsEndsItBeforeTheAnswer", Nothing,
      AnswerAfterAMessage(Cancel, MessageTarget::Thread, Message::Quit), OK,
      {std::string(Box) + "IDOK, ended by WM_QUIT before the answer IDCANCEL",
       "Message WM_QUIT to thread -> ended the box, posted again"},
-     true},
+     true, false},
     // A quit due after the answer is left for whatever serves the queue next.
     {"QuitDueAfterTheAnswerIsLeft",
      [](Sim::Machine& m) { m.PostMessageAt(5000, MessageTarget::Thread, Message::Quit); },
      [](Sim::Machine& m) { m.AnswerNextPrompt(OK, [](Sim::Machine& machine) { machine.Advance(1000); }); }, OK,
-     {std::string(Box) + "IDOK"}, false},
+     {std::string(Box) + "IDOK"}, false, true},
+    // A quit that comes after the answer waits when the box returns; the answer stands.
+    {"QuitAfterTheAnswerWaitsAndTheAnswerStands", Nothing,
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(Cancel, {}, [](Sim::Machine& machine) {
+             machine.PostMessageAt(machine.Now(), MessageTarget::Thread, Message::Quit);
+         });
+     },
+     Cancel, {std::string(Box) + "IDCANCEL"}, true, true},
+    {"QuitFromTheBoxAfterTheOkWaitsAndTheAnswerStands", Nothing,
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, {}, [](Sim::Machine& machine) {
+             machine.PostMessageAt(machine.Now(), MessageTarget::FormWindow, Message::Quit);
+         });
+     },
+     OK, {std::string(Box) + "IDOK"}, true, true},
 };
 
 INSTANTIATE_TABLE(QuitMessage, ModalLoop, BoxCases);
@@ -135,16 +153,19 @@ TEST_P(QuitConformance, GivesTheResultOfTheRealCalls)
         }
     };
     if (row.when == Conformance::QuitWhen::Before) postQuit(machine);
+    else if (row.when == Conformance::QuitWhen::AfterTheAnswer) machine.AnswerNextPrompt(Cancel, {}, postQuit);
     else machine.AnswerNextPrompt(Cancel, [&](Sim::Machine& m) {
         postQuit(m);
         m.Advance(100);
     });
 
     int result = 0;
+    bool answered = false;
     if (row.meets == Conformance::QuitMeets::Sleep) Win::Sleep(50);
-    else result = Win::MessageBoxA(window, "Please insert disc 2.", "Quit probe", Warning);
+    else result = Win::MessageBoxA(window, "Please insert disc 2.", "Quit probe", Warning, answered);
 
     EXPECT_EQ(result, row.result);
+    EXPECT_EQ(answered, row.answered);
     EXPECT_EQ(Win::RemoveQuitMessage(), row.quitWaitsAfter);
     EXPECT_FALSE(Win::RemoveQuitMessage());
 }
@@ -321,6 +342,31 @@ const PromptQuitCase PromptQuitCases[] = {
       "Message WM_QUIT to thread -> ended the box, posted again", "Message WM_QUIT to all -> removed",
       "PostQuitMessage's WM_QUIT -> removed", Disc2Prompt + "IDOK"},
      true},
+    // The person answers and a quit comes right after, before the program looks at the queue: the
+    // answer counts and the prompt is not shown again; the quit is removed.
+    {"ArrivingAfterTheCancel",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(Cancel, {}, [](Sim::Machine& machine) {
+             machine.PostMessageAt(machine.Now(), MessageTarget::Thread, Message::Quit);
+         });
+     },
+     {Disc2Prompt + "IDCANCEL", "Message WM_QUIT to thread -> removed"}, false},
+    {"ArrivingAfterTheOk",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(OK, Disc2In(), [](Sim::Machine& machine) {
+             machine.PostMessageAt(machine.Now(), MessageTarget::Broadcast, Message::Quit);
+         });
+     },
+     {Disc2Prompt + "IDOK", "Message WM_QUIT to all -> removed"}, true},
+    // Two quits behind the answer: both are removed, and the answer still counts once.
+    {"TwoArrivingAfterTheCancel",
+     [](Sim::Machine& m) {
+         m.AnswerNextPrompt(Cancel, {}, [](Sim::Machine& machine) {
+             machine.PostMessageAt(machine.Now(), MessageTarget::FormWindow, Message::Quit);
+             machine.PostMessageAt(machine.Now(), MessageTarget::Thread, Message::Quit);
+         });
+     },
+     {Disc2Prompt + "IDCANCEL", "Message WM_QUIT to form -> removed", "Message WM_QUIT to thread -> removed"}, false},
 };
 
 INSTANTIATE_TABLE(QuitMessage, QuitAtThePrompt, PromptQuitCases);

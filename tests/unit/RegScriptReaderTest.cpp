@@ -120,4 +120,84 @@ TEST(RegScriptReaderDetail, ReadsAnEnormousScriptInOnePass)
     EXPECT_EQ(read.operations[1].value.data.size(), 16 * lines + 1);
 }
 
+// Windows' limits: a key name of 255 characters, 512 levels, a value name of 16,383 characters.
+// Up to them a script imports; past them regedit cannot make the key (its values are skipped
+// with it) or set the value, and goes on with the next line.
+struct LimitCase {
+    const char* name;
+    std::string keyPath;    // below HKEY_CURRENT_USER
+    std::string valueName;
+    bool keyTaken;
+    bool valueTaken;
+};
+
+std::string Levels(std::size_t count, const std::string& name)
+{
+    std::string path = name;
+    for (std::size_t i = 1; i < count; ++i) path += "\\" + name;
+    return path;
+}
+
+TEST(RegScriptReaderLimits, ReadsOnPastWhatWindowsCannotHold)
+{
+    const LimitCase cases[] = {
+        {"NameOf255", "a\\" + std::string(255, 'n'), "v", true, true},
+        {"NameOf256", "a\\" + std::string(256, 'n') + "\\b", "v", false, false},
+        {"TopNameOf256", std::string(256, 'n'), "v", false, false},
+        {"Depth512", Levels(512, "k"), "v", true, true},
+        {"Depth513", Levels(513, "k"), "v", false, false},
+        {"Depth512OfLongestNames", Levels(512, std::string(255, 'w')), "v", true, true},
+        {"ValueNameOf16383", "a", std::string(16383, 'v'), true, true},
+        {"ValueNameOf16384", "a", std::string(16384, 'v'), true, false},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = "REGEDIT4\r\n[HKEY_CURRENT_USER\\" + c.keyPath + "]\r\n\"" + c.valueName +
+                                   "\"=\"1\"\r\n[HKEY_CURRENT_USER\\next]\r\n\"after\"=\"2\"\r\n";
+        const auto read = Sim::RegScript::Read(script);
+        std::vector<std::string> notes;
+        for (const auto& note : read.notes) notes.push_back(std::to_string(note.line) + " " + Describe(note.problem));
+        std::vector<std::string> expected;
+        if (!c.keyTaken) expected = {"2 KeyNotOpened", "3 ValueUnderSkippedKey"};
+        else if (!c.valueTaken) expected = {"3 ValueUnreadable"};
+        EXPECT_EQ(notes, expected);
+
+        Sim::Registry registry;
+        Sim::RegScript::Apply(read, registry);
+        const auto root = Sim::RegistryRootKey::CurrentUser;
+        EXPECT_EQ(registry.FindKey(root, c.keyPath) != nullptr, c.keyTaken);
+        EXPECT_EQ(registry.FindValue(root, c.keyPath, c.valueName) != nullptr, c.valueTaken);
+        ASSERT_NE(registry.FindValue(root, "next", "after"), nullptr);
+        if (c.keyTaken) EXPECT_EQ(registry.FindKey(root, c.keyPath)->Path(), c.keyPath);
+        if (!c.keyTaken) EXPECT_NE(read.notes[0].detail.find("Windows allows"), std::string::npos) << read.notes[0].detail;
+    }
+}
+
+// A deep tree is held once: the keys above the deepest are found, listed parents first in the
+// order of their folded paths, and deleted with it.
+TEST(RegistryTree, DeepKeysAreFoundListedAndDeleted)
+{
+    Sim::Registry registry;
+    const auto root = Sim::RegistryRootKey::LocalMachine;
+    const std::string deep = Levels(512, "Level");
+    registry.SetValue(root, deep, "v", {Sim::REG_SZ, {'x', 0}});
+    registry.CreateKey(root, "Level b");
+    registry.CreateKey(root, "level\\A");
+    EXPECT_NE(registry.FindKey(root, "LEVEL\\level"), nullptr);
+    EXPECT_NE(registry.FindValue(root, deep, "V"), nullptr);
+
+    std::vector<std::string> first;
+    for (const auto* key : registry.Keys(root)) {
+        if (first.size() < 4) first.push_back(key->Path());
+    }
+    // "Level\A" before "Level\Level", and "Level b" after the whole tree below "Level".
+    EXPECT_EQ(first, (std::vector<std::string>{"Level", "Level\\A", "Level\\Level", "Level\\Level\\Level"}));
+    EXPECT_EQ(registry.Keys(root).back()->Path(), "Level b");
+    EXPECT_EQ(registry.Keys(root).size(), 514u);
+
+    EXPECT_TRUE(registry.DeleteTree(root, "level\\LEVEL"));
+    EXPECT_EQ(registry.FindValue(root, deep, "v"), nullptr);
+    EXPECT_EQ(registry.Keys(root).size(), 3u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -103,17 +104,35 @@ TEST_F(VclTest, AllocationTooLargeToCountRaisesOutOfMemory)
     EXPECT_THROW(VclAllocator<AnsiString>().allocate(SIZE_MAX / 2), EOutOfMemory);
 }
 
-// A form whose construction runs out of memory in the C++ heap, as `new` of a form can.
+// A form whose construction meets the host's own shortage of memory (std::bad_alloc from the
+// C++ heap, which is not the program's heap).
 class FormThatFails : public TForm {
 public:
     explicit FormThatFails(TApplication* owner) : TForm(owner, "Failing") { throw std::bad_alloc(); }
 };
 
-TEST_F(VclTest, FormConstructionOutOfMemoryBecomesTheVclException)
+class PlainForm : public TForm {
+public:
+    explicit PlainForm(TApplication* owner) : TForm(owner, "Plain") {}
+};
+
+// Objects come from the program's heap: when it is exhausted, creating one raises the VCL's
+// exception, which the entry shows. A shortage of the host's memory is no failure of the
+// program: it goes past the stand-ins as it came.
+TEST_F(VclTest, OutOfMemoryIsTheVclExceptionOnlyForTheProgramsHeap)
 {
     TApplication application;
-    FormThatFails* form = nullptr;
+    PlainForm* form = nullptr;
+    machine.FailAllocationsAfter(0);
     EXPECT_THROW(application.CreateForm(form), EOutOfMemory);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_THROW(std::make_unique<TStringList>(), EOutOfMemory);
+
+    machine.FailAllocationsAfter(10);
+    FormThatFails* failing = nullptr;
+    EXPECT_THROW(application.CreateForm(failing), std::bad_alloc);
+    EXPECT_EQ(failing, nullptr);
+    EXPECT_EQ(machine.LiveAllocations(), 0u);
 }
 
 TEST_F(VclTest, IniFileReadsValuesThroughItsBuffer)

@@ -22,8 +22,8 @@ constexpr unsigned ReadStringBuffer = 2048;  // TIniFile::ReadString's buffer
 std::string ReadString(const CheckedFile& file, const std::string& key, const char* defaultValue)
 {
     std::vector<char> buffer(ReadStringBuffer, '\0');
-    const std::uint32_t length = Sim::Ini::GetString(&file.bytes, DiscSetSection, key.c_str(), defaultValue, buffer.data(),
-                                                     ReadStringBuffer);
+    const std::uint32_t length = Sim::Ini::GetString(&file.content->Profile(), DiscSetSection, key.c_str(),
+                                                     defaultValue, buffer.data(), ReadStringBuffer);
     return std::string(buffer.data(), length);
 }
 

@@ -1,4 +1,5 @@
 // The dry run of the disc recovery mode, and the plan read off the fields of the machine's trace.
+#include <algorithm>
 #include <map>
 
 #include "DiscChecks.h"
@@ -16,8 +17,10 @@ namespace {
 constexpr char FirstDrive = 'D';
 
 // Disc `number` of the set as the machine gets it: the files the program may look for on it,
-// from the host folder, on a medium that knows which disc it is.
-Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& names, int number)
+// from the host folder, on a medium that knows which disc it is. Disc 1's disc-set file is the
+// one checked (`setFile`), whose bytes the medium shares.
+Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& names, int number,
+                     const CheckedFile* setFile)
 {
     Sim::Medium medium;
     medium.IsDisc(number);
@@ -26,7 +29,9 @@ Sim::Medium LoadDisc(const std::string& folder, const std::vector<std::string>& 
         if (entry.kind == HostKind::Folder) {
             medium.AddFolder(name);
         } else if (entry.kind == HostKind::File) {
-            if (Sim::SameName(name, Facts::DiscSetFile)) {
+            if (Sim::SameName(name, Facts::DiscSetFile) && number == 1 && setFile != nullptr) {
+                medium.AddFile(name, setFile->content);
+            } else if (Sim::SameName(name, Facts::DiscSetFile)) {
                 const FileBytes bytes = ReadHostFile(entry.hostPath, MaxFileBytes);
                 medium.AddFile(name, bytes.ok ? bytes.bytes : std::string());
             } else {
@@ -127,7 +132,16 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     DiscPlan plan;
     const DiscSet set = ReadDiscSet(discSetFile);
     const std::vector<std::string> names = set.NamesOnDisc();
-    const auto loaded = [&](int disc) { return LoadDisc(discs[static_cast<std::size_t>(disc) - 1], names, disc); };
+    // Each disc is looked up on the host once, however often the person puts it in.
+    std::map<int, Sim::Medium> media;
+    const auto loaded = [&](int disc) {
+        auto found = media.find(disc);
+        if (found == media.end()) {
+            found = media.emplace(disc, LoadDisc(discs[static_cast<std::size_t>(disc) - 1], names, disc, discSetFile))
+                        .first;
+        }
+        return found->second;
+    };
 
     Sim::Machine machine;
     for (std::size_t d = 0; d < drives.discs.size(); ++d) {
@@ -171,8 +185,19 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
     // has its outcome.
     follow(machine, machine.Entries().size());
     plan.steps = follower.Steps();
+    if (discSetFile != nullptr) plan.discSetFile = discSetFile->name;
+    for (std::size_t k = 1; k <= std::max(discs.size(), static_cast<std::size_t>(set.count)); ++k) {
+        DiscSource source;
+        if (k <= discs.size()) source.folder = discs[k - 1];
+        for (const char* key : {Facts::SetupKey, Facts::MessageKey}) {
+            const Sim::Ini::Line* line =
+                discSetFile != nullptr ? discSetFile->index.Key(Facts::DiscSetSection, Numbered(key, static_cast<int>(k))) : nullptr;
+            if (line != nullptr) source.keyLines.push_back(line->number);
+        }
+        plan.sources.push_back(source);
+    }
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.jobMode) {
         plan.steps.clear();
         plan.problem = Sim::JoinPath(Sim::FolderOf(machine.ModulePath()), Facts::ModeFile) +

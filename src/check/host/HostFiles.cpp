@@ -2,6 +2,8 @@
 #include "HostFiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -39,28 +41,33 @@ std::vector<std::string> Parts(const std::string& relativePath)
 
 std::string Shown(const fs::path& path) { return path.generic_u8string(); }
 
-// What stands at a host path; throws for what the tool must not open, and for a path that cannot
-// be looked at (a folder before it that may not be searched).
-HostKind KindAt(const fs::path& path)
+// What stands at a host path (for Other, `what` says what it is); throws for a path that cannot
+// be looked at (a folder before it that may not be searched). A symbolic link that loops leads to
+// nothing.
+HostKind KindAt(const fs::path& path, std::string* what = nullptr)
 {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error) {
-        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+            error == std::errc::too_many_symbolic_link_levels) {
             return HostKind::Missing;
         }
         throw UnreadableInput(Shown(path.parent_path()) + ": the folder cannot be read (" + error.message() + ")");
     }
+    const auto other = [&](const char* kind) {
+        if (what != nullptr) *what = kind;
+        return HostKind::Other;
+    };
     switch (status.type()) {
     case fs::file_type::directory: return HostKind::Folder;
     case fs::file_type::regular: return HostKind::File;
     case fs::file_type::not_found: return HostKind::Missing;
-    case fs::file_type::fifo:
-        throw UnreadableInput(Shown(path) + ": a FIFO, not a file: it is not opened, as reading it can block");
-    case fs::file_type::socket: throw UnreadableInput(Shown(path) + ": a socket, not a file: it is not opened");
+    case fs::file_type::fifo: return other("a FIFO");
+    case fs::file_type::socket: return other("a socket");
     case fs::file_type::block:
-    case fs::file_type::character: throw UnreadableInput(Shown(path) + ": a device, not a file: it is not opened");
-    default: throw UnreadableInput(Shown(path) + ": neither a file nor a folder: it is not opened");
+    case fs::file_type::character: return other("a device");
+    default: return other("neither a file nor a folder");
     }
 }
 
@@ -143,10 +150,12 @@ std::vector<std::string> MatchesIn(HostRun::State& run, const fs::path& folder, 
 // The entry that parts[at...] name below `current`, trying every name that matches a part.
 HostEntry Resolve(HostRun::State& run, const fs::path& current, const std::vector<std::string>& parts, std::size_t at)
 {
-    const HostKind kind = KindAt(current);
+    std::string what;
+    const HostKind kind = KindAt(current, &what);
     if (at == parts.size()) {
         HostEntry entry;
         entry.kind = kind;
+        entry.what = what;
         // Forward slashes on every host, so that reports read the same on Windows and Linux.
         if (kind != HostKind::Missing) entry.hostPath = Shown(current);
         return entry;
@@ -175,9 +184,15 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
 {
     FileBytes result;
     const fs::path path = fs::u8path(hostPath);
-    const HostKind kind = KindAt(path);
+    std::string what;
+    const HostKind kind = KindAt(path, &what);
     if (kind == HostKind::Missing) {
         result.error = hostPath + ": no such file";
+        return result;
+    }
+    if (kind == HostKind::Other) {
+        result.error = hostPath + ": " + what + ", not a file: it is not opened" +
+                       (what == "a FIFO" ? ", as reading it can block" : "");
         return result;
     }
     if (kind == HostKind::Folder) {
@@ -191,9 +206,11 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
                        " that are checked";
         return result;
     }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        result.error = hostPath + ": cannot be opened";
+        const int why = errno;
+        result.error = hostPath + ": cannot be opened" + (why != 0 ? " (" + std::string(std::strerror(why)) + ")" : "");
         return result;
     }
     std::string bytes;

@@ -13,17 +13,20 @@
 namespace Check {
 
 // An input that cannot be checked, which ends the run with exit code 2: a FIFO, socket or device
-// where a file or folder is looked for (never opened, as opening one can block), a folder that may
-// not be read, a file too large. The text names the path.
+// where a file under check is to be read (never opened, as opening one can block), a folder that
+// may not be read, a file too large. The text names the path.
 struct UnreadableInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class HostKind { Missing, Folder, File };
+// Other: a FIFO, socket or device, which no Windows image holds and which is never opened; where
+// a program is looked for, Windows would find no file there.
+enum class HostKind { Missing, Folder, File, Other };
 
 struct HostEntry {
     HostKind kind = HostKind::Missing;
     std::string hostPath;  // the file or folder found; empty when missing
+    std::string what;      // for Other: "a FIFO", "a socket", "a device"
 };
 
 // Names in one host folder that differ only in case (BIN and bin), which a Windows file system
@@ -62,9 +65,10 @@ private:
 };
 
 // The entry that `relativePath` ("bin\setup.exe"; backslashes or slashes; ANSI text) names below
-// the host folder `root`. "" is root itself. Missing when any part is missing or a file stands for
-// a folder. Throws UnreadableInput for a FIFO, socket or device on the way or at the end, and for a
-// folder on the way that cannot be listed or looked into.
+// the host folder `root`. "" is root itself. Missing when any part is missing, when something
+// other than a folder stands for a folder, and for a symbolic link that loops (no file to
+// Windows either). Throws UnreadableInput for a folder on the way that cannot be listed or looked
+// into.
 HostEntry ResolveBelow(const std::string& root, const std::string& relativePath);
 
 struct FileBytes {

@@ -15,6 +15,10 @@ ProgramOnHost LookUpProgram(const std::string& commandLine, const HostImage& ima
             // Any file counts as a program: whether its bytes are one is not looked into.
             if (entry->kind == HostKind::File) kind = Sim::FileKind::Program;
             else if (entry->kind == HostKind::Folder) kind = Sim::FileKind::Folder;
+            else if (entry->kind == HostKind::Other && result.notAFile.empty()) {
+                result.notAFile = path;
+                result.notAFileIs = entry->what;
+            }
         } else {
             result.checked = false;
         }

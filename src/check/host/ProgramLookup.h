@@ -27,6 +27,10 @@ struct ProgramOnHost {
     // The first token opens with a single quote, which to Windows is part of the name: the
     // "path" ('C:\...) names no file anywhere, so the job cannot start. Never "not looked up".
     bool singleQuoted = false;
+    // A FIFO, socket or device that stands on the host where Windows looks for the program (the
+    // first met): Windows would find no file there. Its Windows path, and what it is.
+    std::string notAFile;
+    std::string notAFileIs;
 };
 
 // Whether the command line's program is named relative to the current folder (.\setup.exe,

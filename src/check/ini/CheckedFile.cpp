@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Check {
@@ -39,13 +40,62 @@ bool Concerns(const Line& line, bool& afterDisable)
     return keep;
 }
 
+// The blanks the profile functions trim around names: the C blanks and ^Z.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
+
+// Whether a line, its text from its first character that is not a blank, may be one that
+// Concerns keeps, told before the line is read: comments that name quenmar-check, sections, keys,
+// and after a disable comment any line. The others (most comments, lines without a key) are
+// never read, so millions of them cost one quick pass.
+bool MayConcern(std::string_view text, bool afterDisable)
+{
+    if (afterDisable) return true;
+    if (text[0] == ';') {
+        // One pass, up to a NUL (which ends the comment as it is read): most comments are short,
+        // and a call for each of millions of them would cost more than they do.
+        static constexpr std::string_view Name = "quenmar-check";
+        for (std::size_t at = 1; at < text.size() && text[at] != '\0'; ++at) {
+            if (text[at] != 'q' && text[at] != 'Q') continue;
+            if (text.size() - at < Name.size()) return false;
+            bool same = true;
+            for (std::size_t i = 1; i < Name.size() && same; ++i) {
+                same = std::tolower(static_cast<unsigned char>(text[at + i])) == Name[i];
+            }
+            if (same) return true;
+        }
+        return false;
+    }
+    if (text[0] == '[') return true;
+    if (text.size() > 32) return text.find('=') != std::string_view::npos;
+    for (char c : text) {
+        if (c == '=') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
-    : name(std::move(shownName)), bytes(std::move(fileBytes))
+    : name(std::move(shownName)),
+      content(std::make_shared<Sim::FileContent>(std::move(fileBytes))),
+      bytes(content->Bytes())
 {
     bool afterDisable = false;
-    Sim::Ini::Scan(bytes, [this, &afterDisable](Line&& line) {
+    const auto wants = [this, &afterDisable](std::string_view text) {
+        if (!MayConcern(text, afterDisable)) return false;
+        if (afterDisable || text[0] == '[' || text[0] == ';') return true;
+        // A key line. A later repeat of a name that is only counted is counted here, unread, unless
+        // a check reads it for the ';' in its value: 8 million repeats of a key cost one pass.
+        const std::size_t equals = text.find('=');
+        std::string_view value = text.substr(equals + 1);
+        if (value.substr(0, value.find('\0')).find(';') != std::string_view::npos) return true;
+        // Trimmed first, then cut at a NUL, as the scan reads a name.
+        std::string_view name = text.substr(0, equals);
+        while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+        name = name.substr(0, name.find('\0'));
+        return !index.CountRepeat(name);
+    };
+    Sim::Ini::Scan(bytes, wants, [this, &afterDisable](Line&& line) {
         const bool disabled = afterDisable;
         if (!Concerns(line, afterDisable)) return;
         // A later repeat of a key is held only as far as a check reads it: QC116 names the first
@@ -55,6 +105,15 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
         lines.push_back(std::move(line));
         if (!index.Add(lines.back(), keep)) lines.pop_back();
     });
+    // The index reads as the profile functions read the file: the dry runs' machines read
+    // through it, without an index of their own.
+    content->UseIndex(&lookup_);
+}
+
+std::optional<std::string> CheckedFile::Lookup::FindValue(const std::string& section, const std::string& key) const
+{
+    const Line* line = index_.Key(section, key);
+    return line != nullptr ? std::optional<std::string>(line->value) : std::nullopt;
 }
 
 std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size)

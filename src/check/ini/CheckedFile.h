@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 
+#include "FileTree.h"
 #include "IniIndex.h"
 #include "IniReader.h"
 
@@ -17,7 +19,10 @@ struct CheckedFile {
     CheckedFile& operator=(const CheckedFile&) = delete;
 
     const std::string name;
-    const std::string bytes;
+    // The bytes, held once for the checks and every dry run's machine, with the index of the
+    // profile reads that the dry runs and the checks make.
+    const std::shared_ptr<Sim::FileContent> content;
+    const std::string& bytes;
     // The lines that a check or a disable comment may concern: every line but blank ones,
     // comments other than disable comments, other lines (no key, no section) unless one ends a
     // disable comment's reach, none of which a check reads, and the later keys of a name beyond
@@ -26,6 +31,18 @@ struct CheckedFile {
     // held as its few others. A deque, so that the index can point into it as it grows.
     std::deque<Sim::Ini::Line> lines;
     IniIndex index;  // points into lines
+
+private:
+    // The profile reads of the dry runs' machines, through the index.
+    class Lookup : public Sim::Ini::ProfileLookup {
+    public:
+        explicit Lookup(const IniIndex& index) : index_(index) {}
+        std::optional<std::string> FindValue(const std::string& section, const std::string& key) const override;
+
+    private:
+        const IniIndex& index_;
+    };
+    Lookup lookup_{index};
 };
 
 // GetPrivateProfileStringA on the file with a buffer of `size` bytes and the default " ", as the

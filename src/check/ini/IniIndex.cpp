@@ -15,7 +15,7 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // FNV-1a of the name's folded form (ASCII letters lower-cased, as Sim::Folded does).
-std::uint32_t FoldedHash(const std::string& name)
+std::uint32_t FoldedHash(std::string_view name)
 {
     std::uint64_t hash = 14695981039346656037ull;
     for (char c : name) {
@@ -25,7 +25,7 @@ std::uint32_t FoldedHash(const std::string& name)
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-bool SameFolded(const std::string& a, const std::string& b)
+bool SameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -36,24 +36,28 @@ bool SameFolded(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::size_t IniIndex::Section::SlotOf(const std::string& name, std::uint32_t hash) const
+std::size_t IniIndex::Section::SlotOf(std::string_view name, std::uint32_t hash) const
 {
     const std::size_t mask = slots.size() - 1;
     std::size_t at = hash & mask;
-    while (slots[at].key != nullptr && (slots[at].hash != hash || !SameFolded(slots[at].key->name, name))) {
+    while (slots[at].key != 0 && (slots[at].hash != hash || !SameFolded(keys[slots[at].key - 1]->name, name))) {
         at = (at + 1) & mask;
     }
     return at;
 }
 
-const Line* IniIndex::Section::KeyNamed(const std::string& name) const
+const Line* IniIndex::Section::KeyNamed(std::string_view name) const
 {
-    return slots.empty() ? nullptr : slots[SlotOf(name, FoldedHash(name))].key;
+    if (slots.empty()) return nullptr;
+    const Slot& slot = slots[SlotOf(name, FoldedHash(name))];
+    return slot.key != 0 ? keys[slot.key - 1] : nullptr;
 }
 
-std::size_t IniIndex::Section::RepeatsOf(const std::string& name) const
+std::size_t IniIndex::Section::RepeatsOf(std::string_view name) const
 {
-    return slots.empty() ? 0 : slots[SlotOf(name, FoldedHash(name))].repeats;
+    if (slots.empty()) return 0;
+    const Slot& slot = slots[SlotOf(name, FoldedHash(name))];
+    return slot.key != 0 ? repeats[slot.key - 1] : 0;
 }
 
 bool IniIndex::Section::AddKey(const Line& line, bool keep)
@@ -64,22 +68,37 @@ bool IniIndex::Section::AddKey(const Line& line, bool keep)
         old.swap(slots);
         const std::size_t mask = slots.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.key == nullptr) continue;
+            if (slot.key == 0) continue;
             std::size_t at = slot.hash & mask;
-            while (slots[at].key != nullptr) at = (at + 1) & mask;
+            while (slots[at].key != 0) at = (at + 1) & mask;
             slots[at] = slot;
         }
     }
     const std::uint32_t hash = FoldedHash(line.name);
     Slot& slot = slots[SlotOf(line.name, hash)];
-    if (slot.key != nullptr) {
-        const bool held = keep || slot.repeats < ShownRepeats;
-        if (slot.repeats != UINT32_MAX) ++slot.repeats;
+    if (slot.key != 0) {
+        std::uint32_t& count = repeats[slot.key - 1];
+        const bool held = keep || count < ShownRepeats;
+        if (count != UINT32_MAX) ++count;
         if (held) repeatKeys.push_back(&line);
         return held;
     }
-    slot = Slot{&line, hash, 0};
     keys.push_back(&line);
+    repeats.push_back(0);
+    slot = Slot{static_cast<std::uint32_t>(keys.size()), hash};
+    return true;
+}
+
+bool IniIndex::CountRepeat(std::string_view name)
+{
+    if (current_ == None) return false;
+    Section& section = sections_[current_];
+    if (section.slots.empty()) return false;
+    const Section::Slot& slot = section.slots[section.SlotOf(name, FoldedHash(name))];
+    if (slot.key == 0) return false;
+    std::uint32_t& count = section.repeats[slot.key - 1];
+    if (count < ShownRepeats) return false;
+    if (count != UINT32_MAX) ++count;
     return true;
 }
 
@@ -88,7 +107,7 @@ bool IniIndex::Add(const Line& line, bool keep)
     if (line.kind == LineKind::Section) {
         if (sectionByName_.emplace(Sim::Folded(line.name), sections_.size()).second) {
             current_ = sections_.size();
-            sections_.push_back(Section{&line, {}, {}, {}});
+            sections_.push_back(Section{&line, {}, {}, {}, {}});
         } else {
             repeatSections_.push_back(&line);
             current_ = None;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,23 +24,25 @@ public:
         const Sim::Ini::Line* header = nullptr;
         std::vector<const Sim::Ini::Line*> keys;        // the first of each name, in order
         std::vector<const Sim::Ini::Line*> repeatKeys;  // later keys of a name already there, those held
-        // The first keys by name, without regard to case, each with how many later keys of its
-        // name there are (held or only counted): an open-addressed table, its size a power of
-        // two, more than twice the keys. No copy of a name; the name's hash is kept, so that
-        // growing the table and passing over other names read no line.
+        // How many later keys of each first key's name there are (held or only counted), by its
+        // place in `keys`; each stops at its largest value, which no file of memory size reaches.
+        std::vector<std::uint32_t> repeats;
+        // The first keys by name, without regard to case: an open-addressed table of their places
+        // in `keys`, its size a power of two, more than twice the keys. No copy of a name; the
+        // name's hash is kept, so that growing the table and passing over other names read no
+        // line. Eight bytes a slot.
         struct Slot {
-            const Sim::Ini::Line* key = nullptr;  // null for a free slot
+            std::uint32_t key = 0;  // the place in `keys` plus one; 0 for a free slot
             std::uint32_t hash = 0;
-            std::uint32_t repeats = 0;  // stops at its largest value, which no file of memory size reaches
         };
         std::vector<Slot> slots;
 
         // The first key of this name; null when there is none.
-        const Sim::Ini::Line* KeyNamed(const std::string& name) const;
+        const Sim::Ini::Line* KeyNamed(std::string_view name) const;
         // How many later keys of this name there are.
-        std::size_t RepeatsOf(const std::string& name) const;
+        std::size_t RepeatsOf(std::string_view name) const;
         // The slot that holds the name of this hash, or the free one where it goes.
-        std::size_t SlotOf(const std::string& name, std::uint32_t hash) const;
+        std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
         // Takes a key line as IniIndex::Add does: false for a repeat that is only counted.
         bool AddKey(const Sim::Ini::Line& line, bool keep);
     };
@@ -49,6 +52,10 @@ public:
     // false is returned, and the line need not be held. A line held must outlive the index and
     // never move.
     bool Add(const Sim::Ini::Line& line, bool keep);
+    // For a key line not yet read, by its name: when it is a later key of a name in the block
+    // being read that is only counted (past the first ShownRepeats of it), counts it as Add
+    // would and returns true; the line then need not be read at all.
+    bool CountRepeat(std::string_view name);
 
     // The first block of the section named so (without regard to case); null when none.
     const Section* Find(const std::string& section) const;

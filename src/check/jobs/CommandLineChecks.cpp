@@ -153,10 +153,14 @@ private:
                                     : "check the whole image with --image ROOT");
             return;
         }
+        // A FIFO or device on the host is no file of the image: said so, never opened.
+        const std::string odd = program.notAFile.empty()
+                                    ? std::string()
+                                    : " (" + program.notAFile + " is " + program.notAFileIs + " here, not a file)";
         sink_.Add(Code::QC107, line.number,
             "the program of " + key + " is not there: Windows looks for " + program.program +
                 (program.tried.size() > 1 ? " (and " + std::to_string(program.tried.size() - 1) + " more names)" : "") +
-                ", finds none, and Quenmar skips the job",
+                ", finds none" + odd + ", and Quenmar skips the job",
             "put the program into the image, or correct the path");
     }
 

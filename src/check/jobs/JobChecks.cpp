@@ -2,6 +2,8 @@
 // language runs, its count and every job's command line, title and time.
 #include "JobChecks.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <set>
 
@@ -29,12 +31,13 @@ std::vector<ReadSection> ReadSections(const CheckedFile& file)
         {Facts::TagSection, "no language has a tag, and every language runs [" + fallback + "]"},
         {fallback, "a language without a tag runs no job"},
     };
+    // Looked up by folded name: a list of thousands of tags is not compared with itself.
+    std::unordered_set<std::string> known;
+    for (const ReadSection& r : read) known.insert(Sim::Folded(r.name));
     for (const std::string& locale : TaggedLocales(file)) {
         const JobSection target = SectionForLocale(file, locale);
-        const bool known = std::any_of(read.begin(), read.end(), [&](const ReadSection& r) {
-            return Sim::SameName(r.name, target.section);
-        });
-        if (!known) read.push_back({target.section, "locale " + locale + " (tag " + target.tag + ") runs no job"});
+        if (!known.insert(Sim::Folded(target.section)).second) continue;
+        read.push_back({target.section, "locale " + locale + " (tag " + target.tag + ") runs no job"});
     }
     return read;
 }

@@ -48,6 +48,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
 {
     JobPlan plan;
     plan.locale = locale;
+    plan.jobList = jobList.name;
     const std::string registryValue = RegistryLocale(locale);
     const std::size_t keyLength = Facts::LocaleKeyLength;
     const std::string localeKey = registryValue.size() > keyLength ? registryValue.substr(keyLength, keyLength) : std::string();
@@ -55,7 +56,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
 
     Sim::Machine machine;
     // The job list is also the Path.ini beside C:\sysprep\Quenmar.exe that selects this mode.
-    machine.AddFile(JobListFile, jobList.bytes);
+    machine.AddFile(JobListFile, jobList.content);
     machine.SetRegistryString(Facts::LocaleKeyPath, Facts::LocaleValueName, registryValue);
     LoadPrograms(machine, jobList, image, plan.section);
     LoadSurroundings(machine, around);
@@ -87,6 +88,11 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             step.job = static_cast<int>(plan.steps.size()) + 1;
             step.command = process->commandLine;
             step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
+            for (const char* key : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+                if (const Sim::Ini::Line* line = jobList.index.Key(plan.section, Numbered(key, step.job))) {
+                    step.keyLines.push_back(line->number);
+                }
+            }
             const ProgramOnHost program = LookUpProgram(step.command, image);
             step.program = process->started ? process->image : program.program;
             if (RelativeToCurrentFolder(step.command)) {
@@ -117,7 +123,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     }
     closeWatch();
     plan.scripts = ReadScriptRuns(machine, around);
-    plan.registry = RegistryAfter(machine);
+    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
     if (plan.discMode) {
         plan.steps.clear();
         plan.problem = "no Path.ini beside " + machine.ModulePath() +

@@ -1,6 +1,8 @@
 // Names near those the program reads.
 #include "NearNames.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <array>
 
@@ -64,10 +66,11 @@ std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file,
 {
     FindingSink sink(findings, file.name);
     std::vector<const IniIndex::Section*> near;
+    std::unordered_set<std::string> readNames;
+    for (const ReadSection& r : read) readNames.insert(Sim::Folded(r.name));
     for (const IniIndex::Section& section : file.index.Sections()) {
         const std::string& name = section.header->name;
-        const bool readsIt = std::any_of(read.begin(), read.end(), [&](const ReadSection& r) { return Sim::SameName(r.name, name); });
-        if (readsIt) continue;
+        if (readNames.count(Sim::Folded(name)) != 0) continue;
         for (const ReadSection& r : read) {
             if (!IsNearName(name, r.name)) continue;
             const IniIndex::Section* there = file.index.Find(r.name);

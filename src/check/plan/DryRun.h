@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "HostFiles.h"
 #include "Machine.h"
 #include "Plan.h"
+#include "RegScript.h"
 
 namespace Sim {
 class Machine;
@@ -21,11 +23,16 @@ namespace Check {
 // A test seam: called with a dry run's machine once it is set up, before the program runs.
 using MachineHook = std::function<void(Sim::Machine& machine)>;
 
-// A registry script on the host, for the dry run's machine.
+// A registry script on the host, for the dry run's machine: read once, by the checks, for every
+// dry run.
 struct ScriptFile {
-    std::string windowsPath;           // "c:\sysprep\halvine.reg"
-    std::string shown;                 // the host file as a report shows it
-    std::optional<std::string> bytes;  // none: missing, or a folder
+    std::string windowsPath;  // "c:\sysprep\halvine.reg"
+    std::string shown;        // the host file as a report shows it
+    std::shared_ptr<const Sim::RegScript::ReadOnce> read;  // null: missing, or a folder
+    // The same with only what it does to the Locale value's key and the keys above it (the one
+    // part of the registry that the program reads), with the whole script's summary.
+    std::shared_ptr<const Sim::RegScript::ReadOnce> forLocale;
+    bool folder = false;  // a folder stands there, which the registry editor cannot import
 };
 
 // What else on the machine the run meets besides the files under check: the registry scripts,
@@ -40,6 +47,10 @@ struct Surroundings {
     bool regeditPresent = true;
     bool scriptsChecked = false;
     std::vector<ScriptFile> scripts;
+    // false: the plan needs no registry after the run (no report shows it, or another plan's
+    // does), only what the program reads: the scripts are imported as far as they touch the
+    // Locale value.
+    bool wholeRegistry = true;
 };
 
 // Puts the surroundings on a fresh machine (the files under check are added by the caller).

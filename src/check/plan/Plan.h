@@ -45,6 +45,9 @@ struct JobStep {
     // For a program named relative to the current folder (.\setup.exe): the folder taken as the
     // current one, C:\sysprep; empty for any other.
     std::string currentFolder;
+    // The job list's lines of the PathN, TitleN and TimeN keys that were read for it (those there):
+    // a finding on one of them is about this job.
+    std::vector<int> keyLines;
 };
 
 struct JobPlan {
@@ -58,6 +61,7 @@ struct JobPlan {
     bool discMode = false;
     std::vector<ScriptRun> scripts;
     std::vector<RegistryEntry> registry;  // every value when the run ended
+    std::string jobList;  // the job list's file as its findings name it
 };
 
 // How the person answered a prompt for a disc.
@@ -78,6 +82,13 @@ struct DiscStep {
     int inserted = 0;    // for a prompt answered OK: the disc put in
 };
 
+// Where the findings about one disc of the set are: its folder (as given) and the disc-set file's
+// lines of its SetupK and MessageK keys (those there).
+struct DiscSource {
+    std::string folder;
+    std::vector<int> keyLines;
+};
+
 struct DiscPlan {
     std::vector<DiscStep> steps;
     std::string problem;
@@ -86,6 +97,8 @@ struct DiscPlan {
     bool jobMode = false;
     std::vector<ScriptRun> scripts;
     std::vector<RegistryEntry> registry;
+    std::string discSetFile;          // as its findings name it; empty when it is missing
+    std::vector<DiscSource> sources;  // disc 1 first: each disc given or counted by the set
 };
 
 }  // namespace Check

@@ -2,6 +2,8 @@
 // registry editor, the Path.ini beside it), and the checks of it: QC309 and QC310.
 #include "QuenmarExe.h"
 
+#include <memory>
+
 #include "DiscChecks.h"
 #include "Facts.h"
 #include "FindingSink.h"
@@ -47,14 +49,22 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         script.shown = entry && entry->kind != HostKind::Missing ? entry->hostPath : where + name;
         script.folder = image.SysprepHostPath();
         if (entry) script.kind = entry->kind;
-        ScriptFile file{windowsPath, script.shown, std::nullopt};
-        if (script.kind == HostKind::File) {
+        ScriptFile file{windowsPath, script.shown, nullptr, nullptr, script.kind == HostKind::Folder};
+        std::vector<Finding> found;
+        if (script.kind == HostKind::File || script.kind == HostKind::Other) {
             FileBytes bytes = ReadHostFile(entry->hostPath, MaxFileBytes);
             if (!bytes.ok) throw UnreadableInput{bytes.error};
-            script.bytes = std::move(bytes.bytes);
-            file.bytes = script.bytes;
+            // Read once for the checks and every dry run; the bytes are not kept.
+            auto read = std::make_shared<Sim::RegScript::ReadOnce>();
+            read->script = Sim::RegScript::Read(bytes.bytes);
+            bytes = FileBytes();
+            read->summary = Sim::RegScript::Summarize(read->script);
+            found = CheckRegistryScript(script, first, read->script);
+            file.forLocale = ForLocale(*read);
+            file.read = std::move(read);
+        } else {
+            found = CheckRegistryScript(script, first);
         }
-        std::vector<Finding> found = CheckRegistryScript(script, first);
         findings.insert(findings.end(), found.begin(), found.end());
         around.scripts.push_back(std::move(file));
         first = false;

@@ -1,6 +1,9 @@
 // Checks of the two registry scripts, as the registry editor reads them.
 #include "RegScriptChecks.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "FindingSink.h"
 #include "Facts.h"
 #include "Paths.h"
@@ -20,19 +23,29 @@ constexpr int MaxFindingsPerCode = 50;
 
 std::string ScriptOf(const char* command) { return std::string(command).substr(std::string(command).rfind(' ') + 1); }
 
-// Whether an operation changes the Locale value that Quenmar reads right after starting the first
-// script: sets or deletes it, or deletes its key or a key above it.
-bool TouchesLocale(const Operation& operation)
+// Where a key stands to the Locale value that Quenmar reads right after starting the first
+// script: its own key, a key above it, or neither.
+enum class ToLocale { Apart, Same, Above };
+
+ToLocale Placed(const Sim::RegScript::KeyName& key)
 {
-    if (operation.root != Sim::RegistryRootKey::Users) return false;
-    const std::string path = Sim::Folded(operation.path);
+    if (key.root != Sim::RegistryRootKey::Users) return ToLocale::Apart;
     const std::string localeKey = Sim::Folded(Facts::LocaleKeyPath);
+    if (key.path.size() > localeKey.size()) return ToLocale::Apart;
+    const std::string path = Sim::Folded(key.path);
+    if (path == localeKey) return ToLocale::Same;
+    return localeKey.compare(0, path.size() + 1, path + "\\") == 0 ? ToLocale::Above : ToLocale::Apart;
+}
+
+// Whether an operation changes that value: sets or deletes it, or deletes its key or a key above
+// it. `placed` is where its key stands.
+bool TouchesLocale(const Operation& operation, ToLocale placed)
+{
     switch (operation.kind) {
     case Operation::Kind::SetValue:
     case Operation::Kind::DeleteValue:
-        return path == localeKey && Sim::SameName(operation.name, Facts::LocaleValueName);
-    case Operation::Kind::DeleteKey:
-        return path == localeKey || localeKey.compare(0, path.size() + 1, path + "\\") == 0;
+        return placed == ToLocale::Same && Sim::SameName(operation.name, Facts::LocaleValueName);
+    case Operation::Kind::DeleteKey: return placed != ToLocale::Apart;
     case Operation::Kind::CreateKey: return false;
     }
     return false;
@@ -40,12 +53,38 @@ bool TouchesLocale(const Operation& operation)
 
 }  // namespace
 
+std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::ReadOnce& whole)
+{
+    auto part = std::make_shared<Sim::RegScript::ReadOnce>();
+    part->script.format = whole.script.format;
+    part->script.encoding = whole.script.encoding;
+    part->summary = whole.summary;
+    std::vector<std::size_t> kept(whole.script.keys.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < whole.script.keys.size(); ++i) {
+        if (Placed(whole.script.keys[i]) == ToLocale::Apart) continue;
+        kept[i] = part->script.keys.size();
+        part->script.keys.push_back(whole.script.keys[i]);
+    }
+    for (const Operation& operation : whole.script.operations) {
+        if (kept[operation.key] == SIZE_MAX) continue;
+        part->script.operations.push_back(operation);
+        part->script.operations.back().key = kept[operation.key];
+    }
+    return part;
+}
+
 std::vector<std::string> RegistryScriptPaths()
 {
     return {ScriptOf(Facts::FirstRegistryCommand), ScriptOf(Facts::LastRegistryCommand)};
 }
 
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
+{
+    return CheckRegistryScript(script, first, script.kind == HostKind::File ? Sim::RegScript::Read(script.bytes)
+                                                                          : Sim::RegScript::Script());
+}
+
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first, const Sim::RegScript::Script& read)
 {
     std::vector<Finding> findings;
     if (script.kind != HostKind::File) {
@@ -57,7 +96,6 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
                    "put the registry script there, or leave it out on purpose");
         return findings;
     }
-    const Sim::RegScript::Script read = Sim::RegScript::Read(script.bytes);
     if (read.format == Sim::RegScript::Format::NotAScript || read.format == Sim::RegScript::Format::NothingImported) {
         FindingSink(findings, script.shown)
             .Add(Code::QC302, read.format == Sim::RegScript::Format::NotAScript ? 0 : 1,
@@ -92,8 +130,12 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first)
         }
     }
     if (first) {
+        // Each key's place is worked out once, however many values follow its line.
+        std::vector<ToLocale> placed;
+        placed.reserve(read.keys.size());
+        for (const Sim::RegScript::KeyName& key : read.keys) placed.push_back(Placed(key));
         for (const Operation& operation : read.operations) {
-            if (!TouchesLocale(operation)) continue;
+            if (!TouchesLocale(operation, placed[operation.key])) continue;
             sink.Add(Code::QC307, operation.line,
                 "this changes the Locale value under HKEY_USERS\\" + std::string(Facts::LocaleKeyPath) +
                     ", which Quenmar reads right after it starts this script without waiting for it: the job list "

@@ -2,11 +2,13 @@
 // files of Windows' rules, which reads them as the registry editor does.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Finding.h"
 #include "HostFiles.h"
+#include "RegScript.h"
 
 namespace Check {
 
@@ -28,5 +30,11 @@ struct ScriptOnHost {
 // QC301-QC308 for one script. `first` is the script started before the mode (the one whose
 // import races with the reading of the Locale value).
 std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first);
+// The same on the script as read already.
+std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool first, const Sim::RegScript::Script& read);
+
+// A script's operations on the Locale value's key and the keys above it (the one part of the
+// registry that the program reads), with the whole script's summary.
+std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::ReadOnce& whole);
 
 }  // namespace Check

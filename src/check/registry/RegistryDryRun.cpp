@@ -37,7 +37,10 @@ void LoadSurroundings(Sim::Machine& machine, const Surroundings& around)
         machine.AddFile(Sim::JoinPath(folder, "Path.ini"));
     }
     for (const ScriptFile& script : around.scripts) {
-        if (script.bytes) machine.AddFile(script.windowsPath, *script.bytes);
+        if (script.folder) machine.AddFolder(script.windowsPath);
+        if (!script.read) continue;
+        const bool part = !around.wholeRegistry && script.forLocale;
+        machine.AddRegScript(script.windowsPath, part ? script.forLocale : script.read);
     }
 }
 
@@ -55,8 +58,11 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
         run.command = call->commandLine;
         const std::string named = run.command.substr(run.command.rfind(' ') + 1);
         run.file = named;
+        bool folder = false;
         for (const ScriptFile& script : around.scripts) {
-            if (Sim::SameName(script.windowsPath, named)) run.file = script.bytes ? script.shown : script.windowsPath;
+            if (!Sim::SameName(script.windowsPath, named)) continue;
+            run.file = script.read || script.folder ? script.shown : script.windowsPath;
+            folder = script.folder;
         }
         if (!around.regeditPresent) {
             run.nothing = "the image has no C:\\Windows\\regedit.exe";
@@ -66,7 +72,8 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
             run.values = import.summary.values;
             run.keys = import.summary.keys;
             run.skipped = import.summary.skipped;
-            run.nothing = import.found ? NothingImported(import) : "the file is missing";
+            // As the check of the script says it.
+            run.nothing = import.found ? NothingImported(import) : folder ? named + " is a folder" : "the file is missing";
         }
         runs.push_back(run);
     }
@@ -80,9 +87,10 @@ std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine)
          {Sim::RegistryRootKey::ClassesRoot, Sim::RegistryRootKey::CurrentUser, Sim::RegistryRootKey::LocalMachine,
           Sim::RegistryRootKey::Users, Sim::RegistryRootKey::CurrentConfig}) {
         for (const Sim::Registry::Key* key : machine.Registry().Keys(root)) {
+            if (key->values.empty()) continue;
+            const std::string path = std::string(Sim::RootKeyName(root)) + "\\" + key->Path();
             for (const auto& [folded, value] : key->values) {
-                entries.push_back({std::string(Sim::RootKeyName(root)) + "\\" + key->path, value.name,
-                                   value.value.type, value.value.data});
+                entries.push_back({path, value.name, value.value.type, value.value.data});
             }
         }
     }

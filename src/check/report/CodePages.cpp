@@ -329,13 +329,15 @@ std::string Utf8ToAnsi(std::string_view utf8, unsigned codePage)
     return out;
 }
 
-std::string Displayed(std::string_view ansi, unsigned codePage)
+namespace {
+
+std::string Shown(std::string_view ansi, unsigned codePage, bool lineFeeds)
 {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(ansi.size());
     ForEachCharacter(ansi, codePage, [&](char32_t c, std::string_view bytes) {
-        if (c != NoCharacter && !IsControl(c)) {
+        if (c != NoCharacter && !IsControl(c) && (lineFeeds || c != '\n')) {
             AppendUtf8(out, c);
             return;
         }
@@ -347,5 +349,11 @@ std::string Displayed(std::string_view ansi, unsigned codePage)
     });
     return out;
 }
+
+}  // namespace
+
+std::string Displayed(std::string_view ansi, unsigned codePage) { return Shown(ansi, codePage, true); }
+
+std::string DisplayedOnOneLine(std::string_view ansi, unsigned codePage) { return Shown(ansi, codePage, false); }
 
 }  // namespace Check

@@ -27,5 +27,9 @@ std::string Utf8ToAnsi(std::string_view utf8, unsigned codePage);
 // byte that is no character, so that nothing from a file reaches a terminal raw. A line feed can
 // only come from the program's own texts: a value in a file ends at one.
 std::string Displayed(std::string_view ansi, unsigned codePage);
+// The same for text that a report keeps on one line, a host's file name above all (which may hold
+// any byte, a line feed too): a line feed is \x0a there as well, so that a finding is one line
+// and an msbuild line names its whole file.
+std::string DisplayedOnOneLine(std::string_view ansi, unsigned codePage);
 
 }  // namespace Check

@@ -171,16 +171,18 @@ Report Displayed(const Report& report)
 {
     Report shown = report;
     const auto text = [&](std::string& ansi) { ansi = Displayed(ansi, report.codePage); };
+    // A finding is one line, whatever host names it quotes.
+    const auto line = [&](std::string& ansi) { ansi = DisplayedOnOneLine(ansi, report.codePage); };
     for (Finding& finding : shown.findings) {
-        finding.file = Displayed(finding.file, Utf8CodePage);
-        text(finding.message);
-        text(finding.hint);
+        finding.file = DisplayedOnOneLine(finding.file, Utf8CodePage);
+        line(finding.message);
+        line(finding.hint);
     }
     const auto scripts = [&](std::vector<ScriptRun>& runs) {
         for (ScriptRun& run : runs) {
             text(run.command);
-            text(run.nothing);
-            run.file = Displayed(run.file, Utf8CodePage);
+            line(run.nothing);
+            run.file = DisplayedOnOneLine(run.file, Utf8CodePage);
         }
     };
     for (JobPlan& plan : shown.jobPlans) {

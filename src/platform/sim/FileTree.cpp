@@ -41,6 +41,11 @@ void FileTree::AddFolder(const std::string& path)
 
 void FileTree::AddFile(const std::string& path, std::string content)
 {
+    AddFile(path, std::make_shared<const FileContent>(std::move(content)));
+}
+
+void FileTree::AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
+{
     Entry& entry = Put(path);
     entry = Entry();
     entry.content = std::move(content);
@@ -51,6 +56,13 @@ void FileTree::AddProgram(const std::string& path, Program program)
     Entry& entry = Put(path);
     entry = Entry();
     entry.program = std::move(program);
+}
+
+void FileTree::AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script)
+{
+    Entry& entry = Put(path);
+    entry = Entry();
+    entry.regScript = std::move(script);
 }
 
 bool FileTree::Remove(const std::string& path)

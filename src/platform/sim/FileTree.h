@@ -4,12 +4,38 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "IniReader.h"
 #include "Program.h"
+#include "RegScript.h"
 
 namespace Sim {
+
+// A file's bytes, shared by every machine (and every disc) given the same file, with the index of
+// its profile reads, made on the first of them: a large job list read by many dry runs is held
+// and indexed once. Whoever holds an index of the file already may give it instead.
+class FileContent {
+public:
+    explicit FileContent(std::string bytes) : bytes_(std::move(bytes)) {}
+    const std::string& Bytes() const { return bytes_; }
+    const Ini::ProfileLookup& Profile() const
+    {
+        if (given_ != nullptr) return *given_;
+        if (!profile_) profile_ = std::make_unique<Ini::ProfileIndex>(bytes_);
+        return *profile_;
+    }
+    // An index that reads as FindValue reads these bytes, which must outlive the content's use.
+    void UseIndex(const Ini::ProfileLookup* index) { given_ = index; }
+
+private:
+    const std::string bytes_;
+    const Ini::ProfileLookup* given_ = nullptr;
+    mutable std::unique_ptr<Ini::ProfileIndex> profile_;
+};
 
 // Paths here are relative to the volume's root, with backslashes ("bin\Plinder.exe"); names
 // compare without regard to case, as on Windows. Adding an entry adds its parent folders.
@@ -17,13 +43,18 @@ class FileTree {
 public:
     struct Entry {
         bool folder = false;
-        std::string content;             // the bytes of a file
+        std::shared_ptr<const FileContent> content;  // the bytes of a file
         std::optional<Program> program;  // set when the file is an executable
+        // Set for a registry script that the registry editor takes as read already: the caller
+        // read it once for every machine that imports it (its bytes are then not held here).
+        std::shared_ptr<const RegScript::ReadOnce> regScript;
     };
 
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content);
+    void AddFile(const std::string& path, std::shared_ptr<const FileContent> content);
     void AddProgram(const std::string& path, Program program);
+    void AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script);
     // Removes a file, or a folder with everything below it; false when nothing was there.
     bool Remove(const std::string& path);
     // The entry at path ("" is the root folder), or null.
@@ -48,6 +79,11 @@ struct Medium {
         return *this;
     }
     Medium& AddFile(const std::string& path, std::string content = {})
+    {
+        files.AddFile(path, std::move(content));
+        return *this;
+    }
+    Medium& AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
     {
         files.AddFile(path, std::move(content));
         return *this;

@@ -82,10 +82,22 @@ void Machine::AddFile(const std::string& path, std::string content)
     tree->AddFile(below, std::move(content));
 }
 
+void Machine::AddFile(const std::string& path, std::shared_ptr<const FileContent> content)
+{
+    auto [tree, below] = state_->WritableTree(path);
+    tree->AddFile(below, std::move(content));
+}
+
 void Machine::AddProgram(const std::string& path, Program program)
 {
     auto [tree, below] = state_->WritableTree(path);
     tree->AddProgram(below, std::move(program));
+}
+
+void Machine::AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script)
+{
+    auto [tree, below] = state_->WritableTree(path);
+    tree->AddRegScript(below, std::move(script));
 }
 
 bool Machine::RemoveFile(const std::string& path)
@@ -249,9 +261,10 @@ const std::vector<Machine::RegistryImport>& Machine::RegistryImports() const { r
 
 // ---- The person at the machine ----------------------------------------------------------------
 
-void Machine::AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown)
+void Machine::AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown,
+                               std::function<void(Machine&)> afterAnswer)
 {
-    state_->answers.push_back({answer, std::move(whileShown)});
+    state_->answers.push_back({answer, std::move(whileShown), std::move(afterAnswer)});
 }
 
 std::size_t Machine::UnusedAnswers() const { return state_->answers.size(); }

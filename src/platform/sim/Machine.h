@@ -38,6 +38,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown by the machine where Windows ends the process: at the end of the session. Like Runaway
+// it is no VCL exception, so it escapes the program to the caller; what the program did before
+// is in the trace, what it does while it unwinds is not.
+class ProcessEnded : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Processes are named in the trace by their image: the file a started program runs, or the name
 // given to a process that a program spawned or that AddProcess made.
 struct ProcessRecord {
@@ -87,7 +95,12 @@ public:
     bool CanHold(const std::string& path) const;
     void AddFolder(const std::string& path);
     void AddFile(const std::string& path, std::string content = {});
+    // A file whose bytes other machines hold too (and with them the index of its profile reads).
+    void AddFile(const std::string& path, std::shared_ptr<const FileContent> content);
     void AddProgram(const std::string& path, Program program);
+    // A registry script, read already (RegScript::Read and Summarize), that the registry editor
+    // imports as it is: machines that import the same large file share one reading of it.
+    void AddRegScript(const std::string& path, std::shared_ptr<const RegScript::ReadOnce> script);
     bool RemoveFile(const std::string& path);
     // The program's current folder (relative paths count from it; by default the executable's
     // folder) and the folders of its PATH (none by default), which CreateProcessA searches for a
@@ -154,6 +167,20 @@ public:
     void PostMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam = 0);
     // The same, sent (SendMessage): the sender waits until the program has taken it.
     void SendMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam = 0);
+    // Another program calls ShowWindow (with any command that shows) or SetWindowPos with
+    // SWP_SHOWWINDOW on the form's window at the time given. Windows carries either out on the
+    // window's thread, as a sent message: the form's procedure gets WM_WINDOWPOSCHANGING with
+    // SWP_SHOWWINDOW, and the window shows unless the procedure takes that flag off. DefWindowProc
+    // does the same for the system menu's Restore, Maximize and Minimize. A shown form window is
+    // a fault: it is an empty window that the person cannot close.
+    enum class ShowCall { ShowWindow, SetWindowPos };
+    void ShowFormWindowAt(Ms atMs, ShowCall call);
+    bool FormWindowVisible() const;
+    // The session ends at the time given (the person logs off or shuts down): the system sends
+    // WM_QUERYENDSESSION to the form's window and, when it agrees, WM_ENDSESSION with TRUE, and
+    // then ends the process (ProcessEnded is thrown) wherever the program is. Taken like a sent
+    // message; with no form window the process is ended without a message.
+    void EndSessionAt(Ms atMs);
     // Messages posted or sent that the program has not taken yet.
     std::size_t PendingMessages() const;
     // How often the program called the seam's function of this name ("GetPrivateProfileStringA").
@@ -189,7 +216,10 @@ public:
     // box that a WM_QUIT ends before it is shown takes no answer. A box
     // with only OK that finds no scripted answer is answered IDOK; any other box without an
     // answer is a fault and gets IDCANCEL.
-    void AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown = {});
+    // afterAnswer runs once the answer has ended the box, before MessageBoxA returns: a message
+    // it posts comes after the answer and waits for whatever serves the queue next.
+    void AnswerNextPrompt(int answer, std::function<void(Machine&)> whileShown = {},
+                          std::function<void(Machine&)> afterAnswer = {});
     std::size_t UnusedAnswers() const;
     // Answers every box that finds no scripted answer: `person` reads the box, may change the
     // machine as above, and returns the answer (a box with only OK gets IDOK whatever it says).

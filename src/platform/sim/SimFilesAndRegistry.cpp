@@ -28,13 +28,16 @@ const FileTree::Entry* ReadLookup(State& state, const std::string& path, const c
     return state.Lookup(path);
 }
 
-const std::string* IniText(State& state, const char* file, const char* function)
+const Ini::ProfileLookup* IniText(State& state, const char* file, const char* function)
 {
     if (file == nullptr) return nullptr;
     // A bare file name means one in the Windows folder.
     const std::string path = std::strpbrk(file, "\\/:") != nullptr ? std::string(file) : JoinPath("C:\\Windows", file);
     const FileTree::Entry* entry = ReadLookup(state, path, function);
-    return entry != nullptr && !entry->folder ? &entry->content : nullptr;
+    if (entry == nullptr || entry->folder) return nullptr;
+    // A program or a script read already holds no bytes: to the profile functions it is empty.
+    static const FileContent Empty{std::string()};
+    return entry->content ? &entry->content->Profile() : &Empty.Profile();
 }
 
 }  // namespace

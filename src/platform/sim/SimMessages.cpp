@@ -14,16 +14,40 @@ namespace {
 
 namespace Message = Win::FormMessage;
 
+std::string SystemCommandName(std::uintptr_t wParam)
+{
+    switch (Win::SystemCommand(wParam)) {
+    case Message::ScClose: return "SC_CLOSE";
+    case Message::ScRestore: return "SC_RESTORE";
+    case Message::ScMaximize: return "SC_MAXIMIZE";
+    case Message::ScMinimize: return "SC_MINIMIZE";
+    case Message::ScMove: return "SC_MOVE";
+    default: return Hex(wParam);
+    }
+}
+
 std::string MessageName(unsigned message, std::uintptr_t wParam)
 {
     switch (message) {
     case Message::Close: return "WM_CLOSE";
+    case Message::QueryEndSession: return "WM_QUERYENDSESSION";
     case Message::Quit: return "WM_QUIT";
+    case Message::EndSession: return wParam != 0 ? "WM_ENDSESSION TRUE" : "WM_ENDSESSION FALSE";
     case Message::SettingChange: return "WM_SETTINGCHANGE";
-    case Message::SysCommand:
-        return (wParam & 0xFFF0u) == Message::ScClose ? "WM_SYSCOMMAND SC_CLOSE" : "WM_SYSCOMMAND " + Hex(wParam);
+    case Message::SysCommand: return "WM_SYSCOMMAND " + SystemCommandName(wParam);
     default: return Hex(message);
     }
+}
+
+std::string QueuedName(const QueuedMessage& queued)
+{
+    switch (queued.kind) {
+    case QueuedKind::ShowWindow: return "ShowWindow SW_SHOW";
+    case QueuedKind::SetWindowPos: return "SetWindowPos SWP_SHOWWINDOW";
+    case QueuedKind::SessionEnd: return "the end of the session";
+    case QueuedKind::Message: break;
+    }
+    return MessageName(queued.message, queued.wParam);
 }
 
 const char* TargetName(MessageTarget target)
@@ -44,21 +68,87 @@ WindowRecord* FormWindowAt(State& state, Ms time)
     return window;
 }
 
+// A change of the window's position that would show it (ShowWindow, SetWindowPos with
+// SWP_SHOWWINDOW, DefWindowProc's answer to the system menu's Restore): the window's procedure
+// gets WM_WINDOWPOSCHANGING first, and the window shows if SWP_SHOWWINDOW is still set after it.
+std::string ShowThroughWindowPos(State& state, WindowRecord& window)
+{
+    std::uint32_t flags = Message::SwpShowWindow;
+    if (Win::ReactToFormMessage(Message::WindowPosChanging, 0) == Win::FormReaction::KeepHidden) {
+        flags = Win::KeptHidden(flags);
+    }
+    if ((flags & Message::SwpShowWindow) == 0) return "WM_WINDOWPOSCHANGING took SWP_SHOWWINDOW off, still hidden";
+    if (!window.visible) state.Fault("the form's window was shown: an empty window that the person cannot close");
+    window.visible = true;
+    return "WM_WINDOWPOSCHANGING, shown";
+}
+
 // The form window's procedure for one message, and DefWindowProc where the rule passes it on.
-// Returns what became of the message, for the trace.
+// Returns what became of the message, for the trace; `delivered` records it, once, before a
+// session-end handler runs, so that what the handler does follows it.
 std::string FormWindowProcedure(State& state, WindowRecord& window, unsigned message, std::uintptr_t wParam)
 {
-    if (Win::ReactToFormMessage(message, wParam) == Win::FormReaction::Ignore) return "ignored";
+    switch (Win::ReactToFormMessage(message, wParam)) {
+    case Win::FormReaction::Ignore: return "ignored";
+    case Win::FormReaction::SessionEnds: return "the form's session-end handler";
+    case Win::FormReaction::KeepHidden:
+    case Win::FormReaction::DefaultProcessing: break;
+    }
     if (message == Message::Close) {
         // DefWindowProc destroys the window on WM_CLOSE.
         window.destroyed = true;
         return "DefWindowProc destroyed the window";
     }
-    if (message == Message::SysCommand && (wParam & 0xFFF0u) == Message::ScClose) {
+    if (message == Message::SysCommand) {
+        const std::uintptr_t command = Win::SystemCommand(wParam);
         // DefWindowProc answers the system menu's Close by sending WM_CLOSE to the same window.
-        return "DefWindowProc sent WM_CLOSE, " + FormWindowProcedure(state, window, Message::Close, 0);
+        if (command == Message::ScClose) {
+            return "DefWindowProc sent WM_CLOSE, " + FormWindowProcedure(state, window, Message::Close, 0);
+        }
+        // And Restore, Maximize and Minimize with ShowWindow, which shows a hidden window.
+        if (command == Message::ScRestore || command == Message::ScMaximize || command == Message::ScMinimize) {
+            return "DefWindowProc called ShowWindow, " + ShowThroughWindowPos(state, window);
+        }
     }
+    // DefWindowProc agrees to the session's end.
+    if (message == Message::QueryEndSession) return "DefWindowProc, TRUE";
     return "DefWindowProc";
+}
+
+// Calls the form's session-end handler when the procedure's answer to the message says so; the
+// message's trace line is recorded before.
+void RunSessionEndHandler(State& state, unsigned message, std::uintptr_t wParam)
+{
+    if (Win::ReactToFormMessage(message, wParam) != Win::FormReaction::SessionEnds) return;
+    if (state.onSessionEnd != nullptr) state.onSessionEnd(state.sessionEndContext);
+}
+
+// The system's end of the session while the program runs: WM_QUERYENDSESSION to the form's window,
+// then WM_ENDSESSION, TRUE when it agreed; then the process is ended. A window that refuses keeps
+// the session, and the run goes on. Returns only then.
+void EndTheSession(State& state, WindowRecord* form)
+{
+    const auto line = [&state](std::string message, std::string outcome) {
+        state.Record(MessageDelivery{std::move(message), true, "form", std::move(outcome)});
+    };
+    state.Record(MessageDelivery{"The session ends", false, "",
+                                                 form != nullptr ? "the system asks the form's window"
+                                                                 : "no window of the program"});
+    if (form != nullptr) {
+        const bool agrees = Win::ReactToFormMessage(Message::QueryEndSession, 0) != Win::FormReaction::Ignore;
+        line("WM_QUERYENDSESSION", agrees ? FormWindowProcedure(state, *form, Message::QueryEndSession, 0)
+                                          : "ignored, FALSE");
+        const std::uintptr_t ends = agrees ? 1 : 0;
+        line(MessageName(Message::EndSession, ends), FormWindowProcedure(state, *form, Message::EndSession, ends));
+        RunSessionEndHandler(state, Message::EndSession, ends);
+        if (!agrees) {
+            state.Record(MessageDelivery{"The session ends", false, "", "refused: the session goes on"});
+            return;
+        }
+    }
+    state.Record(MessageDelivery{"The session ends", false, "", "the process is ended"});
+    state.processEnded = true;
+    throw ProcessEnded("the session ended");
 }
 
 }  // namespace
@@ -105,12 +195,20 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
         messages.erase(next);
         AdvanceTo(queued.dueMs);
         const auto delivered = [&](std::string outcome) {
-            Record(MessageDelivery{MessageName(queued.message, queued.wParam), queued.sent,
+            Record(MessageDelivery{QueuedName(queued), queued.sent,
                                                    TargetName(queued.target), std::move(outcome)});
         };
         WindowRecord* form = FormWindowAt(*this, queued.dueMs);
+        if (queued.kind == QueuedKind::SessionEnd) {
+            EndTheSession(*this, form);
+            continue;
+        }
         if (queued.target != MessageTarget::Thread && form == nullptr) {
             delivered("no window of the program");
+            continue;
+        }
+        if (queued.kind != QueuedKind::Message) {
+            delivered(ShowThroughWindowPos(*this, *form));
             continue;
         }
         // GetMessage and PeekMessage hand out WM_QUIT whatever window it was posted to, and no
@@ -128,6 +226,7 @@ bool State::ServeMessagesUntil(Ms until, QueueServer server)
             continue;
         }
         delivered(FormWindowProcedure(*this, *form, queued.message, queued.wParam));
+        RunSessionEndHandler(*this, queued.message, queued.wParam);
     }
 }
 
@@ -151,6 +250,23 @@ void Machine::PostMessageAt(Ms atMs, MessageTarget target, unsigned message, std
 void Machine::SendMessageAt(Ms atMs, MessageTarget target, unsigned message, std::uintptr_t wParam)
 {
     Queue(*state_, {atMs, target, message, wParam, true});
+}
+
+void Machine::ShowFormWindowAt(Ms atMs, ShowCall call)
+{
+    const QueuedKind kind = call == ShowCall::ShowWindow ? QueuedKind::ShowWindow : QueuedKind::SetWindowPos;
+    Queue(*state_, {atMs, MessageTarget::FormWindow, 0, 0, true, kind});
+}
+
+bool Machine::FormWindowVisible() const
+{
+    const WindowRecord* window = state_->LiveWindow(state_->formWindow);
+    return window != nullptr && window->visible;
+}
+
+void Machine::EndSessionAt(Ms atMs)
+{
+    Queue(*state_, {atMs, MessageTarget::Broadcast, 0, 0, true, QueuedKind::SessionEnd});
 }
 
 std::size_t Machine::PendingMessages() const { return state_->messages.size(); }

@@ -1,6 +1,7 @@
 // The seam's processes, waits and heap on the simulated machine. The waits serve the thread's
 // messages (SimMessages.cpp) while the clock moves, as the Win32 waits do.
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "CommandLine.h"
@@ -76,29 +77,40 @@ std::uint32_t WaitForSingleObject(const ProcessHandle& process, std::uint32_t ti
     }
     const Sim::ProcessRecord& target = state.processes.at(handle->pid);
     wait.process = target.image;
+    // The wait is recorded with its outcome before it serves the queue; when the session ends
+    // meanwhile, the wait never returns.
+    const auto serveUntil = [&state](Ms until) {
+        const std::size_t line = state.trace.size() - 1;
+        try {
+            state.ServeMessagesUntil(until);
+        } catch (const Sim::ProcessEnded&) {
+            std::get<Sim::WaitCall>(state.trace[line].fields).outcome = Sim::WaitOutcome::NeverReturns;
+            throw;
+        }
+    };
 
     // Whatever the result, the wait first serves the messages waiting already.
     if (target.waitsFail) {
         record(Sim::WaitOutcome::Failed);
-        state.ServeMessagesUntil(state.now);
+        serveUntil(state.now);
         return WAIT_FAILED;
     }
     const bool ends = target.endMs.has_value();
     if (ends && *target.endMs <= state.now) {
         record(Sim::WaitOutcome::Signalled);
-        state.ServeMessagesUntil(state.now);
+        serveUntil(state.now);
         return WAIT_OBJECT_0;
     }
     if (timeoutMs == INFINITE && !ends) {
         record(Sim::WaitOutcome::NeverReturns);
-        state.ServeMessagesUntil(state.timeLimitMs);
+        serveUntil(state.timeLimitMs);
         state.Hang("it waits with no limit for " + target.image + ", which never ends");
     }
     const Ms start = state.now;
     const bool endsFirst = ends && (timeoutMs == INFINITE || *target.endMs - start <= timeoutMs);
     const Ms end = endsFirst ? *target.endMs : start + timeoutMs;
     record(endsFirst ? Sim::WaitOutcome::Signalled : Sim::WaitOutcome::TimedOut);
-    state.ServeMessagesUntil(end);
+    serveUntil(end);
     state.AdvanceTo(end);
     return endsFirst ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
@@ -146,7 +158,7 @@ void Sleep(std::uint32_t milliseconds)
 
 // ---- Memory -----------------------------------------------------------------------------------
 
-void* AllocateMemory(std::size_t bytes) noexcept
+void* AllocateMemory(std::size_t bytes)
 {
     State* bound = Sim::BoundHeap();
     // With no machine to take it, the allocation fails.
@@ -156,8 +168,16 @@ void* AllocateMemory(std::size_t bytes) noexcept
         if (*state.allocationsLeft == 0) return nullptr;
         --*state.allocationsLeft;
     }
+    // Only the failures the machine was told to give are the program's to see. The host's own
+    // shortage is its failure: it goes to whoever runs the machine, past the program.
     void* block = std::malloc(bytes != 0 ? bytes : 1);
-    if (block != nullptr) state.liveBlocks.insert(block);
+    if (block == nullptr) throw std::bad_alloc();
+    try {
+        state.liveBlocks.insert(block);
+    } catch (...) {
+        std::free(block);
+        throw;
+    }
     return block;
 }
 

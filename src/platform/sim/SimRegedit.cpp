@@ -57,10 +57,17 @@ void State::RunRegistryEditor(const std::string& commandLine)
         const FileTree::Entry* entry = Lookup(file);
         if (entry != nullptr && !entry->folder) {
             import.found = true;
-            const RegScript::Script script = RegScript::Read(entry->content);
-            import.format = script.format;
-            import.summary = RegScript::Summarize(script);
-            RegScript::Apply(script, registry);
+            if (entry->regScript) {
+                import.format = entry->regScript->script.format;
+                import.summary = entry->regScript->summary;
+                RegScript::Apply(entry->regScript->script, registry);
+            } else {
+                const RegScript::Script script =
+                    RegScript::Read(entry->content ? entry->content->Bytes() : std::string());
+                import.format = script.format;
+                import.summary = RegScript::Summarize(script);
+                RegScript::Apply(script, registry);
+            }
         }
         registryImports.push_back(import);
     }

@@ -60,8 +60,9 @@ ProcessId GetWindowThreadProcessId(WindowHandle window)
     return record != nullptr ? record->owner : 0;
 }
 
-int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags)
+int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags, bool& answered)
 {
+    answered = false;
     State& state = Bound("MessageBoxA");
     if (++state.boxesShown > Sim::MaxMessageBoxes) {
         state.Hang(std::to_string(Sim::MaxMessageBoxes) + " message boxes");
@@ -95,6 +96,15 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
         recorded.answer = returned;
         recorded.personAnswer = personAnswer;
     };
+    // The session may end while the box is up: the box goes with the process, unanswered.
+    const auto serve = [&state, &ended] {
+        try {
+            return state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox);
+        } catch (const Sim::ProcessEnded&) {
+            ended(Sim::BoxOutcome::ProcessEnded, 0, 0);
+            throw;
+        }
+    };
 
     // A box's modal loop serves the thread's queue: it takes what waits already before it first
     // shows the box (when the queue is empty), and whatever comes while it shows. A WM_QUIT ends
@@ -102,7 +112,7 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
     // (Microsoft: "a WM_QUIT message always breaks the modal loop", and a modal loop re-posts it).
     // What MessageBoxA returns then is not documented; Wine returns IDOK, the box's initial
     // result, and so does this machine: a caller that reads it as the answer takes it for OK.
-    if (state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox)) {
+    if (serve()) {
         ended(Sim::BoxOutcome::QuitBeforeShown, IDOK, 0);
         return IDOK;
     }
@@ -131,14 +141,17 @@ int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsig
     if (answer.whileShown) answer.whileShown(state.machine);
     // What fell due while the person looked at the box: a WM_QUIT among it ended the box at its
     // time, before the answer, which is lost.
-    if (state.ServeMessagesUntil(state.now, Sim::QueueServer::MessageBox)) {
+    if (serve()) {
         ended(Sim::BoxOutcome::QuitBeforeAnswer, IDOK, answer.answer);
         return IDOK;
     }
+    // The answer has ended the box's loop: what comes now waits for whatever serves the queue next.
+    if (answer.afterAnswer) answer.afterAnswer(state.machine);
+    answered = true;
     return answer.answer;
 }
 
-WindowHandle CreateFormWindow(const char* caption)
+WindowHandle CreateFormWindow(const char* caption, SessionEndHandler onSessionEnd, void* context)
 {
     State& state = Bound("CreateFormWindow");
     const std::string title = caption != nullptr ? caption : "";
@@ -148,6 +161,8 @@ WindowHandle CreateFormWindow(const char* caption)
     }
     if (state.LiveWindow(state.formWindow) != nullptr) state.Fault("a second form window is created");
     state.formWindow = state.AddWindow(Sim::FormWindowClass, title, state.selfPid, state.now, std::nullopt);
+    state.onSessionEnd = onSessionEnd;
+    state.sessionEndContext = context;
     state.formWindowCreated = true;
     state.Record(Sim::FormWindowCall{Sim::FormAction::Created, title});
     return state.formWindow;

@@ -38,6 +38,7 @@ struct WindowRecord {
     Ms appearAtMs = 0;
     std::optional<Ms> vanishAtMs;
     bool destroyed = false;
+    bool visible = false;
 };
 
 struct HandleRecord {
@@ -51,11 +52,17 @@ struct HandleRecord {
 struct Answer {
     int answer = 0;
     std::function<void(Machine&)> whileShown;
+    std::function<void(Machine&)> afterAnswer;
 };
 
 // ---- Messages from other programs ----------------------------------------------------------
 // The loops that serve the thread's queue, which differ in what a WM_QUIT does to them.
 enum class QueueServer { Wait, MessageBox, MessageLoop };
+
+// What waits on the queue: a message, another program's ShowWindow or SetWindowPos on the form's
+// window (which Windows carries out on the window's thread, as a sent message), or the system's
+// end of the session.
+enum class QueuedKind { Message, ShowWindow, SetWindowPos, SessionEnd };
 
 struct QueuedMessage {
     Ms dueMs = 0;
@@ -63,6 +70,7 @@ struct QueuedMessage {
     unsigned message = 0;
     std::uintptr_t wParam = 0;
     bool sent = false;
+    QueuedKind kind = QueuedKind::Message;
 };
 // ---------------------------------------------------------------------------------------------
 
@@ -89,6 +97,12 @@ struct State {
     std::vector<WindowRecord> windows;  // z-order, top first
     Win::WindowHandle nextWindow = 0x10010;
     Win::WindowHandle formWindow = 0;
+    // What the form window's procedure calls at the session's end (CreateFormWindow).
+    Win::SessionEndHandler onSessionEnd = nullptr;
+    void* sessionEndContext = nullptr;
+    // The session ended and the process with it: ProcessEnded was thrown, and what the program
+    // does while it unwinds is no longer recorded.
+    bool processEnded = false;
     bool formWindowCreated = false;
     bool formWindowFails = false;
     std::function<void(Machine&, Win::WindowHandle)> onWindowVisit;
@@ -126,7 +140,7 @@ struct State {
     template <class Fields>
     void Record(Fields fields)
     {
-        trace.push_back({now, Fields::Kind, std::move(fields)});
+        if (!processEnded) trace.push_back({now, Fields::Kind, std::move(fields)});
     }
     // A mistake of the program that Windows would not report; recorded, the run goes on.
     void Fault(std::string text);

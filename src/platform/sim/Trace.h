@@ -27,6 +27,7 @@ enum class Event : unsigned {
     Loop = 1u << 11,        // PostQuitMessage | RunMessageLoop
     Fault = 1u << 12,       // FAULT <what went wrong>
     Message = 1u << 13,     // Message <name> [sent] to form|thread|all -> <what the program did>
+                            // | The session ends -> <what the system does>
     // Not the program's doing but the person's (or the test's), so only in a trace that asks for
     // it by name: Medium <D:> in|out [disc <n>]
     Medium = 1u << 14,
@@ -78,9 +79,9 @@ struct SleepCall {
 };
 
 // How a message box ended: answered; not shown at all (its owner is no window; it returns 0);
-// ended by a WM_QUIT before it showed, or before the person's answer counted (it returns IDOK).
-// Pending while it shows.
-enum class BoxOutcome { Pending, Answered, NotShown, QuitBeforeShown, QuitBeforeAnswer };
+// ended by a WM_QUIT before it showed, or before the person's answer counted (it returns IDOK);
+// gone with the process when the session ended (it never returns). Pending while it shows.
+enum class BoxOutcome { Pending, Answered, NotShown, QuitBeforeShown, QuitBeforeAnswer, ProcessEnded };
 struct MessageBoxCall {
     static constexpr Event Kind = Event::MessageBox;
     std::string owner;  // "form", "none" or the handle in hex

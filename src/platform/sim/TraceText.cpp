@@ -67,6 +67,7 @@ std::string Line(const MessageBoxCall& box)
     case BoxOutcome::NotShown: line += "0, not shown"; break;
     case BoxOutcome::QuitBeforeShown: line += "IDOK, ended by WM_QUIT before it was shown"; break;
     case BoxOutcome::QuitBeforeAnswer: line += "IDOK, ended by WM_QUIT before the answer " + AnswerName(box.personAnswer); break;
+    case BoxOutcome::ProcessEnded: line += "never returns: the process was ended"; break;
     }
     return line;
 }

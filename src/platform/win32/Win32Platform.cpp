@@ -124,14 +124,51 @@ DWORD WaitServingMessages(DWORD count, const HANDLE* objects, DWORD timeoutMs)
 constexpr char FormWindowClass[] = "TFormQuenmar";
 
 static_assert(Win::FormMessage::Close == WM_CLOSE && Win::FormMessage::Quit == WM_QUIT &&
+                  Win::FormMessage::QueryEndSession == WM_QUERYENDSESSION &&
+                  Win::FormMessage::EndSession == WM_ENDSESSION &&
                   Win::FormMessage::SettingChange == WM_SETTINGCHANGE &&
-                  Win::FormMessage::SysCommand == WM_SYSCOMMAND && Win::FormMessage::ScClose == SC_CLOSE,
+                  Win::FormMessage::WindowPosChanging == WM_WINDOWPOSCHANGING &&
+                  Win::FormMessage::SysCommand == WM_SYSCOMMAND && Win::FormMessage::ScClose == SC_CLOSE &&
+                  Win::FormMessage::ScMove == SC_MOVE && Win::FormMessage::ScMinimize == SC_MINIMIZE &&
+                  Win::FormMessage::ScMaximize == SC_MAXIMIZE && Win::FormMessage::ScRestore == SC_RESTORE &&
+                  Win::FormMessage::SwpShowWindow == SWP_SHOWWINDOW,
               "the form's messages are Windows' own");
 
-// The form window's procedure: the shared rule says what it ignores, DefWindowProc does the rest.
+// What CreateFormWindow hands the window at its creation, kept in the window's extra bytes.
+struct FormWindowParameters {
+    Win::SessionEndHandler onSessionEnd;
+    void* context;
+};
+constexpr int HandlerSlot = 0;
+constexpr int ContextSlot = sizeof(LONG_PTR);
+constexpr int FormWindowExtraBytes = 2 * sizeof(LONG_PTR);
+
+// The form window's procedure: the shared rule says what it ignores, what it changes and when the
+// session-end handler runs; DefWindowProc does the rest.
 LRESULT CALLBACK FormWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (Win::ReactToFormMessage(message, wParam) == Win::FormReaction::Ignore) return 0;
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (const auto* parameters = static_cast<const FormWindowParameters*>(create->lpCreateParams)) {
+            ::SetWindowLongPtrA(window, HandlerSlot, reinterpret_cast<LONG_PTR>(parameters->onSessionEnd));
+            ::SetWindowLongPtrA(window, ContextSlot, reinterpret_cast<LONG_PTR>(parameters->context));
+        }
+    }
+    switch (Win::ReactToFormMessage(message, wParam)) {
+    case Win::FormReaction::Ignore:
+        return 0;
+    case Win::FormReaction::KeepHidden:
+        if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam)) position->flags = Win::KeptHidden(position->flags);
+        break;
+    case Win::FormReaction::SessionEnds: {
+        const auto onSessionEnd =
+            reinterpret_cast<Win::SessionEndHandler>(::GetWindowLongPtrA(window, HandlerSlot));
+        if (onSessionEnd != nullptr) onSessionEnd(reinterpret_cast<void*>(::GetWindowLongPtrA(window, ContextSlot)));
+        return 0;
+    }
+    case Win::FormReaction::DefaultProcessing:
+        break;
+    }
     return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -147,10 +184,57 @@ bool EnsureFormWindowClass(HINSTANCE instance)
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = FormWindowProcedure;
+    windowClass.cbWndExtra = FormWindowExtraBytes;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = FormWindowClass;
     return ::RegisterClassExA(&windowClass) != 0;
+}
+
+// ---- Telling the person's answer from a quit -------------------------------------------------
+
+// A WM_QUIT ends a box's modal loop, and the box then returns its initial result (IDOK under
+// Wine), which looks like an answer. The person's answer reaches the box's window as WM_COMMAND
+// with the button's id (a click, Enter or Escape, and Close, which the dialog turns into
+// IDCANCEL), and the box ends on it: so the box's window is watched for that command while it is
+// up. A quit that arrives after it stays on the queue and changes nothing.
+struct BoxWatch {
+    HHOOK hook = nullptr;
+    HWND box = nullptr;
+    WNDPROC boxProcedure = nullptr;
+    bool answered = false;  // the box took the command of one of a box's buttons
+};
+
+// The box this thread is showing. A hook procedure gets no context of its own, and a thread shows
+// one modal box at a time (the form's window procedure never shows one).
+BoxWatch* watchedBox = nullptr;
+
+LRESULT CALLBACK WatchedBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    BoxWatch& watch = *watchedBox;
+    // A box ends on the command of any of a box's buttons, IDOK to IDCONTINUE, whether it shows
+    // that button or not; with only OK, Escape comes as IDCANCEL and the box returns IDOK.
+    if (message == WM_COMMAND && LOWORD(wParam) >= IDOK && LOWORD(wParam) <= IDCONTINUE) watch.answered = true;
+    return ::CallWindowProcW(watch.boxProcedure, window, message, wParam, lParam);
+}
+
+// Puts WatchedBoxProcedure in front of the box's own procedure as the box is created: the first
+// dialog window made on this thread while the box is asked for. The box's window is a Unicode
+// one, so it is watched with the W calls, which pass its messages on unchanged.
+LRESULT CALLBACK WatchBoxCreation(int code, WPARAM wParam, LPARAM lParam)
+{
+    BoxWatch* watch = watchedBox;
+    if (code == HCBT_CREATEWND && watch != nullptr && watch->box == nullptr) {
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        char className[16] = "";
+        ::GetClassNameA(window, className, sizeof className);
+        if (std::strcmp(className, "#32770") == 0) {
+            watch->box = window;
+            watch->boxProcedure = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedBoxProcedure)));
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Calls the caller's visitor for each window EnumWindows hands over.
@@ -306,9 +390,19 @@ ProcessId GetWindowThreadProcessId(WindowHandle window)
     return processId;
 }
 
-int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags)
+int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned flags, bool& answered)
 {
-    return ::MessageBoxA(AsWindow(owner), text, caption, flags);
+    BoxWatch watch;
+    BoxWatch* const outer = watchedBox;
+    watchedBox = &watch;
+    watch.hook = ::SetWindowsHookExA(WH_CBT, WatchBoxCreation, nullptr, ::GetCurrentThreadId());
+    const int result = ::MessageBoxA(AsWindow(owner), text, caption, flags);
+    if (watch.hook != nullptr) ::UnhookWindowsHookEx(watch.hook);
+    watchedBox = outer;
+    // Without the hook nothing was watched and nothing is taken for the person's answer: a quit
+    // waiting afterwards then brings the box back, the safer way to be wrong.
+    answered = result != 0 && watch.answered;
+    return result;
 }
 
 bool RemoveQuitMessage()
@@ -317,14 +411,15 @@ bool RemoveQuitMessage()
     return ::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
 }
 
-WindowHandle CreateFormWindow(const char* caption)
+WindowHandle CreateFormWindow(const char* caption, SessionEndHandler onSessionEnd, void* context)
 {
     const HINSTANCE instance = ::GetModuleHandleA(nullptr);
     if (!EnsureFormWindowClass(instance)) return 0;
+    FormWindowParameters parameters{onSessionEnd, context};
     // No WS_VISIBLE and no ShowWindow ever: the form exists only to own the prompts.
     const HWND window = ::CreateWindowExA(0, FormWindowClass, caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                          instance, nullptr);
+                                          instance, &parameters);
     return reinterpret_cast<WindowHandle>(window);
 }
 
@@ -400,7 +495,7 @@ bool DeviceIoControl(const DeviceHandle& device, std::uint32_t ioControlCode)
 
 // ---- Memory ----------------------------------------------------------------------------------
 
-void* AllocateMemory(std::size_t bytes) noexcept
+void* AllocateMemory(std::size_t bytes)
 {
     // malloc(0) may give null, which the stand-ins would take for no memory left.
     return std::malloc(bytes != 0 ? bytes : 1);

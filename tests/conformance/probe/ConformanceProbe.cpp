@@ -23,5 +23,6 @@ int main(int argc, char** argv)
     Probe::RunRegistryTable();
     Probe::RunRegScriptTable();
     Probe::RunQuitTable();
+    Probe::RunFormWindowTable();
     return Probe::Failures() == 0 ? 0 : 1;
 }

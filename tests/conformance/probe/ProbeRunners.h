@@ -15,5 +15,7 @@ void RunRegistryTable();
 void RunRegScriptTable();
 // Creates the form window of the seam to own its boxes, and destroys it again.
 void RunQuitTable();
+// Creates a form window of the seam for every row, and destroys it again.
+void RunFormWindowTable();
 
 }  // namespace Probe

@@ -1,6 +1,6 @@
 // The quit table on the real calls of the seam: a message box owned by the form window, or the
-// seam's Sleep, meets a WM_QUIT posted the row's way, and RemoveQuitMessage tells whether one
-// waits afterwards. A second thread plays the other program and the person while the box shows.
+// seam's Sleep, meets a WM_QUIT posted the row's way; the box's result and whether it says the
+// person answered, and RemoveQuitMessage tells whether one waits afterwards. A second thread plays the other program and the person while the box shows.
 #include "WindowsHeader.h"
 
 #include "ProbeRunners.h"
@@ -43,10 +43,11 @@ void PostQuit(const Other& other)
 }
 
 // Waits for the box to show (3 s at most), then acts as the row says: posts the quit, or answers
-// Cancel as the person. A box that a quit posted before it should end may still show for a moment
-// (the system draws it before its loop takes the quit): it is answered Cancel only when it is still
-// there 3 s later, so that the row fails instead of the probe hanging, and a busy machine's slow
-// loop does not get a Cancel ahead of the quit (a posted message comes before a WM_QUIT).
+// Cancel as the person. A box that a quit should have ended unseen but shows is answered Cancel,
+// so that the row fails instead of the probe hanging. Wine may show a box the moment it is made,
+// before its loop looks at the queue: a box seen is given 100 ms to go before it counts as shown,
+// and a box that a quit posted before it should end is given 3 s, or a busy machine would have
+// the answer overtake the quit that waits (a posted message comes before a WM_QUIT).
 DWORD WINAPI ActWhileTheBoxShows(void* context)
 {
     const Other& other = *static_cast<const Other*>(context);
@@ -56,6 +57,8 @@ DWORD WINAPI ActWhileTheBoxShows(void* context)
         if (box == nullptr) ::Sleep(10);
     }
     if (box == nullptr) return 0;
+    ::Sleep(100);
+    if (!::IsWindow(box)) return 0;
     if (other.row->when == QuitWhen::WhileTheBoxShows && other.row->from != QuitFrom::None) {
         PostQuit(other);
         return 0;
@@ -65,6 +68,8 @@ DWORD WINAPI ActWhileTheBoxShows(void* context)
         if (!::IsWindow(box)) return 0;
     }
     ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    // Behind the answer in the queue: the box takes the answer first.
+    if (other.row->when == QuitWhen::AfterTheAnswer) PostQuit(other);
     return 0;
 }
 
@@ -86,20 +91,24 @@ void RunQuitTable()
             else PostQuit(other);
         }
         int result = 0;
+        bool answered = false;
         if (row.meets == QuitMeets::Sleep) {
             Win::Sleep(50);
         } else {
             const HANDLE actor = ::CreateThread(nullptr, 0, ActWhileTheBoxShows, &other, 0, nullptr);
-            result = Win::MessageBoxA(form, "Please insert disc 2.", BoxCaption, MB_OKCANCEL | MB_ICONWARNING);
+            result = Win::MessageBoxA(form, "Please insert disc 2.", BoxCaption, MB_OKCANCEL | MB_ICONWARNING, answered);
             if (actor != nullptr) {
                 ::WaitForSingleObject(actor, 10000);
                 ::CloseHandle(actor);
             }
         }
         const bool quitWaits = Win::RemoveQuitMessage();
-        const std::string got = "result " + std::to_string(result) + (quitWaits ? ", a quit waits" : ", no quit waits");
-        const std::string expected =
-            "result " + std::to_string(row.result) + (row.quitWaitsAfter ? ", a quit waits" : ", no quit waits");
+        const auto outcome = [](int boxResult, bool personAnswered, bool quitWaitsAfter) {
+            return "result " + std::to_string(boxResult) + (personAnswered ? ", answered" : ", not answered") +
+                   (quitWaitsAfter ? ", a quit waits" : ", no quit waits");
+        };
+        const std::string got = outcome(result, answered, quitWaits);
+        const std::string expected = outcome(row.result, row.answered, row.quitWaitsAfter);
         Report(std::string("Quit/") + row.name, row.wine, got == expected, got, expected);
     }
     while (Win::RemoveQuitMessage()) {

@@ -4,6 +4,10 @@
  * Polls the top-level windows for message boxes (class "#32770"). For each one it logs the caption,
  * the owner's caption, the message and the buttons, then takes the script's next line:
  *     OK | CANCEL [from=to ...]
+ *     CANCEL-THEN-QUIT     answers Cancel and posts WM_QUIT to the box's thread right behind it,
+ *                          as a setup that ends the programs left running might at that moment
+ *     END-SESSION          answers nothing: ends the session (wineboot --end-session), as the
+ *                          person who logs off with the prompt up does, and waits for that
  * Each from=to renames a folder below <disc folder> (a Z:\ path) before the answer is given; the
  * test mounts such folders as drives, so renaming is how a disc is taken out and another put in.
  * A box with no script line left is answered CANCEL and logged as unscripted. The answerer ends
@@ -66,10 +70,40 @@ static void Describe(HWND box)
     LogEvent("box \"%s\" %s: %s [%s]", caption, owner, escaped, buttons);
 }
 
-/* Carries out the renames of one script line; returns the answer's button id. */
-static int FollowLine(char* line, const char* discFolder)
+/* What a script line does besides the answer's button. */
+enum { JustAnswer, QuitBehindTheAnswer, EndTheSession };
+
+/* Ends the session as logging off does: Wine's wineboot sends WM_QUERYENDSESSION and WM_ENDSESSION
+   to every window and then ends the programs that own them. This program owns none. */
+static void EndSession(void)
+{
+    char commandLine[] = "wineboot.exe --end-session";
+    PROCESS_INFORMATION started;
+    if (!StartProgram(commandLine, &started)) {
+        LogEvent("answerer: cannot start wineboot (error %lu)", GetLastError());
+        return;
+    }
+    WaitForSingleObject(started.hProcess, 60000);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
+/* Carries out the renames of one script line; returns the answer's button id, and in *action
+   what else the line asks for. */
+static int FollowLine(char* line, const char* discFolder, int* action)
 {
     char* answer = strtok(line, " \t\r\n");
+    *action = JustAnswer;
+    if (answer != NULL && strcmp(answer, "END-SESSION") == 0) {
+        *action = EndTheSession;
+        LogEvent("answer END-SESSION: wineboot --end-session");
+        return 0;
+    }
+    if (answer != NULL && strcmp(answer, "CANCEL-THEN-QUIT") == 0) {
+        *action = QuitBehindTheAnswer;
+        LogEvent("answer CANCEL, WM_QUIT posted to its thread right behind it");
+        return IDCANCEL;
+    }
     int id = answer != NULL && strcmp(answer, "OK") == 0 ? IDOK : IDCANCEL;
     if (answer == NULL || (id == IDCANCEL && strcmp(answer, "CANCEL") != 0)) {
         LogEvent("answerer: bad script line, answering CANCEL");
@@ -137,12 +171,19 @@ int HelperMain(const char* self)
 
         Describe(box);
         int id = IDCANCEL;
+        int action = JustAnswer;
         if (next < lineCount) {
-            id = FollowLine(lines[next++], discFolder);
+            id = FollowLine(lines[next++], discFolder, &action);
         } else {
             LogEvent("answer CANCEL (unscripted box)");
         }
+        if (action == EndTheSession) {
+            EndSession();
+            continue;
+        }
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(box, id));
+        /* Posted to the box's thread after the answer, so the box's loop takes the answer first. */
+        if (action == QuitBehindTheAnswer) PostThreadMessageA(GetWindowThreadProcessId(box, NULL), WM_QUIT, 0, 0);
         for (int wait = 0; wait < 100 && IsWindow(box); ++wait) Sleep(50);
     }
     for (; next < lineCount; ++next) {
