@@ -31,18 +31,7 @@ std::string UpToNul(std::string_view text) { return std::string(text.substr(0, t
 std::string_view ViewUpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // SameName for a name not yet copied out of its line.
-bool NameIs(std::string_view left, const std::string& right)
-{
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char a = left[i];
-        char b = right[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
+bool NameIs(std::string_view left, const std::string& right) { return SameName(left, right); }
 
 // The first `c` at or after `from`, or the text's size when there is none.
 std::size_t NextOf(std::string_view text, char c, std::size_t from)
@@ -339,18 +328,7 @@ std::uint32_t FoldedHash(std::string_view name)
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-bool SameFolded(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char a = left[i];
-        char b = right[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
+bool SameFolded(std::string_view left, std::string_view right) { return SameName(left, right); }
 
 // The name of a key line that begins (after its blanks) at `text`, as ReadLine reads it; false
 // for a comment or a line without '='.

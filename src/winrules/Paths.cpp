@@ -61,7 +61,7 @@ std::string Folded(const std::string& text)
     return folded;
 }
 
-bool SameName(const std::string& left, const std::string& right)
+bool SameName(std::string_view left, std::string_view right)
 {
     // Compared in place: this is asked for every key of a large section, and two folded copies
     // each time would cost more than the comparison.

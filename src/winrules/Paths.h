@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Sim {
 
@@ -27,7 +28,7 @@ std::string WithoutTrailingDots(const std::string& path);
 
 // The ASCII lower-case form of a name; paths, INI and registry names compare this way.
 std::string Folded(const std::string& text);
-bool SameName(const std::string& left, const std::string& right);
+bool SameName(std::string_view left, std::string_view right);
 
 // The folder part of a full path: everything before its last backslash ("C:\sysprep\a.exe" gives
 // "C:\sysprep"); the path itself when it has none.
