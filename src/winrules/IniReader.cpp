@@ -33,20 +33,10 @@ std::string_view Trimmed(std::string_view text)
 
 // Names and values are kept as C strings, so a NUL byte ends them.
 std::string UpToNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string_view ViewUpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // SameName for a name not yet copied out of its line.
-bool NameIs(std::string_view left, const std::string& right)
-{
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char a = left[i];
-        char b = right[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
+bool NameIs(std::string_view left, const std::string& right) { return SameName(left, right); }
 
 // The first `c` at or after `from`, or the text's size when there is none.
 std::size_t NextOf(std::string_view text, char c, std::size_t from)
@@ -146,7 +136,7 @@ Line ReadLine(int number, std::string_view rawLine)
     } else if (equals != std::string::npos) {
         line.kind = LineKind::Key;
         line.name = UpToNul(Trimmed(text.substr(0, equals)));
-        line.value = UpToNul(Trimmed(text.substr(equals + 1)));
+        line.value = ViewUpToNul(Trimmed(text.substr(equals + 1)));
     } else {
         line.kind = LineKind::Other;
         line.name = UpToNul(text);
@@ -173,8 +163,10 @@ bool IsUtf16(const std::string& fileBytes) { return fileBytes.size() >= 2 && fil
 std::vector<Line> Scan(const std::string& fileBytes)
 {
     std::vector<Line> lines;
-    ForEachLine(Decode(fileBytes), [&lines](int number, std::string_view rawLine) {
+    const auto text = std::make_shared<const std::string>(Decode(fileBytes));
+    ForEachLine(*text, [&lines, &text](int number, std::string_view rawLine) {
         lines.push_back(ReadLine(number, rawLine));
+        lines.back().text = text;
         return true;
     });
     return lines;
@@ -262,9 +254,9 @@ private:
 void Scan(const std::string& fileBytes, const std::function<bool(std::string_view text)>& wants,
           const std::function<void(Line&&)>& take)
 {
-    std::string converted;
-    const std::string_view text = IsUtf16(fileBytes) ? std::string_view(converted = Decode(fileBytes))
-                                                     : std::string_view(fileBytes);
+    std::shared_ptr<const std::string> converted;
+    if (IsUtf16(fileBytes)) converted = std::make_shared<const std::string>(Decode(fileBytes));
+    const std::string_view text = converted != nullptr ? std::string_view(*converted) : std::string_view(fileBytes);
     LineEnds ends(text);
     const std::size_t size = text.size();
     int number = 1;
@@ -283,7 +275,11 @@ void Scan(const std::string& fileBytes, const std::function<bool(std::string_vie
             // trims anyway.
             const std::size_t end = ends.From(at);
             const std::string_view line = text.substr(at, end - at);
-            if (wants(line)) take(ReadLine(number, line));
+            if (wants(line)) {
+                Line read = ReadLine(number, line);
+                read.text = converted;
+                take(std::move(read));
+            }
             at = end;
         }
     }
@@ -318,7 +314,7 @@ std::optional<std::string> FindValue(const std::string& fileBytes, const std::st
             if (roles == &inside) return std::nullopt;  // only the first block of the section counts
             if (SameName(line.name, section)) roles = &inside;
         } else if (line.kind == LineKind::Key && roles == &inside && SameName(line.name, key)) {
-            return line.value;
+            return std::string(line.value);
         }
     }
     return std::nullopt;
@@ -337,18 +333,7 @@ std::uint32_t FoldedHash(std::string_view name)
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-bool SameFolded(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char a = left[i];
-        char b = right[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
+bool SameFolded(std::string_view left, std::string_view right) { return SameName(left, right); }
 
 // The name of a key line that begins (after its blanks) at `text`, as ReadLine reads it; false
 // for a comment or a line without '='.
@@ -492,7 +477,7 @@ std::optional<std::string> ProfileIndex::FindValue(const std::string& section, c
         const std::string_view line = LineAt(text_, slot - 1);
         std::string_view name;
         KeyNameOf(Trimmed(line), name);
-        if (SameFolded(name, key)) return ReadLine(0, line).value;
+        if (SameFolded(name, key)) return std::string(ReadLine(0, line).value);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,12 @@ struct Line {
     int number = 0;  // 1-based, as an editor counts lines (CRLF, CR and LF each end one)
     LineKind kind = LineKind::Blank;
     std::string name;   // section or key name, trimmed; the trimmed text for Comment and Other
-    std::string value;  // the key's value as Windows reads it before quotes are removed
+    // The key's value as Windows reads it before quotes are removed: a view into the text scanned,
+    // so that a large file's values are not held a second time. The bytes given to a scan that
+    // takes lines one at a time must outlive them; a UTF-16 file's converted text, and the text of
+    // a Scan that returns its lines, is held by the lines themselves in `text`.
+    std::string_view value;
+    std::shared_ptr<const std::string> text;
 };
 
 // The file's text as the profile functions see it: a UTF-16LE file (byte-order mark FF FE) is

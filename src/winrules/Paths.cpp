@@ -61,7 +61,20 @@ std::string Folded(const std::string& text)
     return folded;
 }
 
-bool SameName(const std::string& left, const std::string& right) { return Folded(left) == Folded(right); }
+bool SameName(std::string_view left, std::string_view right)
+{
+    // Compared in place: this is asked for every key of a large section, and two folded copies
+    // each time would cost more than the comparison.
+    if (left.size() != right.size()) return false;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        char a = left[i];
+        char b = right[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
 
 std::optional<DrivePath> SplitPath(const std::string& path, const std::string& currentFolder)
 {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WinConstants.h"
@@ -43,7 +44,7 @@ std::string BelowRoot(const std::string& relativePath);
 
 // The ASCII lower-case form of a name; paths, INI and registry names compare this way.
 std::string Folded(const std::string& text);
-bool SameName(const std::string& left, const std::string& right);
+bool SameName(std::string_view left, std::string_view right);
 
 // The folder part of a full path: everything before its last backslash ("C:\sysprep\a.exe" gives
 // "C:\sysprep"); the path itself when it has none.

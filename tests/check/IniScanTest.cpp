@@ -49,13 +49,13 @@ TEST(IniScan, TheLinesTakenAreTheScansButTheBlankOnes)
         for (const Sim::Ini::Line& line : Sim::Ini::Scan(text)) {
             if (line.kind == LineKind::Blank) continue;
             expected.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
-                               line.name + "] [" + line.value + "]");
+                               line.name + "] [" + std::string(line.value) + "]");
         }
         std::vector<std::string> taken;
         std::vector<std::string> keysOnly;
         Sim::Ini::Scan(text, [](std::string_view) { return true; }, [&](Sim::Ini::Line&& line) {
             taken.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
-                            line.name + "] [" + line.value + "]");
+                            line.name + "] [" + std::string(line.value) + "]");
         });
         EXPECT_EQ(taken, expected) << text;
         Sim::Ini::Scan(text, [](std::string_view line) { return line.find('=') != std::string_view::npos; },
@@ -81,7 +81,7 @@ std::optional<std::string> ReadFromScan(const std::string& text, const std::stri
             if (inside) return std::nullopt;
             inside = Sim::SameName(line.name, section);
         } else if (inside && line.kind == LineKind::Key && Sim::SameName(line.name, key)) {
-            return line.value;
+            return std::string(line.value);
         }
     }
     return std::nullopt;

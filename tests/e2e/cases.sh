@@ -68,13 +68,16 @@ expect_events() {
 
 # Checks that the first event line containing the text TO comes MIN to MAX milliseconds after the
 # first one containing the text FROM:  expect_gap FROM TO MIN MAX
+# MAX is scaled by how slow the machine is at the time (e2e_scaled); MIN, the wait that the case
+# shows, is not.
 expect_gap() {
-    local gap
+    local gap max
     gap=$(e2e_event_gap "$1" "$2")
+    max=$(e2e_scaled "$4")
     if [ -z "$gap" ]; then
         fail "no event '$2' after '$1'"
-    elif [ "$gap" -lt "$3" ] || [ "$gap" -gt "$4" ]; then
-        fail "'$2' came $gap ms after '$1', wanted $3 to $4 ms"
+    elif [ "$gap" -lt "$3" ] || [ "$gap" -gt "$max" ]; then
+        fail "'$2' came $gap ms after '$1', wanted $3 to $max ms"
     fi
 }
 

@@ -364,7 +364,7 @@ LIST
     # Western Europe's cmd.exe (850) and in its ANSI code page (1252).
     local page
     for page in 850 1252; do
-        out=$(cd "$work" && LANG=C.UTF-8 timeout 60 script -q -e -c \
+        out=$(cd "$work" && LANG=C.UTF-8 timeout "$(e2e_scaled 60)" script -q -e -c \
             "wine cmd /c 'chcp $page >nul & $(e2e_windows_path "$E2E_CHECK") jobs images\\sysprep --format msbuild'" /dev/null)
         grep -q 'Title1=Café Setup holds' <<<"$out" ||
             fail "code page $page: the console does not show Café: $(grep -a QC101 <<<"$out" | head -n 1)"

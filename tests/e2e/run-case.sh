@@ -10,7 +10,10 @@
 #   E2E_QUENMAR  the Quenmar.exe under test
 #   E2E_BIN      the folder of the helper programs (recorder.exe, installer.exe, answerer.exe...)
 #   E2E_WORK     a scratch folder; each case keeps its discs in E2E_WORK/<case>
-#   E2E_DEADLINE seconds after which the case stops itself, below CTest's TIMEOUT (optional)
+#   E2E_LIMIT    the case's time limit in seconds on an idle machine (optional): scaled by how
+#                long the prefix takes to start now (e2e_measure_scale) and handed to
+#                tests/run-limited.py, which CTest runs this under, as the case's own limit
+#   E2E_EXTRA_CASES  one more file of cases to read (optional; the hang test's own case)
 # Whatever way it ends, the prefix's wineserver and programs are stopped.
 set -u
 
@@ -19,6 +22,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/cases.sh"
 . "$here/fault-cases.sh"
 . "$here/check-cases.sh"
+if [ -n "${E2E_EXTRA_CASES:-}" ]; then . "$E2E_EXTRA_CASES"; fi
 
 if [ "$#" -ne 1 ]; then
     echo "usage: $0 --create-prefix | <case>" >&2
@@ -26,26 +30,10 @@ if [ "$#" -ne 1 ]; then
 fi
 
 e2e_use_prefix "$E2E_PREFIX"
-e2e_stop_prefix_on_exit 'stop_watchdog'
-
-# CTest before 3.27 ends a test past its TIMEOUT with SIGKILL, which no trap sees. The watchdog
-# ends the case first: TERM for this shell, whose trap stops the prefix; the watchdog stops it as
-# well, in case a short command in the foreground holds the trap back. Its sleep keeps no output
-# open, or CTest would wait for it.
-watchdog=
-if [ -n "${E2E_DEADLINE:-}" ]; then
-    (
-        sleep "$E2E_DEADLINE" </dev/null >/dev/null 2>&1
-        kill -0 $$ 2>/dev/null || exit 0
-        e2e_say "still running after $E2E_DEADLINE s; stopping the case and its prefix"
-        kill -TERM $$
-        e2e_stop_prefix
-    ) &
-    watchdog=$!
-fi
-stop_watchdog() {
-    [ -z "$watchdog" ] || kill "$watchdog" 2>/dev/null
-}
+e2e_stop_prefix_on_exit
+# Ended at its limit (run-limited.py sends TERM to the case and everything it started): show how
+# far the case got before the EXIT trap stops the prefix.
+trap 'trap "" TERM; e2e_say "stopped by TERM; the event log so far:"; e2e_timed_events >&2; exit 143' TERM
 
 if [ "$1" = --create-prefix ]; then
     start=$SECONDS
@@ -67,6 +55,12 @@ fi
 E2E_DISCS=$E2E_WORK/$name
 rm -rf "$E2E_DISCS" && mkdir -p "$E2E_DISCS"
 e2e_reset || exit 1
+e2e_measure_scale
+if [ -n "${E2E_LIMIT:-}" ]; then
+    limit=$(e2e_scaled "$E2E_LIMIT")
+    e2e_say "the prefix started in $E2E_START_MS ms (idle: about $E2E_IDLE_START_MS ms): time limits at $E2E_SCALE %, this case's $limit s"
+    if [ -n "${RUN_LIMITED_FILE:-}" ]; then echo "$((SECONDS + limit))" >"$RUN_LIMITED_FILE"; fi
+fi
 # A value no earlier run stored, so that a script that did not run cannot pass for one that did.
 token="$name-$$-$(date +%s%N)"
 e2e_install_registry_scripts "$token"

@@ -13,6 +13,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quenmar-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Ended at its time limit (TERM) or by Ctrl-C: bash runs the EXIT trap only for an exit of its own.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 start=$(date +%s)
 
 failed=0

@@ -85,7 +85,7 @@ std::vector<std::string> Described(const std::string& fileBytes)
                            : line.kind == Sim::Ini::LineKind::Blank   ? "blank"
                                                                       : "other";
         lines.push_back(std::to_string(line.number) + " " + kind + " [" + line.name + "]" +
-                        (line.kind == Sim::Ini::LineKind::Key ? "=[" + line.value + "]" : std::string()));
+                        (line.kind == Sim::Ini::LineKind::Key ? "=[" + std::string(line.value) + "]" : std::string()));
     }
     return lines;
 }

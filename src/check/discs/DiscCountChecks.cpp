@@ -13,7 +13,7 @@ void CheckDiscCount(const DiscSetView& view, FindingSink& sink)
                             !IsPlainNumber(BeforeComment(ReadWholeValue(view.file, Facts::DiscSetSection, countKey)));
     if (notANumber) {
         sink.Add(Code::QC212, view.countAt,
-                 countKey + "=" + countLine->value + " is not a number: Quenmar reads it as 0 and installs nothing",
+                 countKey + "=" + std::string(countLine->value) + " is not a number: Quenmar reads it as 0 and installs nothing",
                  "write the number of discs in digits: " + countKey + "=2");
     } else if (set.cdCount <= 0) {
         sink.Add(Code::QC205, view.countAt,
@@ -31,7 +31,7 @@ void CheckDiscCount(const DiscSetView& view, FindingSink& sink)
         sink.Add(Code::QC207, view.countAt,
                  "the set has " + std::to_string(set.count) + " disc" + (set.count == 1 ? "" : "s") + " (" + countKey +
                      (countLine == nullptr ? " missing, read as " + std::to_string(Facts::DefaultDiscCount)
-                                           : "=" + countLine->value) +
+                                           : "=" + std::string(countLine->value)) +
                      "), but " + std::to_string(given) + " disc folder" + (given == 1 ? " was" : "s were") + " given",
                  "give one folder per disc, in order, or correct " + countKey);
     }

@@ -19,7 +19,7 @@ namespace {
 std::string KeyAlone(const CheckedFile& file, const std::string& section, const std::string& key)
 {
     const Line* line = file.index.Key(section, key);
-    return line != nullptr ? "[s]\nk=" + line->value + "\n" : std::string();
+    return line != nullptr ? "[s]\nk=" + std::string(line->value) + "\n" : std::string();
 }
 
 // Whether the scan's line is one a check or a disable comment may concern, by its kind; a

@@ -66,7 +66,7 @@ void CheckRepeats(const CheckedFile& file, FindingSink& sink)
                      repeats.front()->name + " is written " + Times(repeats, count) + " in [" + section.header->name +
                          "]: Windows reads only the first one (line " +
                          std::to_string(first != nullptr ? first->number : 0) + "), " +
-                         Quoted(first != nullptr ? first->value : ""),
+                         Quoted(first != nullptr ? std::string(first->value) : std::string()),
                      count == 1 ? "remove one of the two" : "keep one of them");
         }
     }
@@ -105,13 +105,14 @@ void CheckCommentsInValues(const CheckedFile& file, FindingSink& sink)
 {
     for (const Line& line : file.lines) {
         if (line.kind != LineKind::Key) continue;
-        for (std::size_t at = 1; at < line.value.size(); ++at) {
-            if (line.value[at] != ';' || (line.value[at - 1] != ' ' && line.value[at - 1] != '\t')) continue;
+        // Most values hold no ';': one search for it, not a look at every character.
+        for (std::size_t at = line.value.find(';', 1); at != std::string::npos; at = line.value.find(';', at + 1)) {
+            if (line.value[at - 1] != ' ' && line.value[at - 1] != '\t') continue;
             // A number reads up to its first other character: a comment after it changes nothing.
-            if (IsNumberKey(line.name) && AsNumber(line.value) == AsNumber(BeforeComment(line.value))) break;
+            if (IsNumberKey(line.name) && AsNumber(std::string(line.value)) == AsNumber(BeforeComment(std::string(line.value)))) break;
             sink.Add(Code::QC120, line.number,
-                     line.name + " ends in " + Quoted(line.value.substr(at)) +
-                         ": Windows keeps it as part of the value, which reads " + Quoted(line.value),
+                     line.name + " ends in " + Quoted(std::string(line.value.substr(at))) +
+                         ": Windows keeps it as part of the value, which reads " + Quoted(std::string(line.value)),
                      "put the comment on a line of its own, starting with ';'");
             break;
         }

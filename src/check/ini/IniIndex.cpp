@@ -60,7 +60,7 @@ std::size_t IniIndex::Section::RepeatsOf(std::string_view name) const
     return slot.key != 0 ? repeats[slot.key - 1] : 0;
 }
 
-bool IniIndex::Section::AddKey(const Line& line, bool keep)
+bool IniIndex::Section::AddKey(const Line& line, bool keep, std::uint32_t hash, std::size_t found)
 {
     if (2 * (keys.size() + 1) >= slots.size()) {
         // Full enough: twice the size, the first keys put in again (their names all differ).
@@ -73,9 +73,9 @@ bool IniIndex::Section::AddKey(const Line& line, bool keep)
             while (slots[at].key != 0) at = (at + 1) & mask;
             slots[at] = slot;
         }
+        found = None;
     }
-    const std::uint32_t hash = FoldedHash(line.name);
-    Slot& slot = slots[SlotOf(line.name, hash)];
+    Slot& slot = slots[found != None ? found : SlotOf(line.name, hash)];
     if (slot.key != 0) {
         std::uint32_t& count = repeats[slot.key - 1];
         const bool held = keep || count < ShownRepeats;
@@ -91,23 +91,60 @@ bool IniIndex::Section::AddKey(const Line& line, bool keep)
 
 bool IniIndex::CountRepeat(std::string_view name)
 {
+    pendingSlot_ = None;
     if (current_ == None) return false;
     Section& section = sections_[current_];
     if (section.slots.empty()) return false;
-    const Section::Slot& slot = section.slots[section.SlotOf(name, FoldedHash(name))];
-    if (slot.key == 0) return false;
-    std::uint32_t& count = section.repeats[slot.key - 1];
-    if (count < ShownRepeats) return false;
-    if (count != UINT32_MAX) ++count;
-    return true;
+    const std::uint32_t hash = FoldedHash(name);
+    const std::size_t at = section.SlotOf(name, hash);
+    const Section::Slot& slot = section.slots[at];
+    if (slot.key != 0) {
+        std::uint32_t& count = section.repeats[slot.key - 1];
+        if (count >= ShownRepeats) {
+            if (count != UINT32_MAX) ++count;
+            return true;
+        }
+    }
+    pendingName_.assign(name.data(), name.size());
+    pendingHash_ = hash;
+    pendingSlot_ = at;
+    return false;
+}
+
+std::size_t IniIndex::SectionSlotOf(std::string_view name, std::uint32_t hash) const
+{
+    const std::size_t mask = sectionSlots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (sectionSlots_[at].key != 0 &&
+           (sectionSlots_[at].hash != hash || !SameFolded(sections_[sectionSlots_[at].key - 1].header->name, name))) {
+        at = (at + 1) & mask;
+    }
+    return at;
 }
 
 bool IniIndex::Add(const Line& line, bool keep)
 {
+    // What CountRepeat found holds for this line only when it is the line it was asked about.
+    const std::size_t pending = pendingSlot_;
+    pendingSlot_ = None;
     if (line.kind == LineKind::Section) {
-        if (sectionByName_.emplace(Sim::Folded(line.name), sections_.size()).second) {
+        if (2 * (sections_.size() + 1) >= sectionSlots_.size()) {
+            std::vector<Section::Slot> old(sectionSlots_.empty() ? 8 : 2 * sectionSlots_.size());
+            old.swap(sectionSlots_);
+            const std::size_t mask = sectionSlots_.size() - 1;
+            for (const Section::Slot& slot : old) {
+                if (slot.key == 0) continue;
+                std::size_t at = slot.hash & mask;
+                while (sectionSlots_[at].key != 0) at = (at + 1) & mask;
+                sectionSlots_[at] = slot;
+            }
+        }
+        const std::uint32_t hash = FoldedHash(line.name);
+        Section::Slot& slot = sectionSlots_[SectionSlotOf(line.name, hash)];
+        if (slot.key == 0) {
             current_ = sections_.size();
             sections_.push_back(Section{&line, {}, {}, {}, {}});
+            slot = Section::Slot{static_cast<std::uint32_t>(sections_.size()), hash};
         } else {
             repeatSections_.push_back(&line);
             current_ = None;
@@ -115,13 +152,15 @@ bool IniIndex::Add(const Line& line, bool keep)
         return true;
     }
     if (current_ == None || line.kind != LineKind::Key) return true;
-    return sections_[current_].AddKey(line, keep);
+    if (pending != None && pendingName_ == line.name) return sections_[current_].AddKey(line, keep, pendingHash_, pending);
+    return sections_[current_].AddKey(line, keep, FoldedHash(line.name), None);
 }
 
 const IniIndex::Section* IniIndex::Find(const std::string& section) const
 {
-    const auto found = sectionByName_.find(Sim::Folded(section));
-    return found != sectionByName_.end() ? &sections_[found->second] : nullptr;
+    if (sectionSlots_.empty()) return nullptr;
+    const Section::Slot& slot = sectionSlots_[SectionSlotOf(section, FoldedHash(section))];
+    return slot.key != 0 ? &sections_[slot.key - 1] : nullptr;
 }
 
 const Line* IniIndex::Key(const std::string& section, const std::string& key) const

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "IniReader.h"
@@ -43,8 +42,9 @@ public:
         std::size_t RepeatsOf(std::string_view name) const;
         // The slot that holds the name of this hash, or the free one where it goes.
         std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
-        // Takes a key line as IniIndex::Add does: false for a repeat that is only counted.
-        bool AddKey(const Sim::Ini::Line& line, bool keep);
+        // Takes a key line as IniIndex::Add does: false for a repeat that is only counted. `found`,
+        // when not None, is the slot SlotOf gave for the line's name with `hash` just before.
+        bool AddKey(const Sim::Ini::Line& line, bool keep, std::uint32_t hash, std::size_t found);
     };
 
     // Takes the file's next line, in the order of the file. A later key of a name already there,
@@ -70,8 +70,19 @@ public:
 private:
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
 
+    // The slot of the section named so (its folded hash), or the free one where it goes.
+    std::size_t SectionSlotOf(std::string_view name, std::uint32_t hash) const;
+
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> sectionByName_;  // folded name -> sections_ index
+    // The sections by name, without regard to case, as a section's keys are found: places in
+    // sections_ plus one, with the names' hashes; no copy of a name, no allocation per section.
+    std::vector<Section::Slot> sectionSlots_;
+    // The slot that CountRepeat found for the last key line it was asked about, which is most
+    // often the next line that Add takes: found once, not twice, in a table too large for the
+    // cache. `pendingSlot_` is None when there is none.
+    std::string pendingName_;
+    std::uint32_t pendingHash_ = 0;
+    std::size_t pendingSlot_ = None;
     std::vector<const Sim::Ini::Line*> repeatSections_;
     std::size_t current_ = None;  // the block being read; None before the first header and in a later block
 };

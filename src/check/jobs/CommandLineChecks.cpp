@@ -100,7 +100,7 @@ private:
     bool CheckOuterQuotes(const Sim::Ini::Line& line, const std::string& key, const std::string& command,
                           const ProgramOnHost& program)
     {
-        const std::string& raw = line.value;
+        const std::string raw(line.value);
         if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
         // Quotes written doubled are the fix: one pair goes, the path stays quoted.
         if (raw.compare(0, 2, "\"\"") == 0) return false;

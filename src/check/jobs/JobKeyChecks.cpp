@@ -29,13 +29,13 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
     const std::string asRead = ReadWholeValue(file, name, key);
     if (count <= 0) {
         sink.Add(Code::QC103, numLine->number,
-            key + "=" + numLine->value + " is read as " + std::to_string(count) + ": [" + name + "] runs no job",
+            key + "=" + std::string(numLine->value) + " is read as " + std::to_string(count) + ": [" + name + "] runs no job",
             "write the number of jobs, 1 to " + most);
         return 0;
     }
     if (!IsPlainNumber(BeforeComment(asRead))) {
         sink.Add(Code::QC124, numLine->number,
-            key + "=" + numLine->value + " is not a plain number: Quenmar reads it as " + std::to_string(count),
+            key + "=" + std::string(numLine->value) + " is not a plain number: Quenmar reads it as " + std::to_string(count),
             "write the number of jobs as digits only");
     }
     if (count > MaxJobs) {

@@ -47,19 +47,28 @@ std::size_t Edits(const std::string& a, const std::string& b)
     return rows[a.size() % 3][b.size()];
 }
 
+// A name as IsNearName compares it: folded, and folded and squeezed. Made once for a name that is
+// compared with many others (every section of a file with every section read).
+struct NearForm {
+    explicit NearForm(const std::string& name) : folded(Sim::Folded(name)), squeezed(Squeezed(folded)) {}
+    std::string folded;
+    std::string squeezed;
+};
+
+bool IsNear(const NearForm& a, const NearForm& b)
+{
+    if (a.folded == b.folded || b.folded.empty()) return false;
+    if (a.squeezed == b.squeezed) return true;
+    // Names far apart in length are never near: no table of edits for them.
+    const std::size_t most = b.folded.size() >= 8 ? 2 : 1;
+    const std::size_t apart = a.folded.size() > b.folded.size() ? a.folded.size() - b.folded.size()
+                                                                : b.folded.size() - a.folded.size();
+    return apart <= most && Edits(a.folded, b.folded) <= most;
+}
+
 }  // namespace
 
-bool IsNearName(const std::string& written, const std::string& read)
-{
-    const std::string a = Sim::Folded(written);
-    const std::string b = Sim::Folded(read);
-    if (a == b || b.empty()) return false;
-    if (Squeezed(a) == Squeezed(b)) return true;
-    // Names far apart in length are never near: no table of edits for them.
-    const std::size_t most = b.size() >= 8 ? 2 : 1;
-    const std::size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    return apart <= most && Edits(a, b) <= most;
-}
+bool IsNearName(const std::string& written, const std::string& read) { return IsNear(NearForm(written), NearForm(read)); }
 
 std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file, const std::vector<ReadSection>& read,
                                                         std::vector<Finding>& findings)
@@ -67,12 +76,18 @@ std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file,
     FindingSink sink(findings, file.name);
     std::vector<const IniIndex::Section*> near;
     std::unordered_set<std::string> readNames;
-    for (const ReadSection& r : read) readNames.insert(Sim::Folded(r.name));
+    std::vector<NearForm> readForms;
+    for (const ReadSection& r : read) {
+        readNames.insert(Sim::Folded(r.name));
+        readForms.emplace_back(r.name);
+    }
     for (const IniIndex::Section& section : file.index.Sections()) {
         const std::string& name = section.header->name;
-        if (readNames.count(Sim::Folded(name)) != 0) continue;
-        for (const ReadSection& r : read) {
-            if (!IsNearName(name, r.name)) continue;
+        const NearForm form(name);
+        if (readNames.count(form.folded) != 0) continue;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const ReadSection& r = read[i];
+            if (!IsNear(form, readForms[i])) continue;
             const IniIndex::Section* there = file.index.Find(r.name);
             sink.Add(
                 Code::QC125, section.header->number,

@@ -46,7 +46,8 @@ void PostQuit(const Other& other)
 // Cancel as the person. A box that a quit should have ended unseen but shows is answered Cancel,
 // so that the row fails instead of the probe hanging. Wine may show a box the moment it is made,
 // before its loop looks at the queue: a box seen is given 100 ms to go before it counts as shown,
-// or a busy machine would have the answer overtake the quit that waits.
+// and a box that a quit posted before it should end is given 3 s, or a busy machine would have
+// the answer overtake the quit that waits (a posted message comes before a WM_QUIT).
 DWORD WINAPI ActWhileTheBoxShows(void* context)
 {
     const Other& other = *static_cast<const Other*>(context);
@@ -61,6 +62,10 @@ DWORD WINAPI ActWhileTheBoxShows(void* context)
     if (other.row->when == QuitWhen::WhileTheBoxShows && other.row->from != QuitFrom::None) {
         PostQuit(other);
         return 0;
+    }
+    if (other.row->when == QuitWhen::Before) {
+        for (int look = 0; look < 300 && ::IsWindow(box); ++look) ::Sleep(10);
+        if (!::IsWindow(box)) return 0;
     }
     ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     // Behind the answer in the queue: the box takes the answer first.

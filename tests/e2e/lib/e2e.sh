@@ -48,8 +48,36 @@ e2e_use_prefix() {
 e2e_stop_prefix() {
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
     wineserver -k 2>/dev/null
-    e2e_wait_for timeout 30 wineserver -w 2>/dev/null
+    e2e_wait_for timeout "$(e2e_scaled 30)" wineserver -w 2>/dev/null
     return 0
+}
+
+# How long the prefix takes to start on an idle machine here: a stopped wineserver started again
+# and a program that does nothing run to its end (cmd /c exit), in milliseconds. (The hang test
+# sets a smaller one, to see its limit scaled.)
+E2E_IDLE_START_MS=${E2E_IDLE_START_MS:-700}
+
+# Measures how long the prefix takes to start now (E2E_START_MS, milliseconds) and sets
+# E2E_SCALE: that time as a percentage of E2E_IDLE_START_MS, 100 at the least. Every time limit
+# of this file and of the cases is scaled by it (e2e_scaled), so that a slow disk or a busy
+# machine makes a case slower rather than fail it; a case that hangs still runs into its limit.
+# Stops the prefix before and after: Wine reads its drive list when the prefix starts, so a case
+# mounts its drives with the prefix stopped.
+e2e_measure_scale() {
+    e2e_stop_prefix
+    local start
+    start=$(date +%s%N)
+    e2e_wait_for timeout 300 wine cmd /c exit >/dev/null 2>&1
+    E2E_START_MS=$((($(date +%s%N) - start) / 1000000))
+    e2e_stop_prefix
+    E2E_SCALE=$((E2E_START_MS * 100 / E2E_IDLE_START_MS))
+    [ "$E2E_SCALE" -ge 100 ] || E2E_SCALE=100
+    export E2E_SCALE
+}
+
+# Prints the number given (seconds or milliseconds) scaled by E2E_SCALE (100 when not measured).
+e2e_scaled() {
+    printf '%s\n' $(($1 * ${E2E_SCALE:-100} / 100))
 }
 
 # Stops the prefix's wineserver (e2e_stop_prefix) whenever this shell ends: at its normal end, in
@@ -253,10 +281,10 @@ e2e_answers() {
 }
 
 # Runs Quenmar.exe from the C:\ path given, as a user would start it, with the answerer beside it
-# when e2e_answers gave a script. Gives up after E2E_TIMEOUT seconds (120). Then ends the programs
-# named in E2E_LEFT_RUNNING (file names such as hung.exe: jobs that hang on purpose) and waits for
-# every other program of the prefix to end, so that the registry scripts have been applied and the
-# registry is on disk. Sets E2E_EXIT to Quenmar.exe's exit code (124 when it had to be stopped).
+# when e2e_answers gave a script. Gives up after E2E_TIMEOUT seconds (120; scaled by E2E_SCALE).
+# Then ends the programs named in E2E_LEFT_RUNNING (file names such as hung.exe: jobs that hang on
+# purpose) and waits for every other program of the prefix to end, so that the registry scripts
+# have been applied and the registry is on disk. Sets E2E_EXIT to Quenmar.exe's exit code (124 when it had to be stopped).
 e2e_run_quenmar() {
     local exe=$1 answers="$E2E_C/e2e/answers.txt" answerer_pid=
     rm -f "$answers.done"
@@ -265,8 +293,10 @@ e2e_run_quenmar() {
         answerer_pid=$!
     fi
     E2E_EXIT=0
-    e2e_wait_for env -C "$E2E_C" timeout "${E2E_TIMEOUT:-120}" wine "$exe" || E2E_EXIT=$?
-    [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after ${E2E_TIMEOUT:-120} s; stopping the prefix"
+    local limit
+    limit=$(e2e_scaled "${E2E_TIMEOUT:-120}")
+    e2e_wait_for env -C "$E2E_C" timeout "$limit" wine "$exe" || E2E_EXIT=$?
+    [ "$E2E_EXIT" -ne 124 ] || e2e_say "Quenmar.exe still ran after $limit s; stopping the prefix"
     : >"$answers.done"
     local name
     for name in ${E2E_LEFT_RUNNING:-}; do
@@ -274,7 +304,7 @@ e2e_run_quenmar() {
         "$E2E_WINE64" taskkill /f /im "$name" >/dev/null || e2e_say "could not end $name"
     done
     if [ -n "$answerer_pid" ]; then wait "$answerer_pid" || true; fi
-    if [ "$E2E_EXIT" -eq 124 ] || ! e2e_wait_for timeout 60 wineserver -w; then
+    if [ "$E2E_EXIT" -eq 124 ] || ! e2e_wait_for timeout "$(e2e_scaled 60)" wineserver -w; then
         e2e_stop_prefix
     fi
     rm -f "$answers" "$answers.done"
