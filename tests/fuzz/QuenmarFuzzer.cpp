@@ -463,8 +463,9 @@ void Check(const Sim::Machine& machine, const Scenario& scenario, int exitCode)
     if (exitCode != 0) Fail(machine, "exit code " + std::to_string(exitCode));
 
     const std::vector<std::string> shown = machine.Trace(Event::WinExec | Event::MessageBox | Event::Loop);
-    // Only a program whose form could not be made for want of memory starts no script at all.
-    const bool noForm = scenario.outOfMemory && !shown.empty() && shown.front() == OutOfMemoryBox;
+    // Only a program whose form could not be made for want of memory starts no script at all (its
+    // box may have been ended by a WM_QUIT before the answer, and shown again).
+    const bool noForm = scenario.outOfMemory && !shown.empty() && StartsWith(shown.front(), OutOfMemoryBox);
     if (!noForm && (shown.empty() || shown.front() != FirstScript)) {
         Fail(machine, "the first registry script does not come first");
     }
