@@ -84,6 +84,11 @@ bool OpensWithSingleQuote(const std::string& commandLine)
     return start != std::string::npos && commandLine[start] == '\'';
 }
 
+std::size_t ClosingQuoteOfProgram(const std::string& commandLine)
+{
+    return !commandLine.empty() && commandLine[0] == '"' ? commandLine.find('"', 1) : std::string::npos;
+}
+
 ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& context,
                           const std::function<FileKind(const std::string& path)>& kindOf)
 {
@@ -91,7 +96,7 @@ ProgramLookup FindProgram(const std::string& commandLine, const SearchContext& c
     result.error = Win::ERROR_FILE_NOT_FOUND;
 
     std::vector<std::string>& candidates = result.candidates;
-    const std::size_t close = !commandLine.empty() && commandLine[0] == '"' ? commandLine.find('"', 1) : std::string::npos;
+    const std::size_t close = ClosingQuoteOfProgram(commandLine);
     result.quoted = close != std::string::npos;
     if (close != std::string::npos) {
         candidates.push_back(commandLine.substr(1, close - 1));

@@ -4,6 +4,7 @@
 // from a folder on the host, with the very rules the unit tests trust.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ bool NamedFromCurrentFolder(const std::string& commandLine);
 // Whether the command line's first token opens with a single quote, which Windows takes as part
 // of the name: with a drive after it ('C:\...) it is no valid name of any file.
 bool OpensWithSingleQuote(const std::string& commandLine);
+
+// Where the closing quote of a command line's quoted first token stands; npos when the line does
+// not open with a quote or the quote is never closed (then the line is searched unquoted).
+std::size_t ClosingQuoteOfProgram(const std::string& commandLine);
 
 // `kindOf` tells the kind of a full Windows path; it is asked about every candidate.
 //

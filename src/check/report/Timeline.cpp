@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "CodePages.h"
+#include "CommandLine.h"
+#include "Paths.h"
 
 namespace Check {
 
@@ -399,8 +401,8 @@ Lane JobLane(const Report& shown, std::size_t p, const Concerns& concerns)
 // A started program's label: its file's name and its arguments, "Brimvale.exe 00 -RECOVER".
 std::string ProgramLabel(const DiscStep& step)
 {
-    const std::string name = step.program.substr(step.program.find_last_of('\\') + 1);
-    const std::size_t quoted = step.command.rfind('"', 0) == 0 ? step.command.find('"', 1) : std::string::npos;
+    const std::string name = Sim::FileNameOf(step.program);
+    const std::size_t quoted = Sim::ClosingQuoteOfProgram(step.command);
     const std::string arguments = quoted != std::string::npos ? step.command.substr(quoted + 1) : std::string();
     const std::size_t first = arguments.find_first_not_of(' ');
     return first != std::string::npos ? name + " " + arguments.substr(first) : name;
