@@ -8,42 +8,24 @@
  */
 #include "eventlog.h"
 
-typedef struct {
-    DWORD processId;
-    HWND found;
-} FormSearch;
-
-static BOOL CALLBACK VisitWindow(HWND window, LPARAM context)
-{
-    FormSearch* search = (FormSearch*)context;
-    char caption[64] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (strcmp(caption, "FormQuenmar") != 0 || owner != search->processId) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 int HelperMain(const char* self)
 {
     LogStarted(self);
 
-    FormSearch search = {StarterProcessId(), NULL};
-    EnumWindows(VisitWindow, (LPARAM)&search);
-    if (search.found == NULL) {
+    const HWND form = StarterForm();
+    if (form == NULL) {
         LogEvent("closer: no window \"FormQuenmar\" of the process that started it");
     } else {
-        if (PostMessageA(search.found, WM_CLOSE, 0, 0)) LogEvent("closer: posted WM_CLOSE to \"FormQuenmar\"");
+        if (PostMessageA(form, WM_CLOSE, 0, 0)) LogEvent("closer: posted WM_CLOSE to \"FormQuenmar\"");
         else LogEvent("closer: posting WM_CLOSE failed with error %lu", GetLastError());
         DWORD_PTR result = 0;
-        if (SendMessageTimeoutA(search.found, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 10000, &result)) {
+        if (SendMessageTimeoutA(form, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 10000, &result)) {
             LogEvent("closer: sent WM_SYSCOMMAND SC_CLOSE to \"FormQuenmar\"");
         } else {
             LogEvent("closer: sending WM_SYSCOMMAND SC_CLOSE failed with error %lu", GetLastError());
         }
         Sleep(1000);
-        LogEvent(IsWindow(search.found) ? "closer: \"FormQuenmar\" is still there" : "closer: \"FormQuenmar\" is gone");
+        LogEvent(IsWindow(form) ? "closer: \"FormQuenmar\" is still there" : "closer: \"FormQuenmar\" is gone");
     }
     LogEvent("%s: ends", self);
     return 0;

@@ -107,3 +107,27 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     GetModuleFileNameA(NULL, self, sizeof self);
     return HelperMain(self);
 }
+
+typedef struct {
+    DWORD processId;
+    HWND found;
+} FormSearch;
+
+static BOOL CALLBACK VisitStarterWindow(HWND window, LPARAM context)
+{
+    FormSearch* search = (FormSearch*)context;
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (strcmp(caption, "FormQuenmar") != 0 || owner != search->processId) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND StarterForm(void)
+{
+    FormSearch search = {StarterProcessId(), NULL};
+    EnumWindows(VisitStarterWindow, (LPARAM)&search);
+    return search.found;
+}

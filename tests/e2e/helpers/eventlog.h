@@ -25,6 +25,10 @@ void LogStarted(const char* self);
 /* The identifier of the process that started this one, 0 when it cannot be told. */
 DWORD StarterProcessId(void);
 
+/* The top-level window captioned "FormQuenmar" of the process that started this one; NULL when
+   it has none. */
+HWND StarterForm(void);
+
 /* The helper program's own body, which each helper defines. The one WinMain of eventlog.c calls
    it with the full path of the helper's own file; the arguments are in __argc and __argv. */
 int HelperMain(const char* self);

@@ -10,23 +10,6 @@
  */
 #include "eventlog.h"
 
-typedef struct {
-    DWORD processId;
-    HWND found;
-} FormSearch;
-
-static BOOL CALLBACK VisitWindow(HWND window, LPARAM context)
-{
-    FormSearch* search = (FormSearch*)context;
-    char caption[64] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (strcmp(caption, "FormQuenmar") != 0 || owner != search->processId) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 static void LogVisibility(HWND form, const char* request)
 {
     LogEvent("shower: %s: IsWindowVisible %d", request, IsWindowVisible(form) ? 1 : 0);
@@ -47,9 +30,7 @@ int HelperMain(const char* self)
 {
     LogStarted(self);
 
-    FormSearch search = {StarterProcessId(), NULL};
-    EnumWindows(VisitWindow, (LPARAM)&search);
-    HWND form = search.found;
+    HWND form = StarterForm();
     if (form == NULL) {
         LogEvent("shower: no window \"FormQuenmar\" of the process that started it");
     } else {
