@@ -68,7 +68,7 @@ std::vector<std::string> PlanLocales(const CheckedFile& jobList, const std::vect
     return locales;
 }
 
-void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::deque<Sim::Ini::Line>* lines)
+void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const IniIndex* lines)
 {
     const std::optional<Suppressions> silenced = lines != nullptr ? std::optional<Suppressions>(*lines) : std::nullopt;
     // In the order of the file's lines, as a reader goes through it; findings about the whole
@@ -108,7 +108,7 @@ Report CheckJobs(const Options& options)
     if (jobList->kind == HostKind::Folder) throw Unreadable{jobList->hostPath + ": a folder, not the job list file"};
 
     const std::unique_ptr<CheckedFile> file = ReadChecked(*image, *jobList);
-    Keep(report.findings, CheckJobList(*file, *image), &file->lines);
+    Keep(report.findings, CheckJobList(*file, *image), &file->index);
     std::vector<Finding> around;
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
@@ -187,7 +187,7 @@ Report CheckDiscs(const Options& options)
     report.discPlan = DryRunDiscs(file.get(), options.discs, DiscDrives(), surroundings);
     Keep(report.findings,
          CheckDiscSet(file.get(), options.discs, &*report.discPlan),
-         file ? &file->lines : nullptr);
+         file ? &file->index : nullptr);
     // Names that differ only in case, met on the discs while the checks and the dry run looked.
     if (const HostRun* run = HostRun::Active()) Keep(report.findings, CaseTwinFindings(run->Twins(), run->CodePage()), nullptr);
     return report;

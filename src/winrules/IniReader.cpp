@@ -32,7 +32,6 @@ std::string_view Trimmed(std::string_view text)
 }
 
 // Names and values are kept as C strings, so a NUL byte ends them.
-std::string UpToNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 std::string_view ViewUpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // SameName for a name not yet copied out of its line.
@@ -116,9 +115,7 @@ std::string Decode(const std::string& fileBytes)
     return text;
 }
 
-namespace {
-
-Line ReadLine(int number, std::string_view rawLine)
+Line LineOf(int number, std::string_view rawLine)
 {
     Line line;
     line.number = number;
@@ -129,20 +126,22 @@ Line ReadLine(int number, std::string_view rawLine)
         line.kind = LineKind::Blank;
     } else if (close != std::string::npos && close > 0) {
         line.kind = LineKind::Section;
-        line.name = UpToNul(Trimmed(text.substr(1, close - 1)));
+        line.name = ViewUpToNul(Trimmed(text.substr(1, close - 1)));
     } else if (text[0] == ';') {
         line.kind = LineKind::Comment;
-        line.name = UpToNul(text);
+        line.name = ViewUpToNul(text);
     } else if (equals != std::string::npos) {
         line.kind = LineKind::Key;
-        line.name = UpToNul(Trimmed(text.substr(0, equals)));
+        line.name = ViewUpToNul(Trimmed(text.substr(0, equals)));
         line.value = ViewUpToNul(Trimmed(text.substr(equals + 1)));
     } else {
         line.kind = LineKind::Other;
-        line.name = UpToNul(text);
+        line.name = ViewUpToNul(text);
     }
     return line;
 }
+
+namespace {
 
 // Whether a line that is no section header is the key `key`, read as ReadLine reads it but
 // without copying the line: what a search passes over for every other line of its section.
@@ -165,7 +164,7 @@ std::vector<Line> Scan(const std::string& fileBytes)
     std::vector<Line> lines;
     const auto text = std::make_shared<const std::string>(Decode(fileBytes));
     ForEachLine(*text, [&lines, &text](int number, std::string_view rawLine) {
-        lines.push_back(ReadLine(number, rawLine));
+        lines.push_back(LineOf(number, rawLine));
         lines.back().text = text;
         return true;
     });
@@ -276,7 +275,7 @@ void Scan(const std::string& fileBytes, const std::function<bool(std::string_vie
             const std::size_t end = ends.From(at);
             const std::string_view line = text.substr(at, end - at);
             if (wants(line)) {
-                Line read = ReadLine(number, line);
+                Line read = LineOf(number, line);
                 read.text = converted;
                 take(std::move(read));
             }
@@ -309,7 +308,7 @@ std::optional<std::string> FindValue(const std::string& fileBytes, const std::st
         const std::string_view rawLine(text.data() + at, end - at);
         at = end + 1;
         if (role != ByteRole::Wanted || (!MayBeHeader(rawLine) && !IsKeyLine(rawLine, key))) continue;
-        const Line line = ReadLine(0, rawLine);
+        const Line line = LineOf(0, rawLine);
         if (line.kind == LineKind::Section) {
             if (roles == &inside) return std::nullopt;  // only the first block of the section counts
             if (SameName(line.name, section)) roles = &inside;
@@ -477,7 +476,7 @@ std::optional<std::string> ProfileIndex::FindValue(const std::string& section, c
         const std::string_view line = LineAt(text_, slot - 1);
         std::string_view name;
         KeyNameOf(Trimmed(line), name);
-        if (SameFolded(name, key)) return std::string(ReadLine(0, line).value);
+        if (SameFolded(name, key)) return std::string(LineOf(0, line).value);
     }
 }
 

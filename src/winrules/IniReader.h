@@ -31,11 +31,14 @@ enum class LineKind {
 struct Line {
     int number = 0;  // 1-based, as an editor counts lines (CRLF, CR and LF each end one)
     LineKind kind = LineKind::Blank;
-    std::string name;   // section or key name, trimmed; the trimmed text for Comment and Other
+    // The section or key name, trimmed; the trimmed text for Comment and Other. Like the value, a
+    // view into the text scanned.
+    std::string_view name;
     // The key's value as Windows reads it before quotes are removed: a view into the text scanned,
-    // so that a large file's values are not held a second time. The bytes given to a scan that
-    // takes lines one at a time must outlive them; a UTF-16 file's converted text, and the text of
-    // a Scan that returns its lines, is held by the lines themselves in `text`.
+    // so that a large file's names and values are not held a second time. The bytes given to a
+    // scan that takes lines one at a time, or to LineOf, must outlive them; a UTF-16 file's
+    // converted text, and the text of a Scan that returns its lines, is held by the lines
+    // themselves in `text`.
     std::string_view value;
     std::shared_ptr<const std::string> text;
 };
@@ -44,6 +47,10 @@ struct Line {
 // converted to ANSI (characters past U+00FF become '?'); any other file is taken byte for byte,
 // a UTF-8 byte-order mark included (Windows does not recognise one).
 std::string Decode(const std::string& fileBytes);
+
+// One line as the scans read it: `text` is the line without its line end; blanks before it may
+// be left off, as reading trims them.
+Line LineOf(int number, std::string_view text);
 
 // The file's lines. Blanks around names and values are the ones Windows trims: space, tab, CR,
 // LF, \v, \f and ^Z (0x1A, the old end-of-file mark). A NUL byte ends the name or value it is in.

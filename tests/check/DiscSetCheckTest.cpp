@@ -155,7 +155,8 @@ TEST_P(DiscSetCheck, ReportsTheCodesAndLines)
     std::unique_ptr<Check::CheckedFile> file;
     if (haveSetFile) file = std::make_unique<Check::CheckedFile>("Wexmoor.ini", Crlf(setFile));
     const Check::DiscPlan plan = Check::DryRunDiscs(file.get(), folders, Check::DiscDrives{c.drives});
-    const Check::Suppressions silenced(file ? file->lines : std::deque<Sim::Ini::Line>());
+    const Check::IniIndex none("");
+    const Check::Suppressions silenced(file ? file->index : none);
     std::vector<Check::Finding> kept;
     for (const Check::Finding& finding : Check::CheckDiscSet(file.get(), folders, &plan)) {
         if (!silenced.Silences(finding)) kept.push_back(finding);

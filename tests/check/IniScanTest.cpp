@@ -49,17 +49,17 @@ TEST(IniScan, TheLinesTakenAreTheScansButTheBlankOnes)
         for (const Sim::Ini::Line& line : Sim::Ini::Scan(text)) {
             if (line.kind == LineKind::Blank) continue;
             expected.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
-                               line.name + "] [" + std::string(line.value) + "]");
+                               std::string(line.name) + "] [" + std::string(line.value) + "]");
         }
         std::vector<std::string> taken;
         std::vector<std::string> keysOnly;
         Sim::Ini::Scan(text, [](std::string_view) { return true; }, [&](Sim::Ini::Line&& line) {
             taken.push_back(std::to_string(line.number) + " " + std::to_string(static_cast<int>(line.kind)) + " [" +
-                            line.name + "] [" + std::string(line.value) + "]");
+                            std::string(line.name) + "] [" + std::string(line.value) + "]");
         });
         EXPECT_EQ(taken, expected) << text;
         Sim::Ini::Scan(text, [](std::string_view line) { return line.find('=') != std::string_view::npos; },
-                       [&](Sim::Ini::Line&& line) { keysOnly.push_back(line.name); });
+                       [&](Sim::Ini::Line&& line) { keysOnly.emplace_back(line.name); });
         for (const std::string& name : keysOnly) EXPECT_NE(name, "one");
     }
 }
@@ -170,7 +170,7 @@ TEST(IniScan, RepeatsCountedUnreadAreThoseOfTheNameAsRead)
     EXPECT_EQ(section->RepeatsOf("k "), 8u);
     EXPECT_EQ(section->KeyNamed("K")->value, "1");
     // The repeat with a comment in its value is held, for the check that reads it.
-    EXPECT_EQ(section->repeatKeys.back()->value, "4 ; a comment");
+    EXPECT_EQ(section->RepeatKeys().back().value, "4 ; a comment");
 }
 
 }  // namespace

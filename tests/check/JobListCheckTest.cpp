@@ -132,7 +132,7 @@ TEST_P(JobListCheck, ReportsTheCodesAndLines)
     sysprep.Write("drivers\\audio\\setup.exe");
     sysprep.Write("apps\\photo suite\\install.exe");
     const Check::CheckedFile file("path.ini", Crlf(c.text));
-    const Check::Suppressions silenced(file.lines);
+    const Check::Suppressions silenced(file.index);
     std::vector<Check::Finding> kept;
     for (const Check::Finding& finding : Check::CheckJobList(file, Check::HostImage::SysprepFolder(sysprep.Path()))) {
         if (!silenced.Silences(finding)) kept.push_back(finding);

@@ -40,7 +40,7 @@ TEST_P(TagCheck, ReportsTheCodesAndLinesAndTheSectionsReached)
     std::vector<Check::Finding> findings;
     std::vector<std::string> sections;
     for (const Check::IniIndex::Section* section : Check::CheckTags(file, findings)) {
-        sections.push_back(section->header->name);
+        sections.emplace_back(section->Header().name);
     }
     EXPECT_EQ(CodesAndLines(findings), GetParam().expected);
     EXPECT_EQ(sections, GetParam().sections);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check::Report report;
     report.findings = Check::CheckJobList(file, nowhere);
     for (const Check::Finding& finding : Check::CheckDiscSet(&file, {})) report.findings.push_back(finding);
-    const Check::Suppressions silenced(file.lines);
+    const Check::Suppressions silenced(file.index);
     // The file keeps only the lines a check may concern: count them all.
     const std::size_t lineCount = Sim::Ini::Scan(file.bytes).size();
     for (const Check::Finding& finding : report.findings) {

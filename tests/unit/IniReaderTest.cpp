@@ -84,7 +84,7 @@ std::vector<std::string> Described(const std::string& fileBytes)
                            : line.kind == Sim::Ini::LineKind::Comment ? "comment"
                            : line.kind == Sim::Ini::LineKind::Blank   ? "blank"
                                                                       : "other";
-        lines.push_back(std::to_string(line.number) + " " + kind + " [" + line.name + "]" +
+        lines.push_back(std::to_string(line.number) + " " + kind + " [" + std::string(line.name) + "]" +
                         (line.kind == Sim::Ini::LineKind::Key ? "=[" + std::string(line.value) + "]" : std::string()));
     }
     return lines;

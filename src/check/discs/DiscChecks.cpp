@@ -103,15 +103,15 @@ std::vector<Finding> CheckDiscSet(const CheckedFile* file, const std::vector<std
     FindingSink sink(findings, file->name);
     const DiscSet set = ReadDiscSet(file);
     const std::string countKey = Facts::DiscCountKey;
-    const Line* countLine = file->index.Key(DiscSetSection, countKey);
-    const DiscSetView view{*file, set, discs, countLine, countLine != nullptr ? countLine->number : 0, plan};
+    const std::optional<Sim::Ini::Line> countLine = file->index.Key(DiscSetSection, countKey);
+    const DiscSetView view{*file, set, discs, countLine, countLine.has_value() ? countLine->number : 0, plan};
 
     const std::string section = DiscSetSection;
     const std::string unread = countKey + " reads as " + std::to_string(Facts::DefaultDiscCount) + ", and no " +
                                Facts::SetupKey + "K or " + Facts::MessageKey + "K is read";
     const bool nearSection = !CheckNearSections(*file, {{section, "the disc set is not read: " + unread}}, findings).empty();
     if (!nearSection && file->index.Find(section) == nullptr && !file->index.Sections().empty()) {
-        sink.Add(Code::QC211, file->index.Sections().front().header->number,
+        sink.Add(Code::QC211, file->index.Sections().front().Header().number,
                  std::string(Facts::DiscSetFile) + " has no [" + section + "] section, only others: " + unread,
                  "put the keys into a section [" + section + "]");
     }

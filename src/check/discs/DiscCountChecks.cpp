@@ -7,9 +7,9 @@ void CheckDiscCount(const DiscSetView& view, FindingSink& sink)
 {
     const DiscSet& set = view.set;
     const std::string countKey = Facts::DiscCountKey;
-    const Sim::Ini::Line* countLine = view.countLine;
+    const std::optional<Sim::Ini::Line> countLine = view.countLine;
     // A count that is no number reads as 0: QC212, not QC205, which is for a 0 or less written so.
-    const bool notANumber = countLine != nullptr && set.cdCount == 0 &&
+    const bool notANumber = countLine.has_value() && set.cdCount == 0 &&
                             !IsPlainNumber(BeforeComment(ReadWholeValue(view.file, Facts::DiscSetSection, countKey)));
     if (notANumber) {
         sink.Add(Code::QC212, view.countAt,
@@ -30,7 +30,7 @@ void CheckDiscCount(const DiscSetView& view, FindingSink& sink)
     if (set.count >= 1 && static_cast<int>(given) != set.count) {
         sink.Add(Code::QC207, view.countAt,
                  "the set has " + std::to_string(set.count) + " disc" + (set.count == 1 ? "" : "s") + " (" + countKey +
-                     (countLine == nullptr ? " missing, read as " + std::to_string(Facts::DefaultDiscCount)
+                     (!countLine.has_value() ? " missing, read as " + std::to_string(Facts::DefaultDiscCount)
                                            : "=" + std::string(countLine->value)) +
                      "), but " + std::to_string(given) + " disc folder" + (given == 1 ? " was" : "s were") + " given",
                  "give one folder per disc, in order, or correct " + countKey);

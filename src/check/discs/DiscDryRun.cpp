@@ -175,9 +175,9 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         DiscSource source;
         if (k <= discs.size()) source.folder = discs[k - 1];
         for (const char* key : {Facts::SetupKey, Facts::MessageKey}) {
-            const Sim::Ini::Line* line =
-                discSetFile != nullptr ? discSetFile->index.Key(Facts::DiscSetSection, Numbered(key, static_cast<int>(k))) : nullptr;
-            if (line != nullptr) source.keyLines.push_back(line->number);
+            const std::optional<Sim::Ini::Line> line =
+                discSetFile != nullptr ? discSetFile->index.Key(Facts::DiscSetSection, Numbered(key, static_cast<int>(k))) : std::nullopt;
+            if (line.has_value()) source.keyLines.push_back(line->number);
         }
         plan.sources.push_back(source);
     }

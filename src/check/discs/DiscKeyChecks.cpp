@@ -29,12 +29,13 @@ void CheckUnreadDiscKeys(const DiscSetView& view, FindingSink& sink)
     const IniIndex::Section* recovery = view.file.index.Find(Facts::DiscSetSection);
     if (recovery == nullptr) return;
     const int count = view.set.count;
-    for (const Sim::Ini::Line* key : recovery->keys) {
+    for (const Sim::Ini::Line& key : recovery->Keys()) {
+        const std::string name(key.name);
         for (const char* prefix : {Facts::SetupKey, Facts::MessageKey}) {
-            const long long k = NumberAfter(key->name, prefix);
+            const long long k = NumberAfter(name, prefix);
             if (k == -1 || (k >= 1 && k <= count)) continue;
-            sink.Add(Code::QC208, key->number,
-                     key->name + " is never read: " +
+            sink.Add(Code::QC208, key.number,
+                     name + " is never read: " +
                          (k == -2 || k == 0 ? std::string("Quenmar writes the disc's number without leading zeros, from 1")
                                             : "the set has " + std::to_string(count) + " disc" + (count == 1 ? "" : "s")),
                      "number the keys from 1 to " + std::string(Facts::DiscCountKey) + ", as " +

@@ -2,6 +2,7 @@
 // count of discs, each disc's setup, and the keys that are never read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,12 @@
 namespace Check {
 
 // What every family looks at: the file, the set read from it, the disc folders as given, and
-// CDCount's line (null when it is missing; countAt 0 then), where findings about the whole set stand.
+// CDCount's line (none when it is missing; countAt 0 then), where findings about the whole set stand.
 struct DiscSetView {
     const CheckedFile& file;
     const DiscSet& set;
     const std::vector<std::string>& discs;
-    const Sim::Ini::Line* countLine;
+    const std::optional<Sim::Ini::Line> countLine;
     int countAt;
     const DiscPlan* plan;  // null: the findings that need the dry run are left out
 };

@@ -88,8 +88,8 @@ void CheckDefaultChain(const DiscSetView& view, int k, FindingSink& sink)
 void CheckOwnSetup(const DiscSetView& view, int k, const std::string& setup, FindingSink& sink)
 {
     const std::string key = Numbered(Facts::SetupKey, k);
-    const Sim::Ini::Line* line = view.file.index.Key(Facts::DiscSetSection, key);
-    const int at = line != nullptr ? line->number : view.countAt;
+    const std::optional<Sim::Ini::Line> line = view.file.index.Key(Facts::DiscSetSection, key);
+    const int at = line.has_value() ? line->number : view.countAt;
     const bool haveDisc = k <= static_cast<int>(view.discs.size());
     // The search looks for a file, not for a disc: the disc before, still in the drive, that carries
     // the file named is taken for disc k, as for the default chain.

@@ -2,7 +2,6 @@
 // machine's profile functions.
 #include "CheckedFile.h"
 
-#include <cctype>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -10,7 +9,6 @@
 namespace Check {
 
 using Sim::Ini::Line;
-using Sim::Ini::LineKind;
 
 namespace {
 
@@ -18,93 +16,21 @@ namespace {
 // read the same value from it without a search through a large file.
 std::string KeyAlone(const CheckedFile& file, const std::string& section, const std::string& key)
 {
-    const Line* line = file.index.Key(section, key);
-    return line != nullptr ? "[s]\nk=" + std::string(line->value) + "\n" : std::string();
+    const std::optional<Line> line = file.index.Key(section, key);
+    return line ? "[s]\nk=" + std::string(line->value) + "\n" : std::string();
 }
 
-// Whether the scan's line is one a check or a disable comment may concern, by its kind; a
-// comment that disables checks reaches to the next line that is not blank.
-bool Concerns(const Line& line, bool& afterDisable)
-{
-    if (line.kind == LineKind::Blank) return false;
-    if (line.kind == LineKind::Comment) {
-        // Disable comments are taken in any case ("; QUENMAR-CHECK: DISABLE=QC101").
-        std::string folded = line.name;
-        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (folded.find("quenmar-check") == std::string::npos) return false;
-        afterDisable = true;
-        return true;
-    }
-    const bool keep = line.kind != LineKind::Other || afterDisable;
-    afterDisable = false;
-    return keep;
-}
-
-// The blanks the profile functions trim around names: the C blanks and ^Z.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
-
-// Whether a line, its text from its first character that is not a blank, may be one that
-// Concerns keeps, told before the line is read: comments that name quenmar-check, sections, keys,
-// and after a disable comment any line. The others (most comments, lines without a key) are
-// never read, so millions of them cost one quick pass.
-bool MayConcern(std::string_view text, bool afterDisable)
-{
-    if (afterDisable) return true;
-    if (text[0] == ';') {
-        // One pass, up to a NUL (which ends the comment as it is read): most comments are short,
-        // and a call for each of millions of them would cost more than they do.
-        static constexpr std::string_view Name = "quenmar-check";
-        for (std::size_t at = 1; at < text.size() && text[at] != '\0'; ++at) {
-            if (text[at] != 'q' && text[at] != 'Q') continue;
-            if (text.size() - at < Name.size()) return false;
-            bool same = true;
-            for (std::size_t i = 1; i < Name.size() && same; ++i) {
-                same = std::tolower(static_cast<unsigned char>(text[at + i])) == Name[i];
-            }
-            if (same) return true;
-        }
-        return false;
-    }
-    if (text[0] == '[') return true;
-    if (text.size() > 32) return text.find('=') != std::string_view::npos;
-    for (char c : text) {
-        if (c == '=') return true;
-    }
-    return false;
-}
+bool IsUtf16(const std::string& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE'; }
 
 }  // namespace
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
     : name(std::move(shownName)),
       content(std::make_shared<Sim::FileContent>(std::move(fileBytes))),
-      bytes(content->Bytes())
+      bytes(content->Bytes()),
+      utf16Text(IsUtf16(bytes) ? Sim::Ini::Decode(bytes) : std::string()),
+      index(IsUtf16(bytes) ? std::string_view(utf16Text) : std::string_view(bytes))
 {
-    bool afterDisable = false;
-    const auto wants = [this, &afterDisable](std::string_view text) {
-        if (!MayConcern(text, afterDisable)) return false;
-        if (afterDisable || text[0] == '[' || text[0] == ';') return true;
-        // A key line. A later repeat of a name that is only counted is counted here, unread, unless
-        // a check reads it for the ';' in its value: 8 million repeats of a key cost one pass.
-        const std::size_t equals = text.find('=');
-        std::string_view value = text.substr(equals + 1);
-        if (value.substr(0, value.find('\0')).find(';') != std::string_view::npos) return true;
-        // Trimmed first, then cut at a NUL, as the scan reads a name.
-        std::string_view name = text.substr(0, equals);
-        while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
-        name = name.substr(0, name.find('\0'));
-        return !index.CountRepeat(name);
-    };
-    Sim::Ini::Scan(bytes, wants, [this, &afterDisable](Line&& line) {
-        const bool disabled = afterDisable;
-        if (!Concerns(line, afterDisable)) return;
-        // A later repeat of a key is held only as far as a check reads it: QC116 names the first
-        // few by line, QC120 reads those with a ';' in the value, and a disable comment reaches
-        // the line after it. The others are only counted.
-        const bool keep = disabled || line.value.find(';') != std::string::npos;
-        lines.push_back(std::move(line));
-        if (!index.Add(lines.back(), keep)) lines.pop_back();
-    });
     // The index reads as the profile functions read the file: the dry runs' machines read
     // through it, without an index of their own.
     content->UseIndex(&lookup_);
@@ -112,8 +38,8 @@ CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
 
 std::optional<std::string> CheckedFile::Lookup::FindValue(const std::string& section, const std::string& key) const
 {
-    const Line* line = index_.Key(section, key);
-    return line != nullptr ? std::optional<std::string>(line->value) : std::nullopt;
+    const std::optional<Line> line = index_.Key(section, key);
+    return line ? std::optional<std::string>(line->value) : std::nullopt;
 }
 
 std::string ReadValue(const CheckedFile& file, const std::string& section, const std::string& key, unsigned size,
@@ -127,8 +53,8 @@ std::string ReadValue(const CheckedFile& file, const std::string& section, const
 
 std::string ReadWholeValue(const CheckedFile& file, const std::string& section, const std::string& key)
 {
-    const Line* line = file.index.Key(section, key);
-    if (line == nullptr) return std::string();
+    const std::optional<Line> line = file.index.Key(section, key);
+    if (!line) return std::string();
     return ReadValue(file, section, key, static_cast<unsigned>(line->value.size() + 1));
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "FileTree.h"
@@ -23,14 +23,12 @@ struct CheckedFile {
     // profile reads that the dry runs and the checks make.
     const std::shared_ptr<Sim::FileContent> content;
     const std::string& bytes;
-    // The lines that a check or a disable comment may concern: every line but blank ones,
-    // comments other than disable comments, other lines (no key, no section) unless one ends a
-    // disable comment's reach, none of which a check reads, and the later keys of a name beyond
-    // the first ShownRepeats, unless a check reads them (a disable comment before one, or a ';'
-    // in its value). A file of a million blank lines, or of a million repeats of one key, is
-    // held as its few others. A deque, so that the index can point into it as it grows.
-    std::deque<Sim::Ini::Line> lines;
-    IniIndex index;  // points into lines
+    // A UTF-16 file's text as the profile functions read it (empty for any other file, whose
+    // bytes are its text): converted once, for the index and every line read from it.
+    const std::string utf16Text;
+    // The lines that a check or a disable comment may concern, with the sections and keys that
+    // Windows reads; it points into the text.
+    const IniIndex index;
 
 private:
     // The profile reads of the dry runs' machines, through the index.

@@ -21,12 +21,12 @@ namespace {
 
 // The repeats of one name, in the order of the file; a name's repeats are one finding, at the
 // first of them (a file of a million repeats gets one line of report, not a million).
-std::vector<std::vector<const Line*>> ByName(const std::vector<const Line*>& repeats)
+std::vector<std::vector<Line>> ByName(const std::vector<Line>& repeats)
 {
-    std::vector<std::vector<const Line*>> groups;
+    std::vector<std::vector<Line>> groups;
     std::unordered_map<std::string, std::size_t> groupOf;
-    for (const Line* repeat : repeats) {
-        const auto [at, added] = groupOf.emplace(Sim::Folded(repeat->name), groups.size());
+    for (const Line& repeat : repeats) {
+        const auto [at, added] = groupOf.emplace(Sim::Folded(std::string(repeat.name)), groups.size());
         if (added) groups.emplace_back();
         groups[at->second].push_back(repeat);
     }
@@ -35,13 +35,13 @@ std::vector<std::vector<const Line*>> ByName(const std::vector<const Line*>& rep
 
 // "a second time" or "3 more times (lines 7, 9 and 12)": `count` repeats, of which `repeats` holds
 // at least the first ShownRepeats.
-std::string Times(const std::vector<const Line*>& repeats, std::size_t count)
+std::string Times(const std::vector<Line>& repeats, std::size_t count)
 {
     if (count == 1) return "a second time";
     std::string lines;
     for (std::size_t i = 0; i < count && i < ShownRepeats; ++i) {
         if (i > 0) lines += i + 1 == count ? " and " : ", ";
-        lines += std::to_string(repeats[i]->number);
+        lines += std::to_string(repeats[i].number);
     }
     if (count > ShownRepeats) lines += " and " + std::to_string(count - ShownRepeats) + " more";
     return std::to_string(count) + " more times (lines " + lines + ")";
@@ -49,24 +49,24 @@ std::string Times(const std::vector<const Line*>& repeats, std::size_t count)
 
 void CheckRepeats(const CheckedFile& file, FindingSink& sink)
 {
-    for (const std::vector<const Line*>& repeats : ByName(file.index.RepeatSections())) {
-        const Line* first = file.index.FirstHeaderOf(*repeats.front());
-        sink.Add(Code::QC116, repeats.front()->number,
-                 "[" + repeats.front()->name + "] is written " + Times(repeats, repeats.size()) +
+    for (const std::vector<Line>& repeats : ByName(file.index.RepeatSections())) {
+        const std::optional<Line> first = file.index.FirstHeaderOf(repeats.front());
+        sink.Add(Code::QC116, repeats.front().number,
+                 "[" + std::string(repeats.front().name) + "] is written " + Times(repeats, repeats.size()) +
                      ": Windows reads only the first block (line " +
-                     std::to_string(first != nullptr ? first->number : 0) + "), nothing of " +
+                     std::to_string(first ? first->number : 0) + "), nothing of " +
                      (repeats.size() == 1 ? "this one" : "the others"),
                  "merge the blocks into the first one");
     }
     for (const IniIndex::Section& section : file.index.Sections()) {
-        for (const std::vector<const Line*>& repeats : ByName(section.repeatKeys)) {
-            const Line* first = section.KeyNamed(repeats.front()->name);
-            const std::size_t count = section.RepeatsOf(repeats.front()->name);
-            sink.Add(Code::QC116, repeats.front()->number,
-                     repeats.front()->name + " is written " + Times(repeats, count) + " in [" + section.header->name +
-                         "]: Windows reads only the first one (line " +
-                         std::to_string(first != nullptr ? first->number : 0) + "), " +
-                         Quoted(first != nullptr ? std::string(first->value) : std::string()),
+        for (const std::vector<Line>& repeats : ByName(section.RepeatKeys())) {
+            const std::optional<Line> first = section.KeyNamed(repeats.front().name);
+            const std::size_t count = section.RepeatsOf(repeats.front().name);
+            sink.Add(Code::QC116, repeats.front().number,
+                     std::string(repeats.front().name) + " is written " + Times(repeats, count) + " in [" +
+                         std::string(section.Header().name) + "]: Windows reads only the first one (line " +
+                         std::to_string(first ? first->number : 0) + "), " +
+                         Quoted(first ? std::string(first->value) : std::string()),
                      count == 1 ? "remove one of the two" : "keep one of them");
         }
     }
@@ -80,7 +80,7 @@ void CheckByteOrderMark(const CheckedFile& file, FindingSink& sink)
     const std::vector<Line> first = Sim::Ini::Scan(rest);
     if (first.empty() || first[0].kind != LineKind::Section) return;
     sink.Add(Code::QC117, 1,
-             "the file starts with a UTF-8 byte-order mark, which Windows reads as part of line 1: [" + first[0].name +
+             "the file starts with a UTF-8 byte-order mark, which Windows reads as part of line 1: [" + std::string(first[0].name) +
                  "] is not found, as if it were not there",
              "save the file as ANSI, or as UTF-8 without a byte-order mark");
 }
@@ -103,15 +103,15 @@ std::int32_t AsNumber(const std::string& value)
 
 void CheckCommentsInValues(const CheckedFile& file, FindingSink& sink)
 {
-    for (const Line& line : file.lines) {
-        if (line.kind != LineKind::Key) continue;
+    for (const std::uint32_t place : file.index.KeysWithSemicolons()) {
+        const Line line = file.index.LineAt(place);
         // Most values hold no ';': one search for it, not a look at every character.
         for (std::size_t at = line.value.find(';', 1); at != std::string::npos; at = line.value.find(';', at + 1)) {
             if (line.value[at - 1] != ' ' && line.value[at - 1] != '\t') continue;
             // A number reads up to its first other character: a comment after it changes nothing.
-            if (IsNumberKey(line.name) && AsNumber(std::string(line.value)) == AsNumber(BeforeComment(std::string(line.value)))) break;
+            if (IsNumberKey(std::string(line.name)) && AsNumber(std::string(line.value)) == AsNumber(BeforeComment(std::string(line.value)))) break;
             sink.Add(Code::QC120, line.number,
-                     line.name + " ends in " + Quoted(std::string(line.value.substr(at))) +
+                     std::string(line.name) + " ends in " + Quoted(std::string(line.value.substr(at))) +
                          ": Windows keeps it as part of the value, which reads " + Quoted(std::string(line.value)),
                      "put the comment on a line of its own, starting with ';'");
             break;

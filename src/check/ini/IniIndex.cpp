@@ -1,9 +1,8 @@
-// The index of an INI file's sections and keys as Windows reads them.
+// The index of an INI file's sections and keys as Windows reads them, read in one pass.
 #include "IniIndex.h"
 
-#include <cstdint>
-
-#include "Paths.h"
+#include <algorithm>
+#include <cstring>
 
 namespace Check {
 
@@ -14,17 +13,6 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// FNV-1a of the name's folded form (ASCII letters lower-cased, as Sim::Folded does).
-std::uint32_t FoldedHash(std::string_view name)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(Lower(c));
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
 bool SameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -34,146 +22,410 @@ bool SameFolded(std::string_view a, std::string_view b)
     return true;
 }
 
-}  // namespace
+// The blanks the profile functions trim around names: the C blanks and ^Z.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
 
-std::size_t IniIndex::Section::SlotOf(std::string_view name, std::uint32_t hash) const
+constexpr std::uint64_t Ones = 0x0101010101010101ull;
+constexpr std::uint64_t Highs = 0x8080808080808080ull;
+
+// Eight bytes with the ASCII capitals among them lower-cased, as Sim::Folded folds a name.
+std::uint64_t FoldedWord(std::uint64_t word)
 {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots[at].key != 0 && (slots[at].hash != hash || !SameFolded(keys[slots[at].key - 1]->name, name))) {
-        at = (at + 1) & mask;
-    }
-    return at;
+    const std::uint64_t low = word & ~Highs;
+    const std::uint64_t atLeastA = low + (0x80 - 'A') * Ones;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * Ones;
+    const std::uint64_t capitals = atLeastA & ~pastZ & ~word & Highs;
+    return word | capitals >> 2;
 }
 
-const Line* IniIndex::Section::KeyNamed(std::string_view name) const
+// A hash of the name folded, eight bytes at a time, mixed with `seed`.
+std::uint32_t FoldedHash(std::string_view name, std::uint64_t seed)
 {
-    if (slots.empty()) return nullptr;
-    const Slot& slot = slots[SlotOf(name, FoldedHash(name))];
-    return slot.key != 0 ? keys[slot.key - 1] : nullptr;
+    std::uint64_t hash = seed ^ (name.size() * 0x9E3779B97F4A7C15ull);
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + at, 8);
+        hash = (hash ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    if (at < name.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + at, name.size() - at);
+        hash = (hash ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+// Whether one of eight bytes is a CR or an LF: the usual test for a zero byte, on the bytes
+// XORed with each.
+bool HoldsLineEnd(std::uint64_t bytes)
+{
+    const std::uint64_t cr = bytes ^ (Ones * '\r');
+    const std::uint64_t lf = bytes ^ (Ones * '\n');
+    return ((((cr - Ones) & ~cr) | ((lf - Ones) & ~lf)) & Highs) != 0;
+}
+
+// The first `c` at or after `from`, or the text's size when there is none.
+std::size_t NextOf(std::string_view text, char c, std::size_t from)
+{
+    if (from >= text.size()) return text.size();
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
+// The end of the line a position is on (its next CR or LF, or the text's size). Most lines are
+// short: their first bytes are looked at eight at a time. For a longer line in a pass that goes
+// forward, the next CR and the next LF are each searched for once and kept.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text) : text_(text) {}
+
+    std::size_t From(std::size_t at)
+    {
+        constexpr int ShortWords = 2;
+        std::uint64_t bytes = 0;
+        for (int word = 0; word < ShortWords; ++word, at += sizeof bytes) {
+            if (text_.size() - at < sizeof bytes) return FirstLineEnd(text_, at);  // the text's last bytes
+            std::memcpy(&bytes, text_.data() + at, sizeof bytes);
+            if (HoldsLineEnd(bytes)) return FirstLineEnd(text_, at);
+        }
+        if (nextCr_ < at) nextCr_ = NextOf(text_, '\r', at);
+        if (nextLf_ < at) nextLf_ = NextOf(text_, '\n', at);
+        return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+    }
+
+    // The same for one line, anywhere.
+    static std::size_t Once(std::string_view text, std::size_t at)
+    {
+        std::uint64_t bytes = 0;
+        for (; text.size() - at >= sizeof bytes; at += sizeof bytes) {
+            std::memcpy(&bytes, text.data() + at, sizeof bytes);
+            if (HoldsLineEnd(bytes)) break;
+        }
+        return FirstLineEnd(text, at);
+    }
+
+private:
+    static std::size_t FirstLineEnd(std::string_view text, std::size_t at)
+    {
+        while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+        return at;
+    }
+
+    std::string_view text_;
+    std::size_t nextCr_ = 0;  // searched for when behind the position asked for
+    std::size_t nextLf_ = 0;
+};
+
+// Whether a comment names quenmar-check, in any case, before a NUL (which ends the comment as it
+// is read): what a disable comment holds. One pass: most comments are short, and a call for
+// each of millions of them would cost more than they do.
+bool NamesTheTool(std::string_view text)
+{
+    static constexpr std::string_view Name = "quenmar-check";
+    for (std::size_t at = 0; at < text.size() && text[at] != '\0'; ++at) {
+        if (text[at] != 'q' && text[at] != 'Q') continue;
+        if (text.size() - at < Name.size()) return false;
+        bool same = true;
+        for (std::size_t i = 1; i < Name.size() && same; ++i) same = Lower(text[at + i]) == Name[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+// The first '=' of a line, or npos: a byte at a time for a short line.
+std::size_t EqualsOf(std::string_view text)
+{
+    if (text.size() > 32) return text.find('=');
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '=') return at;
+    }
+    return std::string_view::npos;
+}
+
+// The name of a key line whose '=' is at `equals`, as Line reads it: trimmed (the line starts
+// with no blank), then cut at a NUL.
+std::string_view KeyName(std::string_view text, std::size_t equals)
+{
+    std::string_view name = text.substr(0, equals);
+    while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+    const void* nul = std::memchr(name.data(), '\0', name.size());
+    if (nul != nullptr) name = name.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - name.data()));
+    return name;
+}
+
+// Whether a value (up to a NUL, where it ends as it is read) holds a ';'.
+bool HoldsSemicolon(std::string_view value)
+{
+    for (char c : value) {
+        if (c == ';') return true;
+        if (c == '\0') return false;
+    }
+    return false;
+}
+
+constexpr std::uint64_t SectionSeed = 0x243F6A8885A308D3ull;
+
+}  // namespace
+
+IniIndex::IniIndex(std::string_view text) : text_(text) { Read(); }
+
+void IniIndex::Read()
+{
+    // Blank lines are counted in one tight pass, never read; of any other line, only what may
+    // concern a check is read: sections, keys, disable comments (and the line after one). A later
+    // repeat of a key that is only counted is counted from its name alone, and most comments and
+    // lines without a key are passed over after one look for a name or an '='.
+    LineEnds ends(text_);
+    const std::size_t size = text_.size();
+    std::uint32_t number = 1;
+    bool afterDisable = false;
+    for (std::size_t at = 0; at < size;) {
+        const char c = text_[at];
+        if (c == '\n') {
+            ++number;
+            ++at;
+            continue;
+        }
+        if (c == '\r') {
+            ++number;
+            at += at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        if (IsBlank(c)) {
+            ++at;
+            continue;
+        }
+        // A line worth looking at: what went before it on its line is blanks, which reading trims.
+        const std::size_t end = ends.From(at);
+        const std::string_view line = text_.substr(at, end - at);
+        const std::size_t offset = at;
+        at = end;
+        if (!afterDisable && c == ';') {
+            if (NamesTheTool(line)) Take(Sim::Ini::LineOf(static_cast<int>(number), line), offset, afterDisable);
+            continue;
+        }
+        if (!afterDisable && c != '[') {
+            const std::size_t equals = EqualsOf(line);
+            if (equals == std::string_view::npos) continue;  // no key: no check reads it
+            AddKey(offset, number, KeyName(line, equals), HoldsSemicolon(line.substr(equals + 1)), false);
+            continue;
+        }
+        Take(Sim::Ini::LineOf(static_cast<int>(number), line), offset, afterDisable);
+    }
+    if (current_ != UINT32_MAX) sections_[current_].end_ = static_cast<std::uint32_t>(held_);
+    current_ = UINT32_MAX;
+}
+
+void IniIndex::Take(const Line& line, std::size_t offset, bool& afterDisable)
+{
+    const bool disabled = afterDisable;
+    const std::uint32_t number = static_cast<std::uint32_t>(line.number);
+    switch (line.kind) {
+    case LineKind::Blank: return;
+    case LineKind::Comment:
+        // A comment that disables checks reaches to the next line that is not blank or another
+        // comment; the others are not held.
+        if (!NamesTheTool(line.name)) return;
+        Hold(offset, number);
+        comments_.push_back(static_cast<std::uint32_t>(held_ - 1));
+        afterDisable = true;
+        return;
+    case LineKind::Other:
+        afterDisable = false;
+        if (disabled) Hold(offset, number);
+        return;
+    case LineKind::Section:
+        afterDisable = false;
+        AddSection(offset, number, line.name);
+        return;
+    case LineKind::Key:
+        afterDisable = false;
+        AddKey(offset, number, line.name, line.value.find(';') != std::string_view::npos, disabled);
+        return;
+    }
+}
+
+void IniIndex::Hold(std::size_t offset, std::uint32_t number)
+{
+    // Offsets are kept in 32 bits; the places where one passes a multiple of 4 GiB are noted.
+    while ((offset >> 32) > wraps_.size()) wraps_.push_back(static_cast<std::uint32_t>(held_));
+    if ((held_ & ((std::size_t{1} << BlockBits) - 1)) == 0) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::size_t{1} << BlockBits);
+    }
+    blocks_.back().push_back(Place{static_cast<std::uint32_t>(offset), number});
+    ++held_;
+}
+
+void IniIndex::AddSection(std::size_t offset, std::uint32_t number, std::string_view name)
+{
+    Hold(offset, number);
+    const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
+    if (current_ != UINT32_MAX) sections_[current_].end_ = place;
+    const std::uint32_t hash = FoldedHash(name, SectionSeed);
+    NameSlots::Slot& slot = sectionSlots_.Find(
+        hash, [this, name](std::uint32_t s) { return SameFolded(SectionNameAt(sections_[s].header_), name); });
+    if (slot.ref != 0) {
+        repeatSections_.push_back(place);
+        current_ = UINT32_MAX;
+        return;
+    }
+    current_ = static_cast<std::uint32_t>(sections_.size());
+    Section& section = sections_.emplace_back();
+    section.index_ = this;
+    section.ordinal_ = current_;
+    section.header_ = place;
+    section.firstRepeat_ = static_cast<std::uint32_t>(repeatKeys_.size());
+    sectionSlots_.Fill(slot, current_, hash);
+}
+
+void IniIndex::AddKey(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool disabled)
+{
+    if (current_ == UINT32_MAX) {
+        // A key before the first section or in a later block of one: held, never read by Windows.
+        Hold(offset, number);
+        if (semicolon) semicolons_.push_back(static_cast<std::uint32_t>(held_ - 1));
+        return;
+    }
+    Section& section = sections_[current_];
+    const std::uint32_t hash = KeyHash(current_, name);
+    NameSlots::Slot& slot = keySlots_.Find(hash, [this, &section, name](std::uint32_t place) {
+        return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), name);
+    });
+    if (slot.ref == 0) {
+        Hold(offset, number);
+        const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
+        if (semicolon) semicolons_.push_back(place);
+        keySlots_.Fill(slot, place, hash);
+        return;
+    }
+    // A later key of the name: QC116 names the first few by line, QC120 reads those with a ';' in
+    // the value, and a disable comment reaches the line after it. The others are only counted.
+    std::uint32_t& count = repeatCounts_[slot.ref - 1];
+    const bool held = disabled || semicolon || count < ShownRepeats;
+    if (count != UINT32_MAX) ++count;
+    if (!held) return;
+    Hold(offset, number | RepeatBit);
+    const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
+    repeatKeys_.push_back(place);
+    ++section.repeats_;
+    if (semicolon) semicolons_.push_back(place);
+}
+
+std::size_t IniIndex::OffsetOf(std::size_t held) const
+{
+    const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    const std::size_t high =
+        wraps_.empty() ? 0
+                       : static_cast<std::size_t>(std::upper_bound(wraps_.begin(), wraps_.end(), held) - wraps_.begin());
+    return (high << 32 | place.offset);
+}
+
+std::string_view IniIndex::TextAt(std::size_t held) const
+{
+    const std::size_t offset = OffsetOf(held);
+    return text_.substr(offset, LineEnds::Once(text_, offset) - offset);
+}
+
+Line IniIndex::LineAt(std::size_t held) const
+{
+    const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    return Sim::Ini::LineOf(static_cast<int>(place.number & ~RepeatBit), TextAt(held));
+}
+
+std::string_view IniIndex::KeyNameAt(std::size_t held) const
+{
+    // A key line held has its '=' on its own line.
+    const std::size_t offset = OffsetOf(held);
+    const std::string_view rest = text_.substr(offset);
+    return KeyName(rest, rest.find('='));
+}
+
+std::string_view IniIndex::SectionNameAt(std::size_t held) const { return LineAt(held).name; }
+
+std::uint32_t IniIndex::KeyHash(std::uint32_t section, std::string_view name) const
+{
+    return FoldedHash(name, (section + 1) * 0x9E3779B97F4A7C15ull);
+}
+
+const NameSlots::Slot* IniIndex::KeySlot(const Section& section, std::string_view name) const
+{
+    return keySlots_.FindIn(KeyHash(section.ordinal_, name), [this, &section, name](std::uint32_t place) {
+        return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), name);
+    });
+}
+
+const IniIndex::Section* IniIndex::Find(std::string_view name) const
+{
+    const NameSlots::Slot* slot = sectionSlots_.FindIn(FoldedHash(name, SectionSeed), [this, name](std::uint32_t s) {
+        return SameFolded(SectionNameAt(sections_[s].header_), name);
+    });
+    return slot != nullptr ? &sections_[slot->ref - 1] : nullptr;
+}
+
+std::optional<Line> IniIndex::Key(std::string_view section, std::string_view key) const
+{
+    const Section* found = Find(section);
+    if (found == nullptr) return std::nullopt;
+    return found->KeyNamed(key);
+}
+
+std::vector<Line> IniIndex::RepeatSections() const
+{
+    std::vector<Line> lines;
+    for (std::uint32_t place : repeatSections_) lines.push_back(LineAt(place));
+    return lines;
+}
+
+std::optional<Line> IniIndex::FirstHeaderOf(const Line& repeat) const
+{
+    const Section* first = Find(repeat.name);
+    return first != nullptr ? std::optional<Line>(first->Header()) : std::nullopt;
+}
+
+Line IniIndex::Section::Header() const { return index_->LineAt(header_); }
+
+std::vector<Line> IniIndex::Section::RepeatKeys() const
+{
+    std::vector<Line> lines;
+    for (std::uint32_t i = 0; i < repeats_; ++i) lines.push_back(index_->LineAt(index_->repeatKeys_[firstRepeat_ + i]));
+    return lines;
+}
+
+std::optional<Line> IniIndex::Section::KeyNamed(std::string_view name) const
+{
+    const NameSlots::Slot* slot = index_->KeySlot(*this, name);
+    return slot != nullptr ? std::optional<Line>(index_->LineAt(slot->ref - 1)) : std::nullopt;
 }
 
 std::size_t IniIndex::Section::RepeatsOf(std::string_view name) const
 {
-    if (slots.empty()) return 0;
-    const Slot& slot = slots[SlotOf(name, FoldedHash(name))];
-    return slot.key != 0 ? repeats[slot.key - 1] : 0;
+    const NameSlots::Slot* slot = index_->KeySlot(*this, name);
+    if (slot == nullptr) return 0;
+    const auto found = index_->repeatCounts_.find(slot->ref - 1);
+    return found != index_->repeatCounts_.end() ? found->second : 0;
 }
 
-bool IniIndex::Section::AddKey(const Line& line, bool keep, std::uint32_t hash, std::size_t found)
+IniIndex::Section::KeyIterator IniIndex::Section::KeyRange::begin() const
 {
-    if (2 * (keys.size() + 1) >= slots.size()) {
-        // Full enough: twice the size, the first keys put in again (their names all differ).
-        std::vector<Slot> old(slots.empty() ? 8 : 2 * slots.size());
-        old.swap(slots);
-        const std::size_t mask = slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.key == 0) continue;
-            std::size_t at = slot.hash & mask;
-            while (slots[at].key != 0) at = (at + 1) & mask;
-            slots[at] = slot;
-        }
-        found = None;
+    return KeyIterator(section, section->header_ + 1);
+}
+
+IniIndex::Section::KeyIterator IniIndex::Section::KeyRange::end() const { return KeyIterator(section, section->end_); }
+
+void IniIndex::Section::KeyIterator::Settle()
+{
+    const IniIndex& index = *section_->index_;
+    for (; at_ < section_->end_; ++at_) {
+        const Place& place = index.blocks_[at_ >> BlockBits][at_ & ((std::uint32_t{1} << BlockBits) - 1)];
+        if ((place.number & RepeatBit) != 0) continue;
+        line_ = index.LineAt(at_);
+        if (line_.kind == LineKind::Key) return;
     }
-    Slot& slot = slots[found != None ? found : SlotOf(line.name, hash)];
-    if (slot.key != 0) {
-        std::uint32_t& count = repeats[slot.key - 1];
-        const bool held = keep || count < ShownRepeats;
-        if (count != UINT32_MAX) ++count;
-        if (held) repeatKeys.push_back(&line);
-        return held;
-    }
-    keys.push_back(&line);
-    repeats.push_back(0);
-    slot = Slot{static_cast<std::uint32_t>(keys.size()), hash};
-    return true;
-}
-
-bool IniIndex::CountRepeat(std::string_view name)
-{
-    pendingSlot_ = None;
-    if (current_ == None) return false;
-    Section& section = sections_[current_];
-    if (section.slots.empty()) return false;
-    const std::uint32_t hash = FoldedHash(name);
-    const std::size_t at = section.SlotOf(name, hash);
-    const Section::Slot& slot = section.slots[at];
-    if (slot.key != 0) {
-        std::uint32_t& count = section.repeats[slot.key - 1];
-        if (count >= ShownRepeats) {
-            if (count != UINT32_MAX) ++count;
-            return true;
-        }
-    }
-    pendingName_.assign(name.data(), name.size());
-    pendingHash_ = hash;
-    pendingSlot_ = at;
-    return false;
-}
-
-std::size_t IniIndex::SectionSlotOf(std::string_view name, std::uint32_t hash) const
-{
-    const std::size_t mask = sectionSlots_.size() - 1;
-    std::size_t at = hash & mask;
-    while (sectionSlots_[at].key != 0 &&
-           (sectionSlots_[at].hash != hash || !SameFolded(sections_[sectionSlots_[at].key - 1].header->name, name))) {
-        at = (at + 1) & mask;
-    }
-    return at;
-}
-
-bool IniIndex::Add(const Line& line, bool keep)
-{
-    // What CountRepeat found holds for this line only when it is the line it was asked about.
-    const std::size_t pending = pendingSlot_;
-    pendingSlot_ = None;
-    if (line.kind == LineKind::Section) {
-        if (2 * (sections_.size() + 1) >= sectionSlots_.size()) {
-            std::vector<Section::Slot> old(sectionSlots_.empty() ? 8 : 2 * sectionSlots_.size());
-            old.swap(sectionSlots_);
-            const std::size_t mask = sectionSlots_.size() - 1;
-            for (const Section::Slot& slot : old) {
-                if (slot.key == 0) continue;
-                std::size_t at = slot.hash & mask;
-                while (sectionSlots_[at].key != 0) at = (at + 1) & mask;
-                sectionSlots_[at] = slot;
-            }
-        }
-        const std::uint32_t hash = FoldedHash(line.name);
-        Section::Slot& slot = sectionSlots_[SectionSlotOf(line.name, hash)];
-        if (slot.key == 0) {
-            current_ = sections_.size();
-            sections_.push_back(Section{&line, {}, {}, {}, {}});
-            slot = Section::Slot{static_cast<std::uint32_t>(sections_.size()), hash};
-        } else {
-            repeatSections_.push_back(&line);
-            current_ = None;
-        }
-        return true;
-    }
-    if (current_ == None || line.kind != LineKind::Key) return true;
-    if (pending != None && pendingName_ == line.name) return sections_[current_].AddKey(line, keep, pendingHash_, pending);
-    return sections_[current_].AddKey(line, keep, FoldedHash(line.name), None);
-}
-
-const IniIndex::Section* IniIndex::Find(const std::string& section) const
-{
-    if (sectionSlots_.empty()) return nullptr;
-    const Section::Slot& slot = sectionSlots_[SectionSlotOf(section, FoldedHash(section))];
-    return slot.key != 0 ? &sections_[slot.key - 1] : nullptr;
-}
-
-const Line* IniIndex::Key(const std::string& section, const std::string& key) const
-{
-    const Section* found = Find(section);
-    if (found == nullptr) return nullptr;
-    return found->KeyNamed(key);
-}
-
-const Line* IniIndex::FirstHeaderOf(const Line& repeat) const
-{
-    const Section* first = Find(repeat.name);
-    return first != nullptr ? first->header : nullptr;
 }
 
 }  // namespace Check

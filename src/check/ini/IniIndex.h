@@ -1,15 +1,20 @@
-// Where things stand in an INI file, from the simulated machine's scan of its lines: the first
-// block of every section and the first key of every name in it, which are what Windows reads,
-// and the repeats, which it never reads.
+// Where things stand in an INI file, read in one pass as the simulated machine's scan reads its
+// lines: the lines a check may concern, the first block of every section and the first key of
+// every name in it, which are what Windows reads, and the repeats, which it never reads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "IniReader.h"
+#include "NameSlots.h"
 
 namespace Check {
 
@@ -17,74 +22,144 @@ namespace Check {
 // check reads is only counted.
 constexpr std::size_t ShownRepeats = 5;
 
+// The lines held are those a check or a disable comment may concern: every line but blank ones,
+// comments other than disable comments, other lines (no key, no section) unless one ends a
+// disable comment's reach, none of which a check reads, and the later keys of a name beyond the
+// first ShownRepeats, unless a check reads them (a disable comment before one, or a ';' in its
+// value). A file of a million blank lines, or of a million repeats of one key, is held as its
+// few others. A line is held as its place in the text and its number, eight bytes; it is read
+// again from the text (a short pass over one line) when asked for, as a Sim::Ini::Line whose
+// name and value are views into the text. The text must outlive the index, unchanged.
 class IniIndex {
 public:
-    struct Section {
-        const Sim::Ini::Line* header = nullptr;
-        std::vector<const Sim::Ini::Line*> keys;        // the first of each name, in order
-        std::vector<const Sim::Ini::Line*> repeatKeys;  // later keys of a name already there, those held
-        // How many later keys of each first key's name there are (held or only counted), by its
-        // place in `keys`; each stops at its largest value, which no file of memory size reaches.
-        std::vector<std::uint32_t> repeats;
-        // The first keys by name, without regard to case: an open-addressed table of their places
-        // in `keys`, its size a power of two, more than twice the keys. No copy of a name; the
-        // name's hash is kept, so that growing the table and passing over other names read no
-        // line. Eight bytes a slot.
-        struct Slot {
-            std::uint32_t key = 0;  // the place in `keys` plus one; 0 for a free slot
-            std::uint32_t hash = 0;
-        };
-        std::vector<Slot> slots;
+    using Line = Sim::Ini::Line;
 
-        // The first key of this name; null when there is none.
-        const Sim::Ini::Line* KeyNamed(std::string_view name) const;
-        // How many later keys of this name there are.
+    // The first block of a section.
+    class Section {
+    public:
+        class KeyIterator;
+        struct KeyRange {
+            const Section* section;
+            KeyIterator begin() const;
+            KeyIterator end() const;
+        };
+
+        Line Header() const;
+        // The header's place among the lines held.
+        std::size_t HeaderPlace() const { return header_; }
+        // The first key of each name, in the order of the file.
+        KeyRange Keys() const { return KeyRange{this}; }
+        // The later keys of a name already there, those held, in the order of the file.
+        std::vector<Line> RepeatKeys() const;
+        // The first key of this name; none when there is none.
+        std::optional<Line> KeyNamed(std::string_view name) const;
+        // How many later keys of this name there are (held or only counted).
         std::size_t RepeatsOf(std::string_view name) const;
-        // The slot that holds the name of this hash, or the free one where it goes.
-        std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
-        // Takes a key line as IniIndex::Add does: false for a repeat that is only counted. `found`,
-        // when not None, is the slot SlotOf gave for the line's name with `hash` just before.
-        bool AddKey(const Sim::Ini::Line& line, bool keep, std::uint32_t hash, std::size_t found);
+
+    private:
+        friend class IniIndex;
+        const IniIndex* index_ = nullptr;
+        std::uint32_t ordinal_ = 0;     // the place in the index's sections
+        std::uint32_t header_ = 0;      // the header's place among the lines held
+        std::uint32_t end_ = UINT32_MAX;  // the next header's place among them
+        std::uint32_t firstRepeat_ = 0;  // its held repeats' place among the index's
+        std::uint32_t repeats_ = 0;
     };
 
-    // Takes the file's next line, in the order of the file. A later key of a name already there,
-    // past the first ShownRepeats of it that a report names, is only counted unless `keep`: then
-    // false is returned, and the line need not be held. A line held must outlive the index and
-    // never move.
-    bool Add(const Sim::Ini::Line& line, bool keep);
-    // For a key line not yet read, by its name: when it is a later key of a name in the block
-    // being read that is only counted (past the first ShownRepeats of it), counts it as Add
-    // would and returns true; the line then need not be read at all.
-    bool CountRepeat(std::string_view name);
+    explicit IniIndex(std::string_view text);
+    IniIndex(const IniIndex&) = delete;
+    IniIndex& operator=(const IniIndex&) = delete;
 
     // The first block of the section named so (without regard to case); null when none.
-    const Section* Find(const std::string& section) const;
-    // The key line that Windows reads for section and key; null when there is none.
-    const Sim::Ini::Line* Key(const std::string& section, const std::string& key) const;
-    const std::vector<Section>& Sections() const { return sections_; }
+    const Section* Find(std::string_view section) const;
+    // The key line that Windows reads for section and key; none when there is none.
+    std::optional<Line> Key(std::string_view section, std::string_view key) const;
+    const std::deque<Section>& Sections() const { return sections_; }
     // Headers of later blocks of a section already there.
-    const std::vector<const Sim::Ini::Line*>& RepeatSections() const { return repeatSections_; }
+    std::vector<Line> RepeatSections() const;
     // The header of the first block of the section of which `repeat` is a later block.
-    const Sim::Ini::Line* FirstHeaderOf(const Sim::Ini::Line& repeat) const;
+    std::optional<Line> FirstHeaderOf(const Line& repeat) const;
+
+    // The lines held, by their place (0 to HeldLines() - 1), in the order of the file.
+    std::size_t HeldLines() const { return held_; }
+    Line LineAt(std::size_t held) const;
+    // The places of the disable comments held, and of the key lines whose value holds a ';'.
+    const std::vector<std::uint32_t>& Comments() const { return comments_; }
+    const std::vector<std::uint32_t>& KeysWithSemicolons() const { return semicolons_; }
 
 private:
-    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+    // A held line: where its text starts (the low 32 bits; see `wraps_`) and its number, whose top
+    // bit marks a later key of a name (a repeat).
+    struct Place {
+        std::uint32_t offset;
+        std::uint32_t number;
+    };
+    static constexpr std::uint32_t RepeatBit = 0x80000000u;
 
-    // The slot of the section named so (its folded hash), or the free one where it goes.
-    std::size_t SectionSlotOf(std::string_view name, std::uint32_t hash) const;
+    void Read();
+    void Hold(std::size_t offset, std::uint32_t number);
+    // Takes a line that Line reads (a section, key, comment or other line) that may be held.
+    void Take(const Line& line, std::size_t offset, bool& afterDisable);
+    void AddSection(std::size_t offset, std::uint32_t number, std::string_view name);
+    // A key line: held unless it is a later key of a name in the block being read that no check
+    // reads (past the first ShownRepeats of it, no ';' in its value, no disable comment before it),
+    // which is only counted.
+    void AddKey(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool disabled);
+    std::size_t OffsetOf(std::size_t held) const;
+    std::string_view TextAt(std::size_t held) const;
+    // The name of the key line held at `held`, as Line reads it.
+    std::string_view KeyNameAt(std::size_t held) const;
+    std::string_view SectionNameAt(std::size_t held) const;
+    std::uint32_t KeyHash(std::uint32_t section, std::string_view name) const;
+    const NameSlots::Slot* KeySlot(const Section& section, std::string_view name) const;
 
-    std::vector<Section> sections_;
-    // The sections by name, without regard to case, as a section's keys are found: places in
-    // sections_ plus one, with the names' hashes; no copy of a name, no allocation per section.
-    std::vector<Section::Slot> sectionSlots_;
-    // The slot that CountRepeat found for the last key line it was asked about, which is most
-    // often the next line that Add takes: found once, not twice, in a table too large for the
-    // cache. `pendingSlot_` is None when there is none.
-    std::string pendingName_;
-    std::uint32_t pendingHash_ = 0;
-    std::size_t pendingSlot_ = None;
-    std::vector<const Sim::Ini::Line*> repeatSections_;
-    std::size_t current_ = None;  // the block being read; None before the first header and in a later block
+    std::string_view text_;
+    // The lines held, in blocks of a fixed size so that growing never copies them.
+    static constexpr unsigned BlockBits = 14;
+    std::vector<std::vector<Place>> blocks_;
+    std::size_t held_ = 0;
+    // The places at which an offset passes a multiple of 4 GiB, once for each.
+    std::vector<std::uint32_t> wraps_;
+
+    std::deque<Section> sections_;  // a deque, so that a section stays where it is as more come
+    NameSlots sectionSlots_;  // sections by folded name: places in sections_
+    // The first keys of every section's first block, by section and folded name: their places
+    // among the lines held.
+    NameSlots keySlots_;
+    // How many later keys a first key's name has, by the first key's place: only names that repeat.
+    std::unordered_map<std::uint32_t, std::uint32_t> repeatCounts_;
+    std::vector<std::uint32_t> repeatKeys_;      // places of the held repeats, in file order
+    std::vector<std::uint32_t> repeatSections_;  // places of the later blocks' headers
+    std::vector<std::uint32_t> comments_;
+    std::vector<std::uint32_t> semicolons_;
+    std::uint32_t current_ = UINT32_MAX;  // the block being read; none before the first header and in a later block
+};
+
+class IniIndex::Section::KeyIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Line;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Line*;
+    using reference = const Line&;
+
+    KeyIterator(const Section* section, std::uint32_t at) : section_(section), at_(at) { Settle(); }
+    const Line& operator*() const { return line_; }
+    const Line* operator->() const { return &line_; }
+    KeyIterator& operator++()
+    {
+        ++at_;
+        Settle();
+        return *this;
+    }
+    bool operator!=(const KeyIterator& other) const { return at_ != other.at_; }
+    bool operator==(const KeyIterator& other) const { return at_ == other.at_; }
+
+private:
+    void Settle();  // on to the next first key, or the block's end
+    const Section* section_;
+    std::uint32_t at_;
+    Line line_;
 };
 
 }  // namespace Check

@@ -43,21 +43,27 @@ std::set<std::string> CodesOf(const std::string& comment)
 
 }  // namespace
 
-Suppressions::Suppressions(const std::deque<Sim::Ini::Line>& lines)
+Suppressions::Suppressions(const IniIndex& index)
 {
-    bool beforeFirstSection = true;
+    // A disable comment before the first section reaches the whole file; any other, the next
+    // line held that is no comment (blank lines and other comments are not held).
+    const std::size_t firstHeader = index.Sections().empty() ? index.HeldLines() : index.Sections().front().HeaderPlace();
     std::set<std::string> pending;
-    for (const Sim::Ini::Line& line : lines) {
-        if (line.kind == Sim::Ini::LineKind::Comment) {
-            // The scan keeps a comment's text, trimmed, as the line's name.
-            const std::set<std::string> codes = CodesOf(line.name);
-            if (beforeFirstSection) wholeFile_.insert(codes.begin(), codes.end());
-            else pending.insert(codes.begin(), codes.end());
+    const std::vector<std::uint32_t>& comments = index.Comments();
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        const std::size_t place = comments[i];
+        // The scan keeps a comment's text, trimmed, as the line's name.
+        const std::set<std::string> codes = CodesOf(std::string(index.LineAt(place).name));
+        if (place < firstHeader) {
+            wholeFile_.insert(codes.begin(), codes.end());
             continue;
         }
-        if (line.kind == Sim::Ini::LineKind::Blank) continue;
-        if (line.kind == Sim::Ini::LineKind::Section) beforeFirstSection = false;
-        if (!pending.empty()) byLine_[line.number].insert(pending.begin(), pending.end());
+        pending.insert(codes.begin(), codes.end());
+        const bool nextIsComment = i + 1 < comments.size() && comments[i + 1] == place + 1;
+        if (nextIsComment) continue;
+        if (place + 1 < index.HeldLines() && !pending.empty()) {
+            byLine_[index.LineAt(place + 1).number].insert(pending.begin(), pending.end());
+        }
         pending.clear();
     }
 }

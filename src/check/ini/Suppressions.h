@@ -3,20 +3,19 @@
 // comment or blank.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Finding.h"
-#include "IniReader.h"
+#include "IniIndex.h"
 
 namespace Check {
 
 class Suppressions {
 public:
-    explicit Suppressions(const std::deque<Sim::Ini::Line>& lines);
+    explicit Suppressions(const IniIndex& index);
     bool Silences(const Finding& finding) const;
 
 private:

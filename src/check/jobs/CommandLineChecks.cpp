@@ -66,14 +66,14 @@ public:
     {
         const std::string& name = job_.SectionName();
         const std::string key = job_.Key(Facts::CommandKey);
-        const Sim::Ini::Line* line = job_.KeyLine(Facts::CommandKey);
+        const std::optional<Sim::Ini::Line> line = job_.KeyLine(Facts::CommandKey);
         const std::string command = ReadValue(job_.file, name, key, CommandBuffer);
-        if (line == nullptr || command.empty()) {
+        if (!line.has_value() || command.empty()) {
             // A misspelt key standing for it has QC126, which says the job is skipped.
             if (job_.Misspelt(Facts::CommandKey)) return false;
             sink_.Add(Code::QC104, job_.LineOf(Facts::CommandKey),
                 "job " + std::to_string(job_.number) + " of [" + name + "] has " +
-                    (line == nullptr ? "no " + key : "an empty " + key) + ": Quenmar cannot start it and skips it",
+                    (!line.has_value() ? "no " + key : "an empty " + key) + ": Quenmar cannot start it and skips it",
                 "give " + key + " the job's command line, or lower " + Facts::CountKey);
             return false;
         }

@@ -55,7 +55,7 @@ std::vector<Finding> CheckJobList(const CheckedFile& file, const HostImage& imag
     for (const IniIndex::Section* section : sections) {
         const int jobs = CheckJobCount(file, *section, findings);
         const std::set<std::string> misspelt =
-            CheckJobKeyNames(file, *section, ReadNumber(file, section->header->name, Facts::CountKey, 0), findings);
+            CheckJobKeyNames(file, *section, ReadNumber(file, std::string(section->Header().name), Facts::CountKey, 0), findings);
         for (int i = 1; i <= jobs; ++i) {
             const JobEntry job{file, *section, i, &misspelt};
             // A job without a command line is skipped before its wait and watch: its title and

@@ -82,7 +82,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
             step.command = process->commandLine;
             step.title = ReadValue(jobList, plan.section, Numbered(Facts::TitleKey, step.job), TitleBuffer);
             for (const char* key : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
-                if (const Sim::Ini::Line* line = jobList.index.Key(plan.section, Numbered(key, step.job))) {
+                if (const std::optional<Sim::Ini::Line> line = jobList.index.Key(plan.section, Numbered(key, step.job))) {
                     step.keyLines.push_back(line->number);
                 }
             }

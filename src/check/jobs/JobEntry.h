@@ -20,27 +20,27 @@ struct JobEntry {
     // job do not say it a second time. Null: none.
     const std::set<std::string>* misspelt = nullptr;
 
-    const std::string& SectionName() const { return section.header->name; }
+    std::string SectionName() const { return std::string(section.Header().name); }
     // The job's key of this name: "Path3" for Facts::CommandKey.
     std::string Key(const char* name) const { return name + std::to_string(number); }
-    // The line Windows reads the key from; null when there is none.
-    const Sim::Ini::Line* KeyLine(const char* name) const { return file.index.Key(SectionName(), Key(name)); }
+    // The line Windows reads the key from; none when there is none.
+    std::optional<Sim::Ini::Line> KeyLine(const char* name) const { return file.index.Key(SectionName(), Key(name)); }
     // True when the key is missing and a misspelt key stands for it (see `misspelt`).
     bool Misspelt(const char* name) const
     {
-        return misspelt != nullptr && KeyLine(name) == nullptr && misspelt->count(Sim::Folded(Key(name))) != 0;
+        return misspelt != nullptr && !KeyLine(name) && misspelt->count(Sim::Folded(Key(name))) != 0;
     }
     // Where a finding about the key stands: the key's line; without it, the first line of the
     // job's other keys; the section's header only when the job has no key at all.
     int LineOf(const char* name) const
     {
-        if (const Sim::Ini::Line* line = KeyLine(name)) return line->number;
+        if (const std::optional<Sim::Ini::Line> line = KeyLine(name)) return line->number;
         int first = 0;
         for (const char* other : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
-            const Sim::Ini::Line* line = KeyLine(other);
-            if (line != nullptr && (first == 0 || line->number < first)) first = line->number;
+            const std::optional<Sim::Ini::Line> line = KeyLine(other);
+            if (line && (first == 0 || line->number < first)) first = line->number;
         }
-        return first != 0 ? first : section.header->number;
+        return first != 0 ? first : section.Header().number;
     }
 };
 

@@ -15,13 +15,13 @@ namespace Check {
 int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std::vector<Finding>& findings)
 {
     FindingSink sink(findings, file.name);
-    const std::string& name = section.header->name;
+    const std::string name(section.Header().name);
     const std::string key = Facts::CountKey;
-    const Sim::Ini::Line* numLine = file.index.Key(name, key);
+    const std::optional<Sim::Ini::Line> numLine = file.index.Key(name, key);
     const int count = ReadNumber(file, name, key, 0);
     const std::string most = std::to_string(MaxJobs);
-    if (numLine == nullptr) {
-        sink.Add(Code::QC103, section.header->number,
+    if (!numLine) {
+        sink.Add(Code::QC103, section.Header().number,
             "[" + name + "] has no " + key + " key: Quenmar reads it as 0 and runs no job",
             "add " + key + "= with the number of jobs");
         return 0;
@@ -82,7 +82,7 @@ const char* NearJobKey(const std::string& prefix, NearKeys& known)
     return near;
 }
 
-std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
+std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
 {
     std::size_t letters = 0;
     while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
@@ -93,7 +93,7 @@ std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
     for (std::size_t at = digits; at < name.size(); ++at) {
         if (name[at] < '0' || name[at] > '9') return std::nullopt;
     }
-    const std::string prefix = name.substr(0, letters);
+    const std::string prefix(name.substr(0, letters));
     JobKeyName key;
     for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
         if (Sim::SameName(prefix, base)) {
@@ -103,7 +103,7 @@ std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
     }
     if (key.base == nullptr) key.base = NearJobKey(Sim::Folded(prefix), known);
     if (key.base == nullptr) return std::nullopt;
-    key.number = std::stoll(name.substr(digits));
+    key.number = std::stoll(std::string(name.substr(digits)));
     return key;
 }
 
@@ -111,8 +111,8 @@ std::optional<JobKeyName> AsJobKey(const std::string& name, NearKeys& known)
 long long HighestJob(const IniIndex::Section& section, NearKeys& known)
 {
     long long highest = 0;
-    for (const Sim::Ini::Line* line : section.keys) {
-        const std::optional<JobKeyName> key = AsJobKey(line->name, known);
+    for (const Sim::Ini::Line& line : section.Keys()) {
+        const std::optional<JobKeyName> key = AsJobKey(line.name, known);
         if (key && key->number > highest) highest = key->number;
     }
     return highest;
@@ -124,26 +124,26 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
                                        std::vector<Finding>& findings)
 {
     std::set<std::string> standIns;
-    const std::string& name = section.header->name;
+    const std::string name(section.Header().name);
     const int jobs = Facts::JobsRun(count);
     NearKeys known;
     FindingSink sink(findings, file.name);
-    for (const Sim::Ini::Line* line : section.keys) {
-        const std::optional<JobKeyName> key = AsJobKey(line->name, known);
+    for (const Sim::Ini::Line& line : section.Keys()) {
+        const std::optional<JobKeyName> key = AsJobKey(line.name, known);
         if (!key) continue;
         const std::string canonical = Numbered(key->base, key->number);
         if (key->number == 0) {
             // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
             const long long last = HighestJob(section, known);
-            const std::string which = last == 0 ? "job 0 as job 1 (" + line->name + " becomes " + Numbered(key->base, 1) +
+            const std::string which = last == 0 ? "job 0 as job 1 (" + std::string(line.name) + " becomes " + Numbered(key->base, 1) +
                                                       ", with the job's "
                                                 : "jobs 0 to " + std::to_string(last) + " as 1 to " +
-                                                      std::to_string(last + 1) + " (" + line->name + " becomes " +
+                                                      std::to_string(last + 1) + " (" + std::string(line.name) + " becomes " +
                                                       Numbered(key->base, 1) + ", and so on, with each job's ";
             const std::string renumbered = "renumber " + which + Facts::TitleKey + "N and " + Facts::TimeKey +
                                            "N), and write " + Facts::CountKey + "=" + std::to_string(last + 1);
-            sink.Add(Code::QC126, line->number,
-                     line->name + " is never read: job numbers start at 1, so Quenmar never reads job 0", renumbered);
+            sink.Add(Code::QC126, line.number,
+                     std::string(line.name) + " is never read: job numbers start at 1, so Quenmar never reads job 0", renumbered);
             continue;
         }
         if (key->exact) {
@@ -151,18 +151,18 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
             if (key->number >= 1 && key->number <= jobs) continue;
             if (key->number > MaxJobs && count > MaxJobs) continue;
             sink.Add(
-                Code::QC126, line->number,
-                line->name + " is never read: [" + name + "] has " +
-                    (file.index.Key(name, Facts::CountKey) == nullptr
+                Code::QC126, line.number,
+                std::string(line.name) + " is never read: [" + name + "] has " +
+                    (!file.index.Key(name, Facts::CountKey)
                          ? "no " + std::string(Facts::CountKey)
                          : std::string(Facts::CountKey) + "=" + std::to_string(count)) +
                     ", so job " + std::to_string(key->number) + " never runs",
                 "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) + ", or remove the key");
             continue;
         }
-        const Sim::Ini::Line* read = file.index.Key(name, canonical);
+        const std::optional<Sim::Ini::Line> read = file.index.Key(name, canonical);
         std::string follows;
-        if (read != nullptr) {
+        if (read) {
             follows = ", which is at line " + std::to_string(read->number);
         } else if (key->number >= 1 && key->number <= jobs) {
             follows = ": without it " + WithoutIt(key->base, static_cast<int>(key->number));
@@ -170,7 +170,7 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
         } else {
             follows = ", and job " + std::to_string(key->number) + " never runs";
         }
-        sink.Add(Code::QC126, line->number, line->name + " is never read: Quenmar reads " + canonical + follows,
+        sink.Add(Code::QC126, line.number, std::string(line.name) + " is never read: Quenmar reads " + canonical + follows,
                  "write the key as " + canonical);
     }
     return standIns;

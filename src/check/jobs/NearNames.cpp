@@ -82,7 +82,7 @@ std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file,
         readForms.emplace_back(r.name);
     }
     for (const IniIndex::Section& section : file.index.Sections()) {
-        const std::string& name = section.header->name;
+        const std::string name(section.Header().name);
         const NearForm form(name);
         if (readNames.count(form.folded) != 0) continue;
         for (std::size_t i = 0; i < read.size(); ++i) {
@@ -90,9 +90,9 @@ std::vector<const IniIndex::Section*> CheckNearSections(const CheckedFile& file,
             if (!IsNear(form, readForms[i])) continue;
             const IniIndex::Section* there = file.index.Find(r.name);
             sink.Add(
-                Code::QC125, section.header->number,
+                Code::QC125, section.Header().number,
                 "Quenmar never reads [" + name + "]; it reads [" + r.name + "], " +
-                    (there != nullptr ? "which is at line " + std::to_string(there->header->number) +
+                    (there != nullptr ? "which is at line " + std::to_string(there->Header().number) +
                                             ": nothing of this section counts"
                                       : "which this file lacks, so " + r.whenMissing),
                 there != nullptr ? "merge it into [" + r.name + "]" : "name the section [" + r.name + "]");

@@ -28,11 +28,11 @@ void CheckUnusedSections(const CheckedFile& file, const std::vector<const IniInd
     FindingSink sink(findings, file.name);
     const std::string suffix = Facts::JobSectionSuffix;
     for (const IniIndex::Section& section : file.index.Sections()) {
-        const std::string& name = section.header->name;
+        const std::string name(section.Header().name);
         const bool looksLikeJobs =
             name.size() >= suffix.size() && Sim::SameName(name.substr(name.size() - suffix.size()), suffix);
         if (!looksLikeJobs || std::find(used.begin(), used.end(), &section) != used.end()) continue;
-        sink.Add(Code::QC123, section.header->number,
+        sink.Add(Code::QC123, section.Header().number,
                  "no locale key of [" + std::string(Facts::TagSection) + "] leads to [" + name + "]: its jobs never run",
                  "add a locale key whose tag is " + Quoted(name.substr(0, name.size() - suffix.size())) +
                      ", or remove the section");

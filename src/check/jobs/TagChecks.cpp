@@ -32,8 +32,8 @@ std::vector<std::string> TaggedLocales(const CheckedFile& file)
 {
     std::vector<std::string> locales;
     if (const IniIndex::Section* tags = file.index.Find(Facts::TagSection)) {
-        for (const Line* key : tags->keys) {
-            if (IsLocaleKey(key->name)) locales.push_back(key->name);
+        for (const Line& key : tags->Keys()) {
+            if (IsLocaleKey(std::string(key.name))) locales.emplace_back(key.name);
         }
     }
     return locales;
@@ -46,29 +46,30 @@ std::vector<const IniIndex::Section*> CheckTags(const CheckedFile& file, std::ve
     std::set<const IniIndex::Section*> seen;
     const IniIndex::Section* tags = file.index.Find(Facts::TagSection);
     if (tags == nullptr) return reached;
-    for (const Line* key : tags->keys) {
-        if (!IsLocaleKey(key->name)) {
+    for (const Line& line : tags->Keys()) {
+        const std::string name(line.name);
+        if (!IsLocaleKey(name)) {
             const std::string digits = std::to_string(Facts::LocaleKeyLength);
-            sink.Add(Code::QC118, key->number,
-                "the locale key " + Quoted(key->name) + " is not " + digits +
+            sink.Add(Code::QC118, line.number,
+                "the locale key " + Quoted(name) + " is not " + digits +
                     " hex digits: the last " + digits + " characters of a Locale value never match it",
                 "write the language's identifier as " + digits + " hex digits, as in " + Facts::DefaultLocaleKey +
                     "=ENG");
             continue;
         }
-        const JobSection target = SectionForLocale(file, key->name);
-        const std::string whole = ReadWholeValue(file, Facts::TagSection, key->name);
+        const JobSection target = SectionForLocale(file, name);
+        const std::string whole = ReadWholeValue(file, Facts::TagSection, name);
         if (whole.size() > MaxWholeTagLength()) {
-            sink.Add(Code::QC115, key->number,
+            sink.Add(Code::QC115, line.number,
                 "the tag " + Quoted(whole) + " is over " + std::to_string(MaxWholeTagLength()) +
                     " characters: the section name is cut at " + std::to_string(MaxSectionLength) +
-                    " characters, so locale " + key->name + " reads [" + target.section + "]",
+                    " characters, so locale " + name + " reads [" + target.section + "]",
                 "use a tag of at most " + std::to_string(MaxWholeTagLength()) + " characters");
         }
         const IniIndex::Section* section = file.index.Find(target.section);
         if (section == nullptr) {
-            sink.Add(Code::QC113, key->number,
-                "locale " + key->name + " names the section [" + target.section +
+            sink.Add(Code::QC113, line.number,
+                "locale " + name + " names the section [" + target.section +
                     "], which does not exist: that language runs no job (there is no fall-back to [" +
                     Facts::JobSectionSuffix + "])",
                 "add the section [" + target.section + "], or correct the tag");

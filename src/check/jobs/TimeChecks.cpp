@@ -52,11 +52,11 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     FindingSink sink(findings, job.file.name);
     const std::string& name = job.SectionName();
     const std::string key = job.Key(Facts::TimeKey);
-    const Sim::Ini::Line* line = job.KeyLine(Facts::TimeKey);
+    const std::optional<Sim::Ini::Line> line = job.KeyLine(Facts::TimeKey);
     const std::int32_t seconds = ReadNumber(job.file, name, key, 0);
     const int at = job.LineOf(Facts::TimeKey);
     const std::string asRead = ReadWholeValue(job.file, name, key);
-    if (line != nullptr && !asRead.empty() && !IsPlainNumber(BeforeComment(asRead))) {
+    if (line.has_value() && !asRead.empty() && !IsPlainNumber(BeforeComment(asRead))) {
         sink.Add(Code::QC110, at,
             key + "=" + std::string(line->value) + " is not a plain number: Quenmar reads it as " + std::to_string(seconds) +
                 (seconds == 0 ? ", which means no limit" : " s"),
@@ -69,7 +69,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     if (seconds != 0 || wide) {
         if (wide || seconds < 0 || !limit || static_cast<long double>(*limit) != intended) {
             sink.Add(Code::QC111, at,
-                key + "=" + (line != nullptr ? std::string(line->value) : std::string()) +
+                key + "=" + (line.has_value() ? std::string(line->value) : std::string()) +
                     " does not fit the 32-bit limit: the wait of job " + std::to_string(job.number) + " is " +
                     (limit ? "at most " + Seconds(*limit) : std::string("without limit")),
                 "write a time of at most " + std::to_string(LargestExactTime) + " seconds (" +
@@ -79,7 +79,7 @@ void CheckTime(const JobEntry& job, std::vector<Finding>& findings)
     }
     if (!limit && !job.Misspelt(Facts::TimeKey)) {  // else QC126 says it at the misspelt key
         sink.Add(Code::QC112, at,
-            "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : key + "=" + std::string(line->value)) +
+            "job " + std::to_string(job.number) + " has " + (!line.has_value() ? "no " + key : key + "=" + std::string(line->value)) +
                 ": its wait has no limit, so a job that never ends stops the whole run",
             "give the job's run time in seconds; Quenmar waits that plus " + std::to_string(WaitMarginSeconds) + " s");
     }

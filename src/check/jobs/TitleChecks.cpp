@@ -27,13 +27,13 @@ void CheckTitle(const JobEntry& job, std::vector<Finding>& findings)
     FindingSink sink(findings, job.file.name);
     const std::string& name = job.SectionName();
     const std::string key = job.Key(Facts::TitleKey);
-    const Sim::Ini::Line* line = job.KeyLine(Facts::TitleKey);
+    const std::optional<Sim::Ini::Line> line = job.KeyLine(Facts::TitleKey);
     const std::string title = ReadValue(job.file, name, key, TitleBuffer);
     const int at = job.LineOf(Facts::TitleKey);
     if (title.empty()) {
         if (job.Misspelt(Facts::TitleKey)) return;  // QC126 says it at the misspelt key
         sink.Add(Code::QC119, at,
-            "job " + std::to_string(job.number) + " has " + (line == nullptr ? "no " + key : "an empty " + key) +
+            "job " + std::to_string(job.number) + " has " + (!line.has_value() ? "no " + key : "an empty " + key) +
                 ": the first installer window of any program matches, and Quenmar waits for that program",
             "give the fragment of the installer's title, in lower case");
         return;
