@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Check {
 
@@ -152,8 +155,9 @@ std::string_view KeyName(std::string_view text, std::size_t equals)
 {
     std::string_view name = text.substr(0, equals);
     while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
-    const void* nul = std::memchr(name.data(), '\0', name.size());
-    if (nul != nullptr) name = name.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - name.data()));
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (name[at] == '\0') return name.substr(0, at);
+    }
     return name;
 }
 
@@ -171,7 +175,7 @@ constexpr std::uint64_t SectionSeed = 0x243F6A8885A308D3ull;
 
 }  // namespace
 
-IniIndex::IniIndex(std::string_view text) : text_(text) { Read(); }
+IniIndex::IniIndex(std::string_view text) : text_(text) { auto t0 = std::chrono::steady_clock::now(); Read(); if (getenv("I23I_TIME")) fprintf(stderr, "index %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()); }
 
 void IniIndex::Read()
 {
@@ -211,17 +215,90 @@ void IniIndex::Read()
         if (!afterDisable && c != '[') {
             const std::size_t equals = EqualsOf(line);
             if (equals == std::string_view::npos) continue;  // no key: no check reads it
-            AddKey(offset, number, KeyName(line, equals), HoldsSemicolon(line.substr(equals + 1)), false);
+            const std::string_view name = KeyName(line, equals);
+            const bool semicolon = HoldsSemicolon(line.substr(equals + 1));
+            if (current_ != UINT32_MAX) Await(offset, number, name, semicolon);
+            else AddKey(offset, number, name, semicolon, false);
             continue;
         }
         Take(Sim::Ini::LineOf(static_cast<int>(number), line), offset, afterDisable);
     }
+    SettleAll();
     if (current_ != UINT32_MAX) sections_[current_].end_ = static_cast<std::uint32_t>(held_);
     current_ = UINT32_MAX;
 }
 
+void IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon)
+{
+    if (waitingCount_ == waiting_.size()) {
+        Settle(waiting_[firstWaiting_]);
+        firstWaiting_ = (firstWaiting_ + 1) % waiting_.size();
+        --waitingCount_;
+    }
+    Waiting& key = waiting_[(firstWaiting_ + waitingCount_++) % waiting_.size()];
+    key.offset = offset;
+    key.number = number;
+    key.name = name;
+    key.semicolon = semicolon;
+    key.asBefore = haveLastName_ && name == lastName_;
+    key.hash = 0;
+    if (!key.asBefore) {
+        key.hash = KeyHash(current_, name);
+        keySlots_.Prefetch(key.hash);
+    }
+    lastName_ = name;
+    haveLastName_ = true;
+}
+
+void IniIndex::SettleAll()
+{
+    for (; waitingCount_ > 0; --waitingCount_) {
+        Settle(waiting_[firstWaiting_]);
+        firstWaiting_ = (firstWaiting_ + 1) % waiting_.size();
+    }
+    firstWaiting_ = 0;
+    haveLastName_ = false;
+}
+
+void IniIndex::Settle(const Waiting& key)
+{
+    Section& section = sections_[current_];
+    if (!key.asBefore) {
+        NameSlots::Slot& slot = keySlots_.Find(key.hash, [this, &section, &key](std::uint32_t place) {
+            return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), key.name);
+        });
+        if (slot.ref == 0) {
+            Hold(key.offset, key.number);
+            const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
+            if (key.semicolon) semicolons_.push_back(place);
+            keySlots_.Fill(slot, place, key.hash);
+            lastFirst_ = place;
+            lastCount_ = nullptr;
+            return;
+        }
+        if (slot.ref - 1 != lastFirst_) {
+            lastFirst_ = slot.ref - 1;
+            lastCount_ = nullptr;
+        }
+    }
+    // A later key of the name: QC116 names the first few by line, QC120 reads those with a ';' in
+    // the value. The others are only counted.
+    if (lastCount_ == nullptr) lastCount_ = &repeatCounts_[lastFirst_];
+    std::uint32_t& count = *lastCount_;
+    const bool held = key.semicolon || count < ShownRepeats;
+    if (count != UINT32_MAX) ++count;
+    if (!held) return;
+    Hold(key.offset, key.number | RepeatBit);
+    const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
+    repeatKeys_.push_back(place);
+    ++section.repeats_;
+    if (key.semicolon) semicolons_.push_back(place);
+}
+
 void IniIndex::Take(const Line& line, std::size_t offset, bool& afterDisable)
 {
+    // The key lines waiting come first, in the order of the file.
+    SettleAll();
     const bool disabled = afterDisable;
     const std::uint32_t number = static_cast<std::uint32_t>(line.number);
     switch (line.kind) {

@@ -3,6 +3,7 @@
 // every name in it, which are what Windows reads, and the repeats, which it never reads.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -105,6 +106,23 @@ private:
     // reads (past the first ShownRepeats of it, no ';' in its value, no disable comment before it),
     // which is only counted.
     void AddKey(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool disabled);
+
+    // A key line of the block being read, waiting for its name's slot to come from memory: the
+    // table of a large section is far larger than the cache, and a look-up that waits for each
+    // slot in turn would cost more than reading the line. A key written just as the one before
+    // it (a run of repeats) is not looked up again.
+    struct Waiting {
+        std::size_t offset;
+        std::uint32_t number;
+        std::uint32_t hash;
+        std::string_view name;
+        bool semicolon;
+        bool asBefore;  // the same name as the key line before it, in the same block
+    };
+    void Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon);
+    void Settle(const Waiting& key);
+    // Settles every key line waiting, before a line of another kind is taken.
+    void SettleAll();
     std::size_t OffsetOf(std::size_t held) const;
     std::string_view TextAt(std::size_t held) const;
     // The name of the key line held at `held`, as Line reads it.
@@ -132,6 +150,13 @@ private:
     std::vector<std::uint32_t> repeatSections_;  // places of the later blocks' headers
     std::vector<std::uint32_t> comments_;
     std::vector<std::uint32_t> semicolons_;
+    std::array<Waiting, 32> waiting_;
+    std::size_t firstWaiting_ = 0;
+    std::size_t waitingCount_ = 0;
+    std::string_view lastName_;
+    bool haveLastName_ = false;       // lastName_ is the name of the key line before, in this block
+    std::uint32_t lastFirst_ = 0;     // the first key of the name of the last key line settled
+    std::uint32_t* lastCount_ = nullptr;  // its count of repeats, when it has one
     std::uint32_t current_ = UINT32_MAX;  // the block being read; none before the first header and in a later block
 };
 
