@@ -161,6 +161,16 @@ std::string_view KeyName(std::string_view text, std::size_t equals)
     return name;
 }
 
+// Whether two names are the same bytes: most are short, and a call for each would cost more.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // Whether a value (up to a NUL, where it ends as it is read) holds a ';'.
 bool HoldsSemicolon(std::string_view value)
 {
@@ -230,6 +240,13 @@ void IniIndex::Read()
 
 void IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon)
 {
+    if (haveLastName_ && SameBytes(name, lastName_)) {
+        // A repeat of the key line before: nothing to wait for, once the lines before are settled.
+        SettleAll();
+        haveLastName_ = true;
+        Settle(Waiting{offset, number, 0, name, semicolon, true});
+        return;
+    }
     if (waitingCount_ == waiting_.size()) {
         Settle(waiting_[firstWaiting_]);
         firstWaiting_ = (firstWaiting_ + 1) % waiting_.size();
@@ -240,12 +257,9 @@ void IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view 
     key.number = number;
     key.name = name;
     key.semicolon = semicolon;
-    key.asBefore = haveLastName_ && name == lastName_;
-    key.hash = 0;
-    if (!key.asBefore) {
-        key.hash = KeyHash(current_, name);
-        keySlots_.Prefetch(key.hash);
-    }
+    key.asBefore = false;
+    key.hash = KeyHash(current_, name);
+    keySlots_.Prefetch(key.hash);
     lastName_ = name;
     haveLastName_ = true;
 }
@@ -411,7 +425,28 @@ std::string_view IniIndex::TextAt(std::size_t held) const
 Line IniIndex::LineAt(std::size_t held) const
 {
     const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
-    return Sim::Ini::LineOf(static_cast<int>(place.number & ~RepeatBit), TextAt(held));
+    const int number = static_cast<int>(place.number & ~RepeatBit);
+    const std::string_view text = TextAt(held);
+    // Most lines held are keys: read here as Line reads them (the text starts with no blank), in
+    // a few short passes rather than calls for each.
+    if (text.empty() || text[0] == '[' || text[0] == ';') return Sim::Ini::LineOf(number, text);
+    const std::size_t equals = EqualsOf(text);
+    if (equals == std::string_view::npos) return Sim::Ini::LineOf(number, text);
+    Line line;
+    line.number = number;
+    line.kind = LineKind::Key;
+    line.name = KeyName(text, equals);
+    std::string_view value = text.substr(equals + 1);
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (value[at] == '\0') {
+            value = value.substr(0, at);
+            break;
+        }
+    }
+    line.value = value;
+    return line;
 }
 
 std::string_view IniIndex::KeyNameAt(std::size_t held) const

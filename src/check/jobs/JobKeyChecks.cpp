@@ -68,24 +68,38 @@ struct JobKeyName {
 // digits ("Path01", "Time 3", "Titel1"); none for any other name.
 // The job key a prefix is near, by prefix: a section of many keys has few prefixes ("Key" of Key1
 // to Key500000), each compared once.
-using NearKeys = std::unordered_map<std::string, const char*>;
+// The last prefix asked about is kept apart: the keys of a large section mostly share theirs.
+struct NearKeys {
+    std::unordered_map<std::string, const char*> byPrefix;
+    std::string lastPrefix;  // folded
+    const char* lastNear = nullptr;
+    bool haveLast = false;
+};
 
-const char* NearJobKey(const std::string& prefix, NearKeys& known)
+const char* NearJobKey(std::string_view written, NearKeys& known)
 {
-    const auto found = known.find(prefix);
-    if (found != known.end()) return found->second;
+    if (known.haveLast && Sim::SameName(known.lastPrefix, written)) return known.lastNear;
+    const std::string prefix = Sim::Folded(std::string(written));
+    const auto found = known.byPrefix.find(prefix);
     const char* near = nullptr;
-    for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
-        if (near == nullptr && IsNearName(prefix, base)) near = base;
+    if (found != known.byPrefix.end()) {
+        near = found->second;
+    } else {
+        for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+            if (near == nullptr && IsNearName(prefix, base)) near = base;
+        }
+        known.byPrefix.emplace(prefix, near);
     }
-    known.emplace(prefix, near);
+    known.lastPrefix = prefix;
+    known.lastNear = near;
+    known.haveLast = true;
     return near;
 }
 
 std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
 {
     std::size_t letters = 0;
-    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
+    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])) != 0) ++letters;
     std::size_t digits = letters;
     while (digits < name.size() && (name[digits] == ' ' || name[digits] == '\t' || name[digits] == '_')) ++digits;
     const std::size_t separators = digits - letters;
@@ -93,15 +107,18 @@ std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
     for (std::size_t at = digits; at < name.size(); ++at) {
         if (name[at] < '0' || name[at] > '9') return std::nullopt;
     }
-    const std::string prefix(name.substr(0, letters));
+    const std::string_view prefix = name.substr(0, letters);
     JobKeyName key;
-    for (const char* base : {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey}) {
+    // Their lengths known here, so that the names of a section of millions of keys are not
+    // measured for each.
+    static constexpr std::string_view Bases[] = {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey};
+    for (std::string_view base : Bases) {
         if (Sim::SameName(prefix, base)) {
-            key.base = base;
+            key.base = base.data();
             key.exact = separators == 0 && name[digits] != '0';
         }
     }
-    if (key.base == nullptr) key.base = NearJobKey(Sim::Folded(prefix), known);
+    if (key.base == nullptr) key.base = NearJobKey(prefix, known);
     if (key.base == nullptr) return std::nullopt;
     key.number = std::stoll(std::string(name.substr(digits)));
     return key;

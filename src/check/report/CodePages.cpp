@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -130,6 +131,15 @@ bool LooksLikeUtf8(std::string_view text)
 {
     bool multiByte = false;
     for (std::size_t at = 0; at < text.size();) {
+        // Runs of ASCII, which is most of a file, eight bytes at a time.
+        std::uint64_t word = 0;
+        if (text.size() - at >= sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         char32_t c = 0;
         const std::size_t length = Utf8Sequence(text, at, c);
         if (length == 0) return false;
