@@ -25,6 +25,11 @@ bool IsUtf16(const std::string& bytes) { return bytes.size() >= 2 && bytes[0] ==
 }  // namespace
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
+    : CheckedFile(std::move(shownName), std::make_shared<const std::string>(std::move(fileBytes)))
+{
+}
+
+CheckedFile::CheckedFile(std::string shownName, std::shared_ptr<const std::string> fileBytes)
     : name(std::move(shownName)),
       content(std::make_shared<Sim::FileContent>(std::move(fileBytes))),
       bytes(content->Bytes()),
