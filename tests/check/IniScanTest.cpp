@@ -174,3 +174,110 @@ TEST(IniScan, RepeatsCountedUnreadAreThoseOfTheNameAsRead)
 }
 
 }  // namespace
+
+#include <map>
+
+namespace {
+
+// What Scan's lines say of a file, as Windows reads it: for each section's first block, its
+// first key of each name (in the order of the file) and how many later keys of the name follow.
+struct ReadByScan {
+    struct Key {
+        std::string value;
+        int number = 0;
+        std::size_t repeats = 0;
+    };
+    std::map<std::string, std::vector<std::string>> order;  // folded section: folded key names
+    std::map<std::pair<std::string, std::string>, Key> keys;
+};
+
+ReadByScan ReadAllFromScan(const std::string& text)
+{
+    ReadByScan read;
+    std::string current;
+    bool inFirstBlock = false;
+    for (const Sim::Ini::Line& line : Sim::Ini::Scan(text)) {
+        if (line.kind == LineKind::Section) {
+            current = Sim::Folded(std::string(line.name));
+            inFirstBlock = read.order.emplace(current, std::vector<std::string>()).second;
+        } else if (line.kind == LineKind::Key && inFirstBlock) {
+            const std::string name = Sim::Folded(std::string(line.name));
+            const auto [at, added] = read.keys.try_emplace({current, name});
+            if (added) {
+                at->second.value = std::string(line.value);
+                at->second.number = line.number;
+                read.order[current].push_back(name);
+            } else {
+                ++at->second.repeats;
+            }
+        }
+    }
+    return read;
+}
+
+std::string Utf16Of(const std::string& ansi)
+{
+    std::string wide = "\xFF\xFE";
+    for (char c : ansi) wide += std::string(1, c) + '\0';
+    return wide;
+}
+
+// The checked file's index holds each line as its place in the text and finds keys through one
+// table for the whole file: whatever the file is like, it must read what the scan reads. Large
+// sections make the table grow many times over and hold names whose hashes are the same.
+TEST(IniScan, TheIndexReadsWhatTheScanReadsInFilesOfEveryShape)
+{
+    std::string many = "[Many]\r\n";
+    for (int i = 0; i < 150000; ++i) many += (i % 3 == 0 ? "key" : "Key") + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 150000; i += 997) many += "KEY" + std::to_string(i) + "=later\r\n";
+    many += "[Other]\nkey5=other\n[many]\nkey1=second block\n";
+    std::string sections;
+    for (int i = 0; i < 20000; ++i) sections += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\nK=again\n";
+    for (int i = 0; i < 20000; i += 7) sections += "[s" + std::to_string(i) + "]\nk=later block\nj=only later\n";
+    std::string repeats = "[r]\n";
+    for (int i = 0; i < 50; ++i) repeats += i % 2 == 0 ? "a=1\n" : "A = 2\n";
+    repeats += "a=3 ; a comment\nb=1\n; quenmar-check: disable=QC116\na=4\nb=2\n";
+    static const char odd[] =
+        "k=before any section\n[s]\n[a=b\nk\0x=cut\nk =blank before NUL\n\0=NUL name\n=empty name\n[t]\n[s]\nk=late\n";
+    const std::string texts[] = {
+        many,
+        sections,
+        repeats,
+        std::string(odd, sizeof odd - 1),
+        Utf16Of(std::string(odd, sizeof odd - 1)),
+        Utf16Of(repeats),
+        "",
+        "no section at all\nk=v\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const ReadByScan expected = ReadAllFromScan(text);
+        const Check::CheckedFile file("t.ini", text);
+        std::size_t sectionsFound = 0;
+        for (const auto& [section, names] : expected.order) {
+            const Check::IniIndex::Section* found = file.index.Find(section);
+            ASSERT_NE(found, nullptr) << section;
+            ++sectionsFound;
+            std::vector<std::string> order;
+            for (const Sim::Ini::Line& key : found->Keys()) order.push_back(Sim::Folded(std::string(key.name)));
+            EXPECT_EQ(order, names) << section;
+            for (const std::string& name : names) {
+                const ReadByScan::Key& want = expected.keys.at({section, name});
+                const std::optional<Sim::Ini::Line> line = file.index.Key(section, name);
+                ASSERT_TRUE(line.has_value()) << section << "/" << name;
+                EXPECT_EQ(line->value, want.value) << section << "/" << name;
+                EXPECT_EQ(line->number, want.number) << section << "/" << name;
+                EXPECT_EQ(found->RepeatsOf(name), want.repeats) << section << "/" << name;
+            }
+            for (const char* absent : {"missing", "key150000", "j", "Key"}) {
+                if (expected.keys.count({section, Sim::Folded(absent)}) == 0) {
+                    EXPECT_FALSE(file.index.Key(section, absent).has_value()) << section << "/" << absent;
+                }
+            }
+        }
+        EXPECT_EQ(file.index.Sections().size(), sectionsFound);
+        EXPECT_EQ(file.index.Find("missing"), nullptr);
+    }
+}
+
+}  // namespace
