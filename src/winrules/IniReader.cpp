@@ -32,7 +32,15 @@ std::string_view Trimmed(std::string_view text)
 }
 
 // Names and values are kept as C strings, so a NUL byte ends them.
-std::string_view ViewUpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view ViewUpToNul(std::string_view text)
+{
+    // Most names are short: a call to search each would cost more than looking at it.
+    if (text.size() > 32) return text.substr(0, text.find('\0'));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\0') return text.substr(0, at);
+    }
+    return text;
+}
 
 // SameName for a name not yet copied out of its line.
 bool NameIs(std::string_view left, const std::string& right) { return SameName(left, right); }
@@ -121,7 +129,11 @@ Line LineOf(int number, std::string_view rawLine)
     line.number = number;
     const std::string_view text = Trimmed(rawLine);
     const std::size_t close = !text.empty() && text[0] == '[' ? text.rfind(']') : std::string::npos;
-    const std::size_t equals = text.find('=');
+    // Searched for only when the line is no header or comment: a check reads the headers of
+    // hundreds of thousands of sections.
+    const std::size_t equals = text.empty() || (close != std::string::npos && close > 0) || text[0] == ';'
+                                   ? std::string::npos
+                                   : text.find('=');
     if (text.empty()) {
         line.kind = LineKind::Blank;
     } else if (close != std::string::npos && close > 0) {
