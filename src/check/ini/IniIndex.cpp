@@ -183,6 +183,9 @@ bool HoldsSemicolon(std::string_view value)
 
 constexpr std::uint64_t SectionSeed = 0x243F6A8885A308D3ull;
 
+// Line numbers are ints; the lines of a file of more than this many stay at the last.
+constexpr std::uint32_t MaxNumber = 0x7FFFFFFF;
+
 }  // namespace
 
 IniIndex::IniIndex(std::string_view text) : text_(text) { auto t0 = std::chrono::steady_clock::now(); Read(); if (getenv("I23I_TIME")) fprintf(stderr, "index %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()); }
@@ -200,12 +203,12 @@ void IniIndex::Read()
     for (std::size_t at = 0; at < size;) {
         const char c = text_[at];
         if (c == '\n') {
-            ++number;
+            number += number < MaxNumber ? 1 : 0;
             ++at;
             continue;
         }
         if (c == '\r') {
-            ++number;
+            number += number < MaxNumber ? 1 : 0;
             at += at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
             continue;
         }
