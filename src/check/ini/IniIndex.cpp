@@ -217,21 +217,28 @@ void IniIndex::Read()
             continue;
         }
         // A line worth looking at: what went before it on its line is blanks, which reading trims.
+        const std::size_t offset = at;
+        if (!afterDisable && c != '[' && c != ';') {
+            // A key or no line a check reads: one pass to its '=' or its end.
+            std::size_t equals = at;
+            while (equals < size && text_[equals] != '=' && text_[equals] != '\n' && text_[equals] != '\r') ++equals;
+            if (equals == size || text_[equals] != '=') {
+                at = equals;  // no key: no check reads it
+                continue;
+            }
+            const std::size_t end = ends.From(equals);
+            at = end;
+            const std::string_view name = KeyName(text_.substr(offset, equals - offset), equals - offset);
+            const bool semicolon = HoldsSemicolon(text_.substr(equals + 1, end - equals - 1));
+            if (current_ != UINT32_MAX) Await(offset, number, name, semicolon);
+            else AddKey(offset, number, name, semicolon, false);
+            continue;
+        }
         const std::size_t end = ends.From(at);
         const std::string_view line = text_.substr(at, end - at);
-        const std::size_t offset = at;
         at = end;
         if (!afterDisable && c == ';') {
             if (NamesTheTool(line)) Take(Sim::Ini::LineOf(static_cast<int>(number), line), offset, afterDisable);
-            continue;
-        }
-        if (!afterDisable && c != '[') {
-            const std::size_t equals = EqualsOf(line);
-            if (equals == std::string_view::npos) continue;  // no key: no check reads it
-            const std::string_view name = KeyName(line, equals);
-            const bool semicolon = HoldsSemicolon(line.substr(equals + 1));
-            if (current_ != UINT32_MAX) Await(offset, number, name, semicolon);
-            else AddKey(offset, number, name, semicolon, false);
             continue;
         }
         Take(Sim::Ini::LineOf(static_cast<int>(number), line), offset, afterDisable);
