@@ -295,6 +295,12 @@ void IniIndex::Settle(const Waiting& key)
             Hold(key.offset, key.number);
             const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
             if (key.semicolon) semicolons_.push_back(place);
+            // Keys so far spread over the whole text: what the table may have to hold. Asked
+            // now and then, as it moves little.
+            if ((++keysAdded_ & 4095) == 0) {
+                const double share = static_cast<double>(text_.size()) / static_cast<double>(key.offset + 1);
+                keySlots_.Expect(static_cast<std::size_t>(static_cast<double>(keysAdded_) * share));
+            }
             keySlots_.Fill(slot, place, key.hash);
             lastFirst_ = place;
             lastCount_ = nullptr;

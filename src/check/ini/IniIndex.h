@@ -144,6 +144,7 @@ private:
     // The first keys of every section's first block, by section and folded name: their places
     // among the lines held.
     NameSlots keySlots_;
+    std::size_t keysAdded_ = 0;  // first keys taken through the key lines waiting
     // How many later keys a first key's name has, by the first key's place: only names that repeat.
     std::unordered_map<std::uint32_t, std::uint32_t> repeatCounts_;
     std::vector<std::uint32_t> repeatKeys_;      // places of the held repeats, in file order

@@ -2,6 +2,7 @@
 // hash, the names themselves are compared where they stand (lines of the file under check).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,9 @@
 namespace Check {
 
 // The slots are split by the hash's top byte into shards that grow one at a time, each by half
-// its size when four fifths full: a table of millions of names costs 10 to 15 bytes a name, and
-// growing it never holds two whole tables at once. Growing reads no name (the hashes are kept).
+// its size (or more, see Expect) when four fifths full: a table of millions of names costs 10 to
+// 15 bytes a name, and growing it never holds two whole tables at once. Growing reads no name
+// (the hashes are kept).
 class NameSlots {
 public:
     struct Slot {
@@ -49,8 +51,12 @@ public:
     {
         slot = Slot{ref + 1, hash};
         Shard& shard = shards_[hash >> 24];
-        if (++shard.used * 5 > shard.slots.size() * 4) Grow(shard);
+        if (++shard.used * 5 > shard.slots.size() * 4) Grow(shard, expected_ / 256);
     }
+    // How many names the table will hold in all, as far as the caller can tell from what it has
+    // read so far: a part that fills up then grows at once to its share of them (at most three
+    // times its size) instead of by half its size many times over.
+    void Expect(std::size_t names) { expected_ = names; }
     // Asks the memory for the first slot of a hash to be fetched, for a Find that follows soon.
     void Prefetch(std::uint32_t hash) const
     {
@@ -70,20 +76,23 @@ private:
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash & 0xFFFFFFu) * size) >> 24);
     }
-    static void Grow(Shard& shard)
+    static void Grow(Shard& shard, std::size_t expected)
     {
-        std::vector<Slot> old(shard.slots.size() + shard.slots.size() / 2);
-        old.swap(shard.slots);
         const std::size_t size = shard.slots.size();
+        const std::size_t wanted = expected + expected / 4;  // four fifths full
+        std::vector<Slot> old(std::max(size + size / 2, std::min(wanted, 3 * size)));
+        old.swap(shard.slots);
+        const std::size_t grown = shard.slots.size();
         for (const Slot& slot : old) {
             if (slot.ref == 0) continue;
-            std::size_t at = Start(slot.hash, size);
-            while (shard.slots[at].ref != 0) at = at + 1 == size ? 0 : at + 1;
+            std::size_t at = Start(slot.hash, grown);
+            while (shard.slots[at].ref != 0) at = at + 1 == grown ? 0 : at + 1;
             shard.slots[at] = slot;
         }
     }
 
     std::array<Shard, 256> shards_;
+    std::size_t expected_ = 0;
 };
 
 }  // namespace Check
