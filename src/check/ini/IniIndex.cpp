@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace Check {
 
@@ -188,7 +185,7 @@ constexpr std::uint32_t MaxNumber = 0x7FFFFFFF;
 
 }  // namespace
 
-IniIndex::IniIndex(std::string_view text) : text_(text) { auto t0 = std::chrono::steady_clock::now(); Read(); if (getenv("I23I_TIME")) fprintf(stderr, "index %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()); }
+IniIndex::IniIndex(std::string_view text) : text_(text) { Read(); }
 
 void IniIndex::Read()
 {
