@@ -84,7 +84,7 @@ void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::
     }
 }
 
-Report CheckJobs(const Options& options)
+Report CheckJobs(const Options& options, KeptPlans& kept)
 {
     Report report;
     std::optional<HostImage> image;
@@ -137,18 +137,13 @@ Report CheckJobs(const Options& options)
         const std::string section = Sim::Folded(SectionForLocale(*file, key).section);
         const auto shared = scriptTouchesLocale ? runOfSection.end() : runOfSection.find(section);
         if (shared != runOfSection.end()) {
-            JobPlan plan = report.jobPlans[shared->second];
-            plan.locale = locale;
-            plan.section = SectionForLocale(*file, key).section;
-            plan.registry.clear();
-            report.jobPlans.push_back(std::move(plan));
+            kept.Again(report, shared->second, locale, SectionForLocale(*file, key).section);
             continue;
         }
-        runOfSection.emplace(section, report.jobPlans.size());
         JobPlan plan = DryRunJobs(*file, *image, locale, surroundings);
         plan.localeFrom = from;
         plan.imageHasLocale = !fromImage || opened->hiveHasLocale;
-        report.jobPlans.push_back(std::move(plan));
+        runOfSection.emplace(section, kept.Keep(report, std::move(plan)));
         surroundings.wholeRegistry = false;
     }
     report.scriptsChecked = true;
@@ -195,6 +190,9 @@ Report CheckDiscs(const Options& options)
 
 }  // namespace
 
-Report CheckInputs(const Options& options) { return options.jobs ? CheckJobs(options) : CheckDiscs(options); }
+Report CheckInputs(const Options& options, KeptPlans& kept)
+{
+    return options.jobs ? CheckJobs(options, kept) : CheckDiscs(options);
+}
 
 }  // namespace Check
