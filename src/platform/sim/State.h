@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -129,7 +130,10 @@ struct State {
 
     // ---- Messages from other programs, and the calls of the seam (SimMessages.cpp) ----------
     std::vector<QueuedMessage> messages;  // in the order they fall due
-    std::map<std::string, std::size_t, std::less<>> calls;  // by the seam's function name
+    // By the seam's function name, a literal, kept by its address: counted on every call of the
+    // seam, where a lookup by the name's text cost more than many a call itself. The same name
+    // may stand at more than one address; CallCount adds them up.
+    std::unordered_map<const char*, std::size_t> calls;
     // What a loop serving the thread's queue does: delivers each message that falls due until
     // `until`, in order, the clock moving to its time (the clock stays at the last message's
     // time). A WM_QUIT posted by another program, or PostQuitMessage's request once no posted
