@@ -63,8 +63,8 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
             if (!bytes.ok) throw UnreadableInput{bytes.error};
             // Read once for the checks and every dry run; the bytes are not kept.
             auto read = std::make_shared<Sim::RegScript::ReadOnce>();
-            read->script = Sim::RegScript::Read(bytes.bytes);
-            file.empty = bytes.bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+            read->script = Sim::RegScript::Read(bytes.Bytes());
+            file.empty = bytes.Bytes().find_first_not_of(" \t\r\n") == std::string::npos;
             bytes = FileBytes();
             read->summary = Sim::RegScript::Summarize(read->script);
             found = CheckRegistryScript(script, file.empty, read->script);
