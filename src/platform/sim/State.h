@@ -76,7 +76,9 @@ struct QueuedMessage {
 // ---------------------------------------------------------------------------------------------
 
 struct State {
-    explicit State(Machine& owner) : machine(owner) {}
+    // Room for a job list's run from the start: a job's installer watch alone records a few
+    // hundred calls, and a trace grown one doubling at a time moves every entry each time.
+    explicit State(Machine& owner) : machine(owner) { trace.reserve(512); }
 
     Machine& machine;
 
