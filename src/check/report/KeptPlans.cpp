@@ -1,7 +1,6 @@
 // The job plans of a run as its report needs them.
 #include "KeptPlans.h"
 
-#include <sstream>
 
 namespace Check {
 
@@ -12,9 +11,9 @@ KeptPlans::KeptPlans(Need need, unsigned codePage, ShownPath shownPath)
 
 void KeptPlans::WriteHeading(Report& report, const JobPlan& shown)
 {
-    std::ostringstream heading;
-    WriteJobPlanHeading(shown, heading);
-    report.writtenPlans->Append(heading.str());
+    text_.str(std::string());
+    WriteJobPlanHeading(shown, text_);
+    report.writtenPlans->Append(text_.str());
 }
 
 std::size_t KeptPlans::Keep(Report& report, JobPlan plan)
@@ -31,14 +30,15 @@ std::size_t KeptPlans::Keep(Report& report, JobPlan plan)
     for (ScriptRun& run : plan.scripts) run.file = shownPath_(run.file);
     const JobPlan shown = Displayed(plan, codePage_);
     WriteHeading(report, shown);
-    std::ostringstream body;
-    WriteJobPlanBody(shown, body);
+    text_.str(std::string());
+    WriteJobPlanBody(shown, text_);
+    const std::string body = text_.str();
     Written written;
     written.at = report.writtenPlans->Size();
-    written.length = body.str().size();
+    written.length = body.size();
     written.from = plan.localeFrom;
     written.imageHasLocale = plan.imageHasLocale;
-    report.writtenPlans->Append(body.str());
+    report.writtenPlans->Append(body);
     written_.push_back(written);
     return written_.size() - 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     unsigned codePage_;
     ShownPath shownPath_;
     std::vector<Written> written_;
+    std::ostringstream text_;  // one plan's text as it is written, made once for every plan
 };
 
 }  // namespace Check
