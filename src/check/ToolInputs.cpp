@@ -11,6 +11,7 @@
 #include "CheckedFile.h"
 #include "DiscChecks.h"
 #include "HostFiles.h"
+#include "HostSource.h"
 #include "ImageOpening.h"
 #include "JobChecks.h"
 #include "Paths.h"
@@ -112,6 +113,7 @@ Report CheckJobs(const Options& options, KeptPlans& kept)
     std::vector<Finding> around;
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
+    surroundings.imageSource = std::make_shared<HostImageSource>(*image);
     Keep(report.findings, std::move(around), nullptr);
     if (opened) Keep(report.findings, opened->findings, nullptr);
     // Only the JSON report shows the registry after the run, the first plan's; the other runs
