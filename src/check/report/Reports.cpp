@@ -1,5 +1,7 @@
 // The text, MSBuild and JSON forms of a report.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "CodePages.h"
@@ -16,12 +18,13 @@ const char* ToolVersion() { return QUENMAR_VERSION; }
 
 namespace {
 
+// As a stream writes it with a precision of 15: "%.15g" (the tool keeps the "C" locale). Every
+// plan's times are written, and a stream costs more to make than the text.
 std::string Number(double value)
 {
-    std::ostringstream text;
-    text.precision(15);
-    text << value;
-    return text.str();
+    char text[40];
+    const int length = std::snprintf(text, sizeof text, "%.15g", value);
+    return length > 0 ? std::string(text, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1)) : std::string();
 }
 
 std::string Duration(double seconds)
@@ -29,10 +32,10 @@ std::string Duration(double seconds)
     std::string text = Number(seconds) + " s";
     if (seconds >= 60) {
         const long long whole = static_cast<long long>(std::floor(seconds));
-        std::ostringstream readable;
-        if (whole >= 3600) readable << whole / 3600 << " h ";
-        readable << (whole % 3600) / 60 << " min " << whole % 60 << " s";
-        text += " (" + readable.str() + ")";
+        std::string readable;
+        if (whole >= 3600) readable += std::to_string(whole / 3600) + " h ";
+        readable += std::to_string((whole % 3600) / 60) + " min " + std::to_string(whole % 60) + " s";
+        text += " (" + readable + ")";
     }
     return text;
 }
