@@ -117,7 +117,7 @@ TEST(RegScriptReaderDetail, ReadsAnEnormousScriptInOnePass)
     script += "  ff\r\n";
     const auto read = Sim::RegScript::Read(script);
     ASSERT_EQ(read.operations.size(), 2u);
-    EXPECT_EQ(read.operations[1].value.data.size(), 16 * lines + 1);
+    EXPECT_EQ(read.Value(read.operations[1]).data.size(), 16 * lines + 1);
 }
 
 // Windows' limits: a key name of 255 characters, 512 levels, a value name of 16,383 characters.

@@ -32,19 +32,19 @@ ToLocale Placed(const Sim::RegScript::KeyName& key)
     if (key.root != Sim::RegistryRootKey::Users) return ToLocale::Apart;
     const std::string localeKey = Sim::Folded(Facts::LocaleKeyPath);
     if (key.path.size() > localeKey.size()) return ToLocale::Apart;
-    const std::string path = Sim::Folded(key.path);
+    const std::string path = Sim::Folded(std::string(key.path));
     if (path == localeKey) return ToLocale::Same;
     return localeKey.compare(0, path.size() + 1, path + "\\") == 0 ? ToLocale::Above : ToLocale::Apart;
 }
 
-// Whether an operation changes that value: sets or deletes it, or deletes its key or a key above
-// it. `placed` is where its key stands.
-bool TouchesLocale(const Operation& operation, ToLocale placed)
+// Whether an operation of `script` changes that value: sets or deletes it, or deletes its key or
+// a key above it. `placed` is where its key stands.
+bool TouchesLocale(const Sim::RegScript::Script& script, const Operation& operation, ToLocale placed)
 {
     switch (operation.kind) {
     case Operation::Kind::SetValue:
     case Operation::Kind::DeleteValue:
-        return placed == ToLocale::Same && Sim::SameName(operation.name, Facts::LocaleValueName);
+        return placed == ToLocale::Same && script.NameIs(operation, Facts::LocaleValueName);
     case Operation::Kind::DeleteKey: return placed != ToLocale::Apart;
     case Operation::Kind::CreateKey: return false;
     }
@@ -54,7 +54,7 @@ bool TouchesLocale(const Operation& operation, ToLocale placed)
 std::string RootAndPath(const Sim::RegScript::KeyName& key)
 {
     const std::string root = Sim::RootKeyName(key.root);
-    return key.path.empty() ? root : root + "\\" + key.path;
+    return key.path.empty() ? root : root + "\\" + std::string(key.path);
 }
 
 // The key line that a value line at `line` stands under, when that line deletes its key
@@ -79,10 +79,10 @@ constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Loc
 // The locale key Quenmar takes from the Locale value once this operation has run: characters 5
 // to 8 of a value that fits its buffer, or its default when the value cannot be read (deleted,
 // or too long for the 32 bytes it reads into: RegQueryValueExA then fails with ERROR_MORE_DATA).
-std::string LocaleKeyAfter(const Operation& operation)
+std::string LocaleKeyAfter(const Sim::RegScript::Script& script, const Operation& operation)
 {
     if (operation.kind != Operation::Kind::SetValue) return Facts::DefaultLocaleKey;
-    const std::vector<std::uint8_t>& data = operation.value.data;
+    const std::vector<std::uint8_t> data = script.Value(operation).data;
     if (data.size() > LocaleReadBuffer) return Facts::DefaultLocaleKey;
     std::string text;
     for (std::uint8_t byte : data) {
@@ -108,8 +108,8 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
     const Sim::RegScript::Script& read = first.read->script;
     FindingSink sink(findings, first.shown, MaxFindingsPerCode);
     for (const Operation& operation : read.operations) {
-        if (!TouchesLocale(operation, Placed(read.keys[operation.key]))) continue;
-        const std::string newKey = LocaleKeyAfter(operation);
+        if (!TouchesLocale(read, operation, Placed(read.keys[operation.key]))) continue;
+        const std::string newKey = LocaleKeyAfter(read, operation);
         const std::string newSection = SectionForLocale(jobList, newKey).section;
         // Only where the value before the import and the value after it pick different sections
         // can the race change what runs.
@@ -143,6 +143,7 @@ std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::
     auto part = std::make_shared<Sim::RegScript::ReadOnce>();
     part->script.format = whole.script.format;
     part->script.encoding = whole.script.encoding;
+    part->script.text = whole.script.text;
     part->summary = whole.summary;
     std::vector<std::size_t> kept(whole.script.keys.size(), SIZE_MAX);
     for (std::size_t i = 0; i < whole.script.keys.size(); ++i) {
@@ -153,7 +154,7 @@ std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::
     for (const Operation& operation : whole.script.operations) {
         if (kept[operation.key] == SIZE_MAX) continue;
         part->script.operations.push_back(operation);
-        part->script.operations.back().key = kept[operation.key];
+        part->script.operations.back().key = static_cast<std::uint32_t>(kept[operation.key]);
     }
     return part;
 }
