@@ -1,6 +1,7 @@
 // A registry script read as the registry editor reads it.
 #include "RegScript.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -29,6 +30,22 @@ int HexDigit(char c)
     return -1;
 }
 
+// Where the run of bytes from `at` that holds no CR, LF or NUL reaches: eight bytes are looked at
+// at a time, and the last few of the run are left to the caller's byte-by-byte look.
+std::size_t PlainRunEnd(const char* data, std::size_t at, std::size_t size)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    const auto hasZeroByte = [](std::uint64_t word) { return (word - Ones) & ~word & Highs; };
+    while (at + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (hasZeroByte(word) | hasZeroByte(word ^ ('\r' * Ones)) | hasZeroByte(word ^ ('\n' * Ones))) break;
+        at += 8;
+    }
+    return at;
+}
+
 // The file's lines one after another: CRLF, CR and LF each end one. A line is a C string to the
 // editor, so a NUL ends what is read of it. No list of lines is made: a large script's lines are
 // taken as they are read, and a value is read again from where it stands in the text.
@@ -55,7 +72,7 @@ private:
         const std::size_t start = next_;
         const std::size_t size = text_.size();
         const char* data = text_.data();
-        std::size_t end = start;
+        std::size_t end = PlainRunEnd(data, start, size);
         while (end < size && data[end] != '\r' && data[end] != '\n' && data[end] != '\0') ++end;
         const std::size_t stop = end;
         while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
@@ -483,8 +500,10 @@ std::size_t LinesAtMost(std::string_view text)
 {
     std::size_t ends = 0;
     const std::size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    // Without a branch, so that the compiler can take many bytes at a time.
     for (std::size_t i = 0; i + 1 < size; ++i) {
-        ends += static_cast<std::size_t>(text[i] == '\n') + static_cast<std::size_t>(text[i] == '\r' && text[i + 1] != '\n');
+        ends += static_cast<unsigned>(bytes[i] == '\n') | (static_cast<unsigned>(bytes[i] == '\r') & static_cast<unsigned>(bytes[i + 1] != '\n'));
     }
     return ends + 1;
 }
@@ -582,6 +601,41 @@ RegistryValue Script::Value(const Operation& operation) const
     return value;
 }
 
+namespace {
+
+// A hash of a path that is the same for every spelling of it that differs only in case (A to Z
+// as a to z, as SameName compares): eight bytes at a time, as paths may be 130,000 characters.
+std::uint64_t FoldedHash(std::string_view path)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    const auto folded = [](std::uint64_t word) {
+        // The bytes from 'A' to 'Z' get the bit 0x20; bytes of 0x80 and above are left alone.
+        const std::uint64_t low = word & ~Highs;
+        const std::uint64_t fromA = low + (0x80 - 'A') * Ones;
+        const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * Ones;
+        const std::uint64_t upper = fromA & ~pastZ & ~word & Highs;
+        return word | (upper >> 2);
+    };
+    std::uint64_t hash = path.size() * Multiplier;
+    std::size_t i = 0;
+    for (; i + 8 <= path.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, path.data() + i, sizeof word);
+        hash = (hash ^ folded(word)) * Multiplier;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t last = 0;
+    for (std::size_t shift = 0; i < path.size(); ++i, shift += 8) {
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(path[i])) << shift;
+    }
+    hash = (hash ^ folded(last)) * Multiplier;
+    return hash ^ (hash >> 32);
+}
+
+}  // namespace
+
 Summary Summarize(const Script& script)
 {
     Summary summary;
@@ -589,14 +643,7 @@ Summary Summarize(const Script& script)
     // hash once, however many values follow it, and no folded copy is made.
     std::vector<std::size_t> hashes;
     hashes.reserve(script.keys.size());
-    for (const KeyName& key : script.keys) {
-        std::size_t hash = 14695981039346656037ull ^ static_cast<std::size_t>(key.root);
-        for (char c : key.path) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        }
-        hashes.push_back(hash);
-    }
+    for (const KeyName& key : script.keys) hashes.push_back(FoldedHash(key.path) ^ static_cast<std::size_t>(key.root));
     const auto hashOf = [&hashes](std::size_t key) { return hashes[key]; };
     const auto same = [&script](std::size_t left, std::size_t right) {
         const KeyName& a = script.keys[left];
