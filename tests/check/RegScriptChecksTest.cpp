@@ -80,6 +80,11 @@ const ScriptCase ScriptCases[] = {
     // An empty script imports nothing, as a missing one: the same warning.
     {"EmptyScript", "", false, {"QC301:0"}},
     {"BlankLinesOnly", "\r\n \r\n", true, {"QC301:0"}},
+    // Each value under the deletion it follows, not under one before a key line regedit skips.
+    {"ValuesUnderDeletionsAndASkippedKey",
+     "REGEDIT4\r\n[-HKEY_CURRENT_USER\\a]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\r\n[HKLM\\x]\r\n\"c\"=\"3\"\r\n"
+     "[-HKEY_CURRENT_USER\\d]\r\n\"d\"=\"4\"\r\n[HKEY_CURRENT_USER\\e]\r\n\"e\"=\"5\"\r\n",
+     false, {"QC303:5", "QC311:3", "QC311:4", "QC311:8"}},
 };
 
 class RegScriptChecks : public ::testing::TestWithParam<ScriptCase> {};

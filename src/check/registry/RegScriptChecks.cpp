@@ -57,22 +57,37 @@ std::string RootAndPath(const Sim::RegScript::KeyName& key)
     return key.path.empty() ? root : root + "\\" + std::string(key.path);
 }
 
-// The key line that a value line at `line` stands under, when that line deletes its key
-// ([-key]); null when the last key line before it opens a key or is one regedit does not open.
-const Operation* DeletingKeyLineBefore(const Sim::RegScript::Script& read, int line)
-{
-    const Operation* last = nullptr;
-    for (const Operation& operation : read.operations) {
-        const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
-        if (keyLine && operation.line < line && (last == nullptr || operation.line > last->line)) last = &operation;
+// For each value line in turn, in the order of their lines: the key line it stands under, when
+// that line deletes its key ([-key]); null when the last key line before it opens a key or is one
+// regedit does not open. The operations and notes are both in the order of their lines, so one
+// pass over each finds them all.
+class DeletingKeyLines {
+public:
+    explicit DeletingKeyLines(const Sim::RegScript::Script& read) : read_(read) {}
+
+    // Notes are given in their order; a KeyNotOpened note before `line` must have been given.
+    void Saw(const Sim::RegScript::Note& note)
+    {
+        if (note.problem == Problem::KeyNotOpened) lastUnopened_ = note.line;
     }
-    for (const Sim::RegScript::Note& note : read.notes) {
-        if (note.problem == Problem::KeyNotOpened && note.line < line && (last == nullptr || note.line > last->line)) {
-            return nullptr;
+    const Operation* Before(int line)
+    {
+        const std::vector<Operation>& operations = read_.operations;
+        for (; next_ < operations.size() && operations[next_].line < line; ++next_) {
+            const Operation& operation = operations[next_];
+            const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
+            if (keyLine) last_ = &operation;
         }
+        if (last_ == nullptr || lastUnopened_ > last_->line) return nullptr;
+        return last_->kind == Operation::Kind::DeleteKey ? last_ : nullptr;
     }
-    return last != nullptr && last->kind == Operation::Kind::DeleteKey ? last : nullptr;
-}
+
+private:
+    const Sim::RegScript::Script& read_;
+    std::size_t next_ = 0;
+    const Operation* last_ = nullptr;
+    int lastUnopened_ = 0;  // the line of the last key line not opened so far, 0: none
+};
 
 constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
 
@@ -224,9 +239,11 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
         case Problem::LineNotRead: break;
         }
     }
+    DeletingKeyLines deleting(read);
     for (const Sim::RegScript::Note& note : read.notes) {
+        deleting.Saw(note);
         if (note.problem != Problem::ValueUnderSkippedKey) continue;
-        const Operation* deleted = DeletingKeyLineBefore(read, note.line);
+        const Operation* deleted = deleting.Before(note.line);
         if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
         const std::string key = RootAndPath(read.keys[deleted->key]);
         sink.Add(Code::QC311, note.line,
