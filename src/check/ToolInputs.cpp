@@ -29,14 +29,14 @@ std::unique_ptr<CheckedFile> ReadChecked(const std::string& hostPath)
 {
     FileBytes bytes = ReadHostFile(hostPath, MaxFileBytes);
     if (!bytes.ok) throw Unreadable{bytes.error};
-    return std::make_unique<CheckedFile>(hostPath, std::move(bytes.bytes));
+    return std::make_unique<CheckedFile>(hostPath, std::move(bytes.shared));
 }
 
 std::unique_ptr<CheckedFile> ReadChecked(const HostImage& image, const HostEntry& entry)
 {
     FileBytes bytes = image.Read(entry, MaxFileBytes);
     if (!bytes.ok) throw Unreadable{bytes.error};
-    return std::make_unique<CheckedFile>(entry.hostPath, std::move(bytes.bytes));
+    return std::make_unique<CheckedFile>(entry.hostPath, std::move(bytes.shared));
 }
 
 void RequireFolder(const std::string& folder, const char* what)

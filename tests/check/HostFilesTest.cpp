@@ -164,6 +164,23 @@ TEST(HostFiles, EachFolderIsListedOncePerRun)
     EXPECT_EQ(run.Listings(), 4u);
 }
 
+// A file read by the checks and again by a dry run's machine is opened once and held once: the
+// second read gives the very bytes of the first, not a copy (a 60 MiB job list is not held twice),
+// and a changed file does not change what the run saw.
+TEST(HostFiles, AFileIsReadOnceAndHeldOncePerRun)
+{
+    TempFolder folder;
+    folder.Write("path.ini", "[Path]\r\nNum=1\r\n");
+    const Check::HostRun run;
+    const Check::FileBytes first = Check::ReadHostFile(folder.At("path.ini"), 100);
+    folder.Write("path.ini", "[Path]\r\nNum=2\r\n");
+    const Check::FileBytes second = Check::ReadHostFile(folder.At("path.ini"), 100);
+    ASSERT_TRUE(first.ok && second.ok);
+    EXPECT_EQ(second.shared.get(), first.shared.get());
+    EXPECT_EQ(second.Bytes(), "[Path]\r\nNum=1\r\n");
+    EXPECT_EQ(run.FilesRead(), 1u);
+}
+
 // Names that differ only in case stand side by side on Linux, never on a Windows disc: both are
 // searched, the exact spelling first, and the pair is noted for a warning.
 TEST(HostFiles, CaseTwinsAreAllSearchedAndNoted)

@@ -42,12 +42,12 @@ public:
         }
         return Sim::SourceKind::Missing;
     }
-    std::string Read(const std::string& asked) override
+    std::shared_ptr<const std::string> Read(const std::string& asked) override
     {
         const std::string below = Sim::BelowRoot(asked);
         ++read[Sim::Folded(asked)];
         for (const auto& [path, bytes] : files_) {
-            if (Sim::SameName(path, below)) return bytes;
+            if (Sim::SameName(path, below)) return std::make_shared<const std::string>(bytes);
         }
         throw std::runtime_error("read of a file that is not there: " + below);
     }
@@ -198,7 +198,10 @@ TEST(FileSource, AFileTheSourceCannotReadEndsTheRunNeverReadsAsEmpty)
     class Failing : public CountingSource {
     public:
         Failing() : CountingSource(std::map<std::string, std::string>{{"sysprep\\path.ini", "[Path]\r\nNum=1\r\n"}}) {}
-        std::string Read(const std::string& below) override { throw std::runtime_error("cannot read " + below); }
+        std::shared_ptr<const std::string> Read(const std::string& below) override
+        {
+            throw std::runtime_error("cannot read " + below);
+        }
     };
     Sim::Machine machine;
     machine.MountSource('C', std::make_shared<Failing>(), Sim::Program::EndsAfter(0));

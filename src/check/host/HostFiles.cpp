@@ -65,7 +65,7 @@ struct HostRun::State {
     std::vector<CaseTwins> twins;
     std::size_t listed = 0;
     // The files read whole, by host path: the checks and the dry run's machine read each once.
-    std::unordered_map<std::string, std::string> read;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> read;
 };
 
 namespace {
@@ -225,7 +225,7 @@ FileBytes ReadWhole(const std::string& hostPath, std::size_t maxBytes)
         return result;
     }
     result.ok = true;
-    result.bytes = std::move(bytes);
+    result.shared = std::make_shared<const std::string>(std::move(bytes));
     return result;
 }
 
@@ -236,14 +236,14 @@ FileBytes ReadHostFile(const std::string& hostPath, std::size_t maxBytes)
     if (activeRun == nullptr) return ReadWhole(hostPath, maxBytes);
     auto& read = activeRun->state_->read;
     const auto kept = read.find(hostPath);
-    if (kept != read.end() && kept->second.size() <= maxBytes) {
+    if (kept != read.end() && kept->second->size() <= maxBytes) {
         FileBytes result;
         result.ok = true;
-        result.bytes = kept->second;
+        result.shared = kept->second;
         return result;
     }
     FileBytes result = ReadWhole(hostPath, maxBytes);
-    if (result.ok) read[hostPath] = result.bytes;
+    if (result.ok) read[hostPath] = result.shared;
     return result;
 }
 

@@ -38,8 +38,16 @@ struct CaseTwins {
 
 struct FileBytes {
     bool ok = false;
-    std::string bytes;
+    // The bytes, when ok: shared with the run's record of the files read and with every other
+    // reader of the same file, never copied (a job list of 60 MiB is held once).
+    std::shared_ptr<const std::string> shared;
     std::string error;  // why it could not be read, when not ok
+
+    const std::string& Bytes() const
+    {
+        static const std::string none;
+        return shared ? *shared : none;
+    }
 };
 
 // One run of the tool: while a HostRun lives, every host folder is listed at most once (a

@@ -22,19 +22,19 @@ Sim::SourceKind KindOf(const HostEntry& entry)
     return Sim::SourceKind::Missing;
 }
 
-std::string ReadOrThrow(const HostEntry& entry, const std::function<FileBytes(const HostEntry&)>& read)
+std::shared_ptr<const std::string> ReadOrThrow(const HostEntry& entry, const std::function<FileBytes(const HostEntry&)>& read)
 {
     if (entry.kind != HostKind::File) throw UnreadableInput(entry.hostPath + ": no longer a file");
     FileBytes bytes = read(entry);
     if (!bytes.ok) throw UnreadableInput(bytes.error);
-    return std::move(bytes.bytes);
+    return std::move(bytes.shared);
 }
 
 }  // namespace
 
 Sim::SourceKind HostFolderSource::KindAt(const std::string& below) { return KindOf(ResolveBelow(folder_, below)); }
 
-std::string HostFolderSource::Read(const std::string& below)
+std::shared_ptr<const std::string> HostFolderSource::Read(const std::string& below)
 {
     return ReadOrThrow(ResolveBelow(folder_, below),
                        [](const HostEntry& entry) { return ReadHostFile(entry.hostPath, MaxFileBytes); });
@@ -57,7 +57,7 @@ Sim::SourceKind HostImageSource::KindAt(const std::string& below)
     return entry ? KindOf(*entry) : Sim::SourceKind::Unknown;
 }
 
-std::string HostImageSource::Read(const std::string& below)
+std::shared_ptr<const std::string> HostImageSource::Read(const std::string& below)
 {
     const std::optional<HostEntry> entry = image_.LookBelowRoot(Decoded(below));
     if (!entry) throw UnreadableInput("C:\\" + below + ": outside the image given");

@@ -17,7 +17,7 @@ class HostFolderSource : public Sim::FileSource {
 public:
     explicit HostFolderSource(std::string folder) : folder_(std::move(folder)) {}
     Sim::SourceKind KindAt(const std::string& below) override;
-    std::string Read(const std::string& below) override;
+    std::shared_ptr<const std::string> Read(const std::string& below) override;
 
 private:
     std::string folder_;
@@ -29,7 +29,7 @@ class HostImageSource : public Sim::FileSource {
 public:
     explicit HostImageSource(HostImage image) : image_(std::move(image)) {}
     Sim::SourceKind KindAt(const std::string& below) override;
-    std::string Read(const std::string& below) override;
+    std::shared_ptr<const std::string> Read(const std::string& below) override;
 
 private:
     HostImage image_;

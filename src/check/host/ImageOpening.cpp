@@ -49,7 +49,7 @@ std::optional<HostEntry> HiveFile(const HostImage& image, const char* below)
 void ReadDefaultHive(const HostEntry& hive, OpenedImage& opened, unsigned codePage)
 {
     const FileBytes bytes = opened.image.Read(hive, MaxFileBytes);
-    const HiveLocale locale = bytes.ok ? ReadLocale(bytes.bytes, codePage) : HiveLocale{false, false, {}, bytes.error};
+    const HiveLocale locale = bytes.ok ? ReadLocale(bytes.Bytes(), codePage) : HiveLocale{false, false, {}, bytes.error};
     const std::string every = "the plans are made for every locale of the job list, as without the image's hive";
     if (!locale.opened) {
         FindingSink(opened.findings, hive.hostPath).Add(Code::QC401, 0,
@@ -83,7 +83,7 @@ void ReadDefaultHive(const HostEntry& hive, OpenedImage& opened, unsigned codePa
 void ReadSystemHive(const HostEntry& hive, OpenedImage& opened, unsigned codePage)
 {
     const FileBytes bytes = opened.image.Read(hive, MaxFileBytes);
-    const HivePath path = bytes.ok ? ReadSystemPath(bytes.bytes, WindowsFolder, codePage)
+    const HivePath path = bytes.ok ? ReadSystemPath(bytes.Bytes(), WindowsFolder, codePage)
                                    : HivePath{false, false, {}, {}, bytes.error};
     const std::string fallback = "the program search uses the default folders only (" + JobListFolder() +
                                  " and the system folders)";

@@ -110,7 +110,7 @@ public:
         const auto kept = read_.find(inside);
         if (kept != read_.end()) {
             result.ok = true;
-            result.bytes = kept->second;
+            result.shared = kept->second;
             return result;
         }
         const auto size = sizes_.find(inside);
@@ -120,12 +120,14 @@ public:
             return result;
         }
         std::string error;
-        if (!Extract(inside, maxBytes, result.bytes, error)) {
+        std::string bytes;
+        if (!Extract(inside, maxBytes, bytes, error)) {
             result.error = entry.hostPath + ": " + error;
             return result;
         }
         result.ok = true;
-        read_[inside] = result.bytes;
+        result.shared = std::make_shared<const std::string>(std::move(bytes));
+        read_[inside] = result.shared;
         return result;
     }
 
@@ -196,7 +198,7 @@ private:
     std::string shown_;  // "install.wim:1"
     std::unordered_map<std::string, HostEntry> resolved_;  // by the folded path asked
     std::unordered_map<std::string, std::uint64_t> sizes_;
-    std::unordered_map<std::string, std::string> read_;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> read_;
 };
 
 std::string ImageList(WIMStruct* wim, int count)

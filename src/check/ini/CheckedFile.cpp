@@ -76,9 +76,12 @@ bool MayConcern(std::string_view text, bool afterDisable)
 }  // namespace
 
 CheckedFile::CheckedFile(std::string shownName, std::string fileBytes)
-    : name(std::move(shownName)),
-      content(std::make_shared<Sim::FileContent>(std::move(fileBytes))),
-      bytes(content->Bytes())
+    : CheckedFile(std::move(shownName), std::make_shared<const std::string>(std::move(fileBytes)))
+{
+}
+
+CheckedFile::CheckedFile(std::string shownName, std::shared_ptr<const std::string> fileBytes)
+    : name(std::move(shownName)), content(std::make_shared<Sim::FileContent>(std::move(fileBytes))), bytes(content->Bytes())
 {
     bool afterDisable = false;
     const auto wants = [this, &afterDisable](std::string_view text) {

@@ -15,6 +15,8 @@ namespace Check {
 
 struct CheckedFile {
     CheckedFile(std::string shownName, std::string fileBytes);
+    // Bytes that the host's record of the files read holds too: shared, not copied.
+    CheckedFile(std::string shownName, std::shared_ptr<const std::string> fileBytes);
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
 

@@ -4,6 +4,7 @@
 // once, and reads a file's bytes only when the program reads the file.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Sim {
@@ -21,8 +22,9 @@ public:
     // page (Sim::BelowRoot for single-byte text); "" or "\\" for the root itself.
     virtual SourceKind KindAt(const std::string& below) = 0;
     // The bytes of the file at `below`, which KindAt called a file. A source that cannot read it
-    // throws, naming the file: the machine never takes a failed read for an empty file.
-    virtual std::string Read(const std::string& below) = 0;
+    // throws, naming the file: the machine never takes a failed read for an empty file. The bytes
+    // are shared, not copied, with whoever else holds them (the checks read the same file).
+    virtual std::shared_ptr<const std::string> Read(const std::string& below) = 0;
 };
 
 }  // namespace Sim

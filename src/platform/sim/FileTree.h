@@ -22,19 +22,21 @@ namespace Sim {
 // and indexed once. Whoever holds an index of the file already may give it instead.
 class FileContent {
 public:
-    explicit FileContent(std::string bytes) : bytes_(std::move(bytes)) {}
-    const std::string& Bytes() const { return bytes_; }
+    explicit FileContent(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
+    // Bytes held elsewhere too (the tool's checks), shared rather than copied.
+    explicit FileContent(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+    const std::string& Bytes() const { return *bytes_; }
     const Ini::ProfileLookup& Profile() const
     {
         if (given_ != nullptr) return *given_;
-        if (!profile_) profile_ = std::make_unique<Ini::ProfileIndex>(bytes_);
+        if (!profile_) profile_ = std::make_unique<Ini::ProfileIndex>(*bytes_);
         return *profile_;
     }
     // An index that reads as FindValue reads these bytes, which must outlive the content's use.
     void UseIndex(const Ini::ProfileLookup* index) { given_ = index; }
 
 private:
-    const std::string bytes_;
+    const std::shared_ptr<const std::string> bytes_;
     const Ini::ProfileLookup* given_ = nullptr;
     mutable std::unique_ptr<Ini::ProfileIndex> profile_;
 };
