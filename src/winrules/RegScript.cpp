@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -317,9 +318,27 @@ private:
 
     std::uint32_t Offset(std::string_view part) const { return static_cast<std::uint32_t>(part.data() - text_.data()); }
 
-    void Note(int line, Problem problem, std::string detail)
+    // A wording given before is not held again: the last one is compared first, as notes of
+    // one kind often follow each other by the thousand. What a string is stored as is seldom
+    // the same twice, and is held as it is.
+    void Note(int line, Problem problem, std::string_view detail)
     {
-        script_.notes.push_back({line, problem, std::move(detail)});
+        std::vector<std::string>& details = script_.details;
+        if (details.empty() || details[lastDetail_] != detail) {
+            const auto add = [&details, detail] {
+                details.emplace_back(detail);
+                return static_cast<std::uint32_t>(details.size() - 1);
+            };
+            if (problem == Problem::BackslashNotDoubled) {
+                lastDetail_ = add();
+            } else if (const auto known = detailIndex_.find(std::string(detail)); known != detailIndex_.end()) {
+                lastDetail_ = known->second;
+            } else {
+                lastDetail_ = add();
+                detailIndex_.emplace(detail, lastDetail_);
+            }
+        }
+        script_.notes.push_back({line, problem, lastDetail_});
     }
 
     void ReadLine(std::string_view rawLine)
@@ -491,6 +510,8 @@ private:
     LineWalker& lines_;
     KeyState keyState_ = KeyState::None;
     std::uint32_t key_ = 0;  // the last key line's, in Script::keys
+    std::unordered_map<std::string, std::uint32_t> detailIndex_;  // the wordings held, in Script::details
+    std::uint32_t lastDetail_ = 0;
 };
 
 // An operation for each line at most: the lines are counted first (their ends, a CRLF once), so
@@ -535,7 +556,7 @@ Script Read(std::shared_ptr<const std::string> fileBytes)
     script.encoding = utf16 ? Encoding::Utf16 : Encoding::Ansi;
     script.text = utf16 ? std::make_shared<const std::string>(Ini::Decode(bytes)) : fileBytes;
     const std::string_view text(*script.text);
-    if (text.size() > UINT32_MAX) throw std::length_error("a registry script of 4 GiB or more");
+    if (static_cast<std::uint64_t>(text.size()) > UINT32_MAX) throw std::length_error("a registry script of 4 GiB or more");
     LineWalker lines(text);
     std::string_view header;
     if (lines.Next(header)) header = SkipBlanks(header);
@@ -641,10 +662,10 @@ Summary Summarize(const Script& script)
     Summary summary;
     // Distinct keys by their paths compared without case, in place: each path is folded into its
     // hash once, however many values follow it, and no folded copy is made.
-    std::vector<std::size_t> hashes;
+    std::vector<std::uint64_t> hashes;
     hashes.reserve(script.keys.size());
-    for (const KeyName& key : script.keys) hashes.push_back(FoldedHash(key.path) ^ static_cast<std::size_t>(key.root));
-    const auto hashOf = [&hashes](std::size_t key) { return hashes[key]; };
+    for (const KeyName& key : script.keys) hashes.push_back(FoldedHash(key.path) ^ static_cast<std::uint64_t>(key.root));
+    const auto hashOf = [&hashes](std::size_t key) { return static_cast<std::size_t>(hashes[key]); };
     const auto same = [&script](std::size_t left, std::size_t right) {
         const KeyName& a = script.keys[left];
         const KeyName& b = script.keys[right];

@@ -71,7 +71,7 @@ enum class Problem {
 struct Note {
     int line = 0;
     Problem problem = Problem::LineNotRead;
-    std::string detail;  // what is wrong, or what regedit stores, in a few words
+    std::uint32_t detail = 0;  // in Script::details
 };
 
 struct Script {
@@ -83,10 +83,14 @@ struct Script {
     std::vector<KeyName> keys;          // what the operations' `key` refers to
     std::vector<Operation> operations;  // in the order regedit carries them out
     std::vector<Note> notes;            // in the order of their lines
+    // What is wrong, or what regedit stores, in a few words: each wording is held once, however
+    // many notes give it (a script of a million lines that regedit passes over holds it once).
+    std::vector<std::string> details;
     int lineCount = 0;
     bool lastLineEnded = true;  // false when the file's last line has no line end (regedit reads it all the same)
 
     const KeyName& KeyOf(const Operation& operation) const { return keys[operation.key]; }
+    const std::string& Detail(const Note& note) const { return details[note.detail]; }
     // A value's name as regedit stores it ("" for the default value).
     std::string Name(const Operation& operation) const;
     // Whether a value's name is `name`, compared without case as the registry compares names.

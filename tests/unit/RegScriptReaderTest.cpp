@@ -133,7 +133,7 @@ TEST(RegScriptReaderStored, NamesAndDataAreReadWhereTheyStand)
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.name);
         Sim::RegScript::Script read = Sim::RegScript::Read(c.script);
-        for (const auto& note : read.notes) EXPECT_EQ(Describe(note.problem), "BackslashNotDoubled") << note.detail;
+        for (const auto& note : read.notes) EXPECT_EQ(Describe(note.problem), "BackslashNotDoubled") << read.Detail(note);
         const Sim::RegScript::Operation* value = nullptr;
         for (const auto& operation : read.operations) {
             if (operation.kind == Sim::RegScript::Operation::Kind::SetValue) value = &operation;
@@ -181,14 +181,31 @@ TEST(RegScriptReaderDetail, SaysWhatIsStoredForAnUndoubledBackslash)
 {
     const auto script = Sim::RegScript::Read("REGEDIT4\n[HKEY_CURRENT_USER\\y]\n\"a\"=\"C:\\sysprep\"\n");
     ASSERT_EQ(script.notes.size(), 1u);
-    EXPECT_EQ(script.notes[0].detail, "the string is stored as [C:sysprep]");
+    EXPECT_EQ(script.Detail(script.notes[0]), "the string is stored as [C:sysprep]");
+}
+
+// A wording that many notes share is held once; each note still says its own.
+TEST(RegScriptReaderDetail, EachNoteKeepsItsOwnWords)
+{
+    const auto script = Sim::RegScript::Read(
+        "REGEDIT4\nx\n[HKLM\\a]\nx\n[HKCU\\b]\n[HKLM\\c]\n\"v\"=\"1\"\n[HKEY_CURRENT_USER\\d]\n\"a\"=\"C:\\x\"\n"
+        "\"b\"=\"C:\\x\"\n\"c\"=\"C:\\y\"\ny\n");
+    std::vector<std::string> got;
+    for (const auto& note : script.notes) got.push_back(std::to_string(note.line) + " " + script.Detail(note));
+    const std::string notRead = "neither a key in brackets nor a value with its name in quotes";
+    const std::string hklm = "the root HKLM is abbreviated: regedit wants HKEY_LOCAL_MACHINE";
+    EXPECT_EQ(got, (std::vector<std::string>{"2 " + notRead, "3 " + hklm, "4 " + notRead,
+                                             "5 the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER",
+                                             "6 " + hklm, "7 its key line was skipped",
+                                             "9 the string is stored as [C:x]", "10 the string is stored as [C:x]",
+                                             "11 the string is stored as [C:y]", "12 " + notRead}));
 }
 
 TEST(RegScriptReaderDetail, NamesTheFullRootForAnAbbreviation)
 {
     const auto script = Sim::RegScript::Read("REGEDIT4\n[HKCU\\y]\n");
     ASSERT_EQ(script.notes.size(), 1u);
-    EXPECT_EQ(script.notes[0].detail, "the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER");
+    EXPECT_EQ(script.Detail(script.notes[0]), "the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER");
 }
 
 TEST(RegScriptReaderDetail, TellsWhyAFileIsNoScript)
@@ -260,7 +277,7 @@ TEST(RegScriptReaderLimits, ReadsOnPastWhatWindowsCannotHold)
         EXPECT_EQ(registry.FindValue(root, c.keyPath, c.valueName) != nullptr, c.valueTaken);
         ASSERT_NE(registry.FindValue(root, "next", "after"), nullptr);
         if (c.keyTaken) EXPECT_EQ(registry.FindKey(root, c.keyPath)->Path(), c.keyPath);
-        if (!c.keyTaken) EXPECT_NE(read.notes[0].detail.find("Windows allows"), std::string::npos) << read.notes[0].detail;
+        if (!c.keyTaken) EXPECT_NE(read.Detail(read.notes[0]).find("Windows allows"), std::string::npos) << read.Detail(read.notes[0]);
     }
 }
 

@@ -219,16 +219,16 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
     for (const Sim::RegScript::Note& note : read.notes) {
         switch (note.problem) {
         case Problem::KeyNotOpened:
-            sink.Add(Code::QC303, note.line, "regedit does not open this key (" + note.detail + "): the key and its values are skipped",
+            sink.Add(Code::QC303, note.line, "regedit does not open this key (" + read.Detail(note) + "): the key and its values are skipped",
                 "name the key in full, as [HKEY_LOCAL_MACHINE\\Software\\Example]");
             break;
         case Problem::ValueUnreadable:
-            sink.Add(Code::QC304, note.line, "regedit cannot read this value (" + note.detail + "): it is skipped",
+            sink.Add(Code::QC304, note.line, "regedit cannot read this value (" + read.Detail(note) + "): it is skipped",
                 "write \"name\"=\"text\", \"name\"=dword:0000002a or \"name\"=hex:01,02 with each line of bytes "
                 "continued by ,\\");
             break;
         case Problem::BackslashNotDoubled:
-            sink.Add(Code::QC305, note.line, "a backslash before another character is dropped: " + note.detail,
+            sink.Add(Code::QC305, note.line, "a backslash before another character is dropped: " + read.Detail(note),
                 "double every backslash in a string: \"C:\\\\sysprep\"");
             break;
         case Problem::ValueBeforeAnyKey:
