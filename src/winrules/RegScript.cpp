@@ -1,7 +1,9 @@
 // A registry script read as the registry editor reads it.
 #include "RegScript.h"
 
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -460,9 +462,7 @@ private:
             const Quoted name = ReadQuoted(afterQuote, nullptr);
             if (!name.ok) return Fail(why, std::string("the name: ") + name.why);
             if (name.droppedBackslash) dropped = "the name is stored as [" + StoredText(afterQuote) + "]";
-            operation.named = true;
             operation.nameAt = Offset(afterQuote);
-            operation.nameLength = static_cast<std::uint32_t>(name.rest.data() - 1 - afterQuote.data());
             nameLength = name.length;
             text = name.rest;
         }
@@ -470,7 +470,10 @@ private:
         if (text.empty() || text[0] != '=') return Fail(why, "no '=' after the name");
         text = SkipBlanks(text.substr(1));
         operation.dataAt = Offset(text);
-        return ReadData(text, lines_, script_.format, operation.kind, nullptr, why, &dropped);
+        Kind kind = Kind::SetValue;
+        const bool ok = ReadData(text, lines_, script_.format, kind, nullptr, why, &dropped);
+        operation.kind = kind;
+        return ok;
     }
 
     // "HKEY_CLASSES_ROOT\key" at the very start of a line (in that case), then after blanks an
@@ -556,7 +559,7 @@ Script Read(std::shared_ptr<const std::string> fileBytes)
     script.encoding = utf16 ? Encoding::Utf16 : Encoding::Ansi;
     script.text = utf16 ? std::make_shared<const std::string>(Ini::Decode(bytes)) : fileBytes;
     const std::string_view text(*script.text);
-    if (static_cast<std::uint64_t>(text.size()) > UINT32_MAX) throw std::length_error("a registry script of 4 GiB or more");
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) throw std::length_error("a registry script of 2 GiB or more");
     LineWalker lines(text);
     std::string_view header;
     if (lines.Next(header)) header = SkipBlanks(header);
@@ -593,19 +596,32 @@ Script Read(std::shared_ptr<const std::string> fileBytes)
 
 Script Read(const std::string& fileBytes) { return Read(std::make_shared<const std::string>(fileBytes)); }
 
+namespace {
+
+// A value's name as written when it holds no backslash, so that it is stored as written; none
+// when it does.
+std::optional<std::string_view> PlainName(std::string_view text, const Operation& operation)
+{
+    const std::string_view from = text.substr(operation.nameAt);
+    std::size_t end = 0;
+    while (end < from.size() && from[end] != '"' && from[end] != '\\') ++end;
+    if (end < from.size() && from[end] == '"') return from.substr(0, end);
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string Script::Name(const Operation& operation) const
 {
-    if (!operation.named) return std::string();
-    const std::string_view written = std::string_view(*text).substr(operation.nameAt, operation.nameLength);
-    if (written.find('\\') == std::string_view::npos) return std::string(written);
+    if (operation.nameAt == 0) return std::string();
+    if (const std::optional<std::string_view> plain = PlainName(*text, operation)) return std::string(*plain);
     return StoredText(std::string_view(*text).substr(operation.nameAt));
 }
 
 bool Script::NameIs(const Operation& operation, std::string_view name) const
 {
-    if (!operation.named) return name.empty();
-    const std::string_view written = std::string_view(*text).substr(operation.nameAt, operation.nameLength);
-    if (written.find('\\') == std::string_view::npos) return SameName(written, name);
+    if (operation.nameAt == 0) return name.empty();
+    if (const std::optional<std::string_view> plain = PlainName(*text, operation)) return SameName(*plain, name);
     return SameName(StoredText(std::string_view(*text).substr(operation.nameAt)), name);
 }
 

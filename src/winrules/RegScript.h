@@ -43,13 +43,16 @@ struct KeyName {
 // offsets into the script's text (which the script holds): the value's name and data are read
 // from there again when asked (Script::Name, Script::Value).
 struct Operation {
-    enum class Kind : std::uint8_t { CreateKey, DeleteKey, SetValue, DeleteValue } kind = Kind::CreateKey;
-    bool named = false;           // false for the default value ("@", and every "REGEDIT" value)
-    int line = 0;                 // the line it was read from (a value's first line)
-    std::uint32_t key = 0;        // in Script::keys
-    std::uint32_t nameAt = 0;     // the name as written, just after its opening quote
-    std::uint32_t nameLength = 0;  // up to its closing quote
-    std::uint32_t dataAt = 0;     // a set value's data as written, just after the '=' and the blanks after it
+    enum class Kind : std::uint32_t { CreateKey, DeleteKey, SetValue, DeleteValue };
+    Operation() : key(0), kind(Kind::CreateKey) {}
+
+    std::uint32_t key : 30;  // in Script::keys (a script of less than 2 GiB has fewer than 2^28 keys)
+    Kind kind : 2;
+    int line = 0;  // the line it was read from (a value's first line)
+    // A value's name as written, just after its opening quote; 0 for the default value ("@", and
+    // every value of a "REGEDIT" script).
+    std::uint32_t nameAt = 0;
+    std::uint32_t dataAt = 0;  // a set value's data as written, just after the '=' and the blanks after it
 };
 
 // What Windows allows ("Registry element size limits"): a key name of 255 characters, a key 512
@@ -99,7 +102,7 @@ struct Script {
     RegistryValue Value(const Operation& operation) const;
 };
 
-// The text must be less than 4 GiB (the offsets are 32 bits; files are read up to 64 MiB).
+// The text must be less than 2 GiB (lines are counted in an int; files are read up to 64 MiB).
 Script Read(std::shared_ptr<const std::string> fileBytes);
 // The same on a copy of the bytes.
 Script Read(const std::string& fileBytes);

@@ -165,10 +165,10 @@ TEST(RegScriptReaderStored, KeysSpeltInOtherCasesCountOnce)
         script += "[HKEY_CURRENT_USER\\" + spelling + "]\r\n";
     }
     // Other keys: characters beside A to Z and beyond ASCII are not folded, nor a longer path.
-    for (const std::string& other : {"Software\\Long Name With {Brackets} @ And ` Quotes {}\xC4\xE4",
-                                     "Software\\Long Name With [Brackets] @ And ` Quotes {}\xE4\xE4",
-                                     "software\\long name with [brackets] ` and ` quotes {}\xC4\xE4"}) {
-        script += "[HKEY_CURRENT_USER\\" + other + "\\" + std::string(250, 'q') + "]\r\n";
+    for (const char* other : {"Software\\Long Name With {Brackets} @ And ` Quotes {}\xC4\xE4",
+                              "Software\\Long Name With [Brackets] @ And ` Quotes {}\xE4\xE4",
+                              "software\\long name with [brackets] ` and ` quotes {}\xC4\xE4"}) {
+        script += std::string("[HKEY_CURRENT_USER\\") + other + "\\" + std::string(250, 'q') + "]\r\n";
     }
     script += "[HKEY_CURRENT_USER\\" + path + "q]\r\n[HKEY_USERS\\" + path + "]\r\n";
     const auto read = Sim::RegScript::Read(script);
