@@ -40,7 +40,8 @@ int Run(const ToolStyle& style, int argc, const char* const* argv, std::ostream&
     try {
         // Every folder is listed at most once while the checks and the dry runs look up files.
         const HostRun run(options.codePage);
-        report = CheckInputs(options);
+        KeptPlans kept(PlansNeeded(options), options.codePage, [&](const std::string& path) { return Shown(style, path); });
+        report = CheckInputs(options, kept);
     } catch (const UnreadableInput& unreadable) {
         err << style.name << ": " << Shown(style, DisplayedOnOneLine(unreadable.what(), Utf8CodePage)) << "\n";
         return 2;

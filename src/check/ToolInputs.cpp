@@ -11,6 +11,7 @@
 #include "CheckedFile.h"
 #include "DiscChecks.h"
 #include "HostFiles.h"
+#include "HostSource.h"
 #include "ImageOpening.h"
 #include "JobChecks.h"
 #include "Paths.h"
@@ -84,7 +85,7 @@ void Keep(std::vector<Finding>& into, std::vector<Finding> findings, const std::
     }
 }
 
-Report CheckJobs(const Options& options)
+Report CheckJobs(const Options& options, KeptPlans& kept)
 {
     Report report;
     std::optional<HostImage> image;
@@ -112,6 +113,7 @@ Report CheckJobs(const Options& options)
     std::vector<Finding> around;
     Surroundings surroundings = LookAround(*image, options.exe, options.exeNamed, true, around);
     surroundings.beforeRun = options.beforeDryRun;
+    surroundings.imageSource = std::make_shared<HostImageSource>(*image);
     Keep(report.findings, std::move(around), nullptr);
     if (opened) Keep(report.findings, opened->findings, nullptr);
     // Only the JSON report shows the registry after the run, the first plan's; the other runs
@@ -137,18 +139,13 @@ Report CheckJobs(const Options& options)
         const std::string section = Sim::Folded(SectionForLocale(*file, key).section);
         const auto shared = scriptTouchesLocale ? runOfSection.end() : runOfSection.find(section);
         if (shared != runOfSection.end()) {
-            JobPlan plan = report.jobPlans[shared->second];
-            plan.locale = locale;
-            plan.section = SectionForLocale(*file, key).section;
-            plan.registry.clear();
-            report.jobPlans.push_back(std::move(plan));
+            kept.Again(report, shared->second, locale, SectionForLocale(*file, key).section);
             continue;
         }
-        runOfSection.emplace(section, report.jobPlans.size());
         JobPlan plan = DryRunJobs(*file, *image, locale, surroundings);
         plan.localeFrom = from;
         plan.imageHasLocale = !fromImage || opened->hiveHasLocale;
-        report.jobPlans.push_back(std::move(plan));
+        runOfSection.emplace(section, kept.Keep(report, std::move(plan)));
         surroundings.wholeRegistry = false;
     }
     report.scriptsChecked = true;
@@ -195,6 +192,9 @@ Report CheckDiscs(const Options& options)
 
 }  // namespace
 
-Report CheckInputs(const Options& options) { return options.jobs ? CheckJobs(options) : CheckDiscs(options); }
+Report CheckInputs(const Options& options, KeptPlans& kept)
+{
+    return options.jobs ? CheckJobs(options, kept) : CheckDiscs(options);
+}
 
 }  // namespace Check

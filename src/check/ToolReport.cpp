@@ -24,6 +24,13 @@ int ExitCode(const Report& report, bool warningsAsErrors)
 
 }  // namespace
 
+KeptPlans::Need PlansNeeded(const Options& options)
+{
+    if (options.format == "json" || !options.timeline.empty()) return KeptPlans::Need::Whole;
+    if (options.format == "msbuild" || options.format == "sarif") return KeptPlans::Need::Nothing;
+    return KeptPlans::Need::Text;
+}
+
 int WriteReport(const ToolStyle& style, const Options& options, Report report, std::ostream& out, std::ostream& err)
 {
     report.codePage = options.codePage;
@@ -53,6 +60,12 @@ int WriteReport(const ToolStyle& style, const Options& options, Report report, s
 
     // Values from a file that is not text may hold bytes that are no UTF-8: JSON gets U+FFFD.
     const auto replace = nlohmann::ordered_json::error_handler_t::replace;
+    // Plans held as text are written straight from where they are held; everything else of the
+    // report is formatted before the first byte goes out.
+    if (report.writtenPlans) {
+        WriteText(report, out);
+        return ExitCode(report, options.warningsAsErrors);
+    }
     std::ostringstream text;
     if (options.format == "json") text << ToJson(report).dump(2, ' ', false, replace) << "\n";
     else if (options.format == "sarif") text << ToSarif(report).dump(2, ' ', false, replace) << "\n";

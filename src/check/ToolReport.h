@@ -3,10 +3,15 @@
 
 #include <ostream>
 
+#include "KeptPlans.h"
 #include "Report.h"
 #include "ToolOptions.h"
 
 namespace Check {
+
+// What the report in the options' format needs of each job plan: the JSON form and the timeline
+// show the plans whole, the text form as it writes them, MSBuild and SARIF none.
+KeptPlans::Need PlansNeeded(const Options& options);
 
 // Writes the report, less the codes excluded, in the options' format and the style's paths, and
 // returns the exit code: 1 for an error (or a warning, with --warnings-as-errors), else 0. With

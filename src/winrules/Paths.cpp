@@ -30,6 +30,27 @@ void DropTrailingDots(std::vector<std::string>& parts, bool endsWithSeparator)
     }
 }
 
+// Whether the names after the drive ("C:\\a\\b.exe", "C:a") are already as Windows reads them:
+// backslashes alone, no empty name (nor a separator at the end), and none ending in a dot (".",
+// ".." and "a." among them) or a blank. Most paths are, and need not be taken apart.
+bool IsPlainBelowDrive(const std::string& full)
+{
+    std::size_t start = full.size() > 2 && full[2] == '\\' ? 3 : 2;
+    if (start >= full.size()) return false;
+    for (std::size_t at = start; at <= full.size(); ++at) {
+        const bool end = at == full.size() || full[at] == '\\';
+        if (!end) {
+            if (full[at] == '/') return false;
+            continue;
+        }
+        if (at == start) return false;
+        const char last = full[at - 1];
+        if (last == '.' || last == ' ') return false;
+        start = at + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string WithoutTrailingDots(const std::string& path)
@@ -95,6 +116,10 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
 
     DrivePath result;
     result.drive = full[0] >= 'a' ? static_cast<char>(full[0] - 'a' + 'A') : full[0];
+    if (IsPlainBelowDrive(full)) {
+        result.below = full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2);
+        return result;
+    }
     std::vector<std::string> parts;
     std::string part;
     auto flush = [&]() {

@@ -811,6 +811,47 @@ TEST_F(Tool, LocalesOfOneSectionGetItsPlanEach)
     EXPECT_EQ(plans[1]["steps"], plans[0]["steps"]);
 }
 
+// The text report keeps each job plan only as the text it writes, unless a timeline needs the
+// plans whole: either way the report is the same, for plans of their own section and plans that
+// share a run, in each style of paths and in a code page's text.
+TEST_F(Tool, TheTextReportIsTheSameWithPlansHeldWholeOrAsText)
+{
+    struct Case {
+        const char* name;
+        Check::ToolStyle style;
+        std::vector<std::string> options;
+        std::string jobList;
+    };
+    const std::string shared = "[OS_Language_Tag]\r\n0409=ENG\r\n0809=eng\r\n0407=GER\r\n0C0A=Eng\r\n"
+                               "[ENGPath]\r\nNum=2\r\nPath1=eng.exe /q\r\nTitle1=e\r\nTime1=5\r\nPath2=none.exe\r\n"
+                               "[GERPath]\r\nNum=1\r\nPath1=ger.exe\r\nTitle1=g\r\nTime1=0\r\n";
+    const std::string ansi = "[OS_Language_Tag]\r\n0409=Caf\xe9\r\n0407=T\x01\r\n"
+                             "[Caf\xe9Path]\r\nNum=1\r\nPath1=eng.exe caf\xe9 \x80\r\nTitle1=caf\xe9\r\nTime1=5\r\n"
+                             "[T\x01Path]\r\nNum=1\r\nPath1=ger.exe\r\nTitle1=\x02\r\n";
+    const std::vector<Case> cases = {
+        {"shared sections", Check::BuildStyle(), {}, shared},
+        {"shared sections, Windows paths", WindowsStyle, {}, shared},
+        {"locales given, two of one section", Check::BuildStyle(), {"--locale", "08090809", "--locale", "0409", "--locale", "0407"}, shared},
+        {"a code page's text and control characters", WindowsStyle, {"--codepage", "1252"}, ansi},
+        {"the same in UTF-8", Check::BuildStyle(), {"--codepage", "65001"}, ansi},
+    };
+    for (const Case& c : cases) {
+        WriteSysprep(c.jobList);
+        folder.Write("sysprep\eng.exe");
+        folder.Write("sysprep\ger.exe");
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.begin(), {"jobs", folder.At("sysprep")});
+        const ToolRun asText = RunAs(c.style, arguments);
+        arguments.insert(arguments.end(), {"--timeline", folder.At("plans.svg")});
+        const ToolRun whole = RunAs(c.style, arguments);
+        EXPECT_EQ(asText.code, whole.code) << c.name << whole.err;
+        EXPECT_EQ(asText.out, whole.out) << c.name;
+        EXPECT_NE(whole.out.find("Plan for locale "), std::string::npos) << c.name << whole.out << whole.err;
+        EXPECT_TRUE(std::filesystem::exists(folder.At("plans.svg"))) << c.name;
+        std::filesystem::remove(folder.At("plans.svg"));
+    }
+}
+
 // A host folder may be named with any byte, a line feed too: every report keeps each finding on
 // its one line and names the whole file there (the line feed as \x0a), and the error output of an
 // input that cannot be read is one line.

@@ -66,6 +66,9 @@ struct HostRun::State {
     std::size_t listed = 0;
     // The files read whole, by host path: the checks and the dry run's machine read each once.
     std::unordered_map<std::string, std::shared_ptr<const std::string>> read;
+    // What each lookup found, by its root and relative path: every dry run asks for the same
+    // programs, and each lookup asks the host about every folder on the way.
+    std::unordered_map<std::string, HostEntry> resolved;
 };
 
 namespace {
@@ -157,9 +160,17 @@ HostEntry ResolveUtf8Below(const std::string& root, const std::string& relativeU
 {
     std::optional<HostRun> own;
     if (activeRun == nullptr) own.emplace();
+    HostRun::State& run = *(activeRun->state_);
+    std::string key = root;
+    key += '\0';
+    key += relativeUtf8;
+    if (const auto found = run.resolved.find(key); found != run.resolved.end()) return found->second;
     // Windows' own reading of the path: "." and "..", separators, and the trailing dots and blanks
     // that a name loses.
-    return Resolve(*(activeRun->state_), fs::u8path(root), Sim::NamesBelowRoot(relativeUtf8), 0);
+    HostEntry entry = Resolve(run, fs::u8path(root), Sim::NamesBelowRoot(relativeUtf8), 0);
+    // A lookup of a run of its own is not kept: no later one would find it.
+    if (!own) run.resolved.emplace(std::move(key), entry);
+    return entry;
 }
 
 namespace {

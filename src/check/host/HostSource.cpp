@@ -53,8 +53,11 @@ std::string Decoded(const std::string& below)
 
 Sim::SourceKind HostImageSource::KindAt(const std::string& below)
 {
+    if (const auto kept = kinds_.find(below); kept != kinds_.end()) return kept->second;
     const std::optional<HostEntry> entry = image_.LookBelowRoot(Decoded(below));
-    return entry ? KindOf(*entry) : Sim::SourceKind::Unknown;
+    const Sim::SourceKind kind = entry ? KindOf(*entry) : Sim::SourceKind::Unknown;
+    kinds_.emplace(below, kind);
+    return kind;
 }
 
 std::shared_ptr<const std::string> HostImageSource::Read(const std::string& below)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "FileSource.h"
 #include "HostFiles.h"
@@ -24,7 +25,8 @@ private:
 };
 
 // Drive C: as the image gives it: the whole drive for an image's root, only C:\sysprep for a
-// sysprep folder (every other path of C: is not told).
+// sysprep folder (every other path of C: is not told). What stands at each path asked is kept:
+// the dry runs of one check share one source, and each asks for the same programs.
 class HostImageSource : public Sim::FileSource {
 public:
     explicit HostImageSource(HostImage image) : image_(std::move(image)) {}
@@ -33,6 +35,7 @@ public:
 
 private:
     HostImage image_;
+    std::unordered_map<std::string, Sim::SourceKind> kinds_;  // by the path as asked
 };
 
 }  // namespace Check

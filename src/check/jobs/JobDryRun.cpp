@@ -44,7 +44,8 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     // ends at once and opens no installer window, the watch's worst case. What lies outside the
     // image given (another drive, or C: outside C:\sysprep for a sysprep folder) is not told, and
     // a job that can only start from there is taken to start.
-    machine.MountSource('C', std::make_shared<HostImageSource>(image), Sim::Program::EndsAfter(0));
+    machine.MountSource('C', around.imageSource ? around.imageSource : std::make_shared<HostImageSource>(image),
+                        Sim::Program::EndsAfter(0));
     machine.TakeOtherDrivesAsNotTold();
     machine.SetPathFolders(image.PathFolders());
     LoadSurroundings(machine, around);

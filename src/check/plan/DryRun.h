@@ -53,6 +53,9 @@ struct Surroundings {
     // does), only what the program reads: the scripts are imported as far as they touch the
     // Locale value.
     bool wholeRegistry = true;
+    // The source of drive C: for the job-list mode's runs, made for the image given and shared by
+    // the runs of one check; null: each run makes its own.
+    std::shared_ptr<Sim::FileSource> imageSource;
 };
 
 // Puts the surroundings on a fresh machine (the files under check are added by the caller).

@@ -82,8 +82,9 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& c)
 template <class Visit>
 void ForEachCharacter(std::string_view ansi, unsigned codePage, Visit visit)
 {
+    // Opened at the first byte that is not ASCII: most texts are ASCII alone, and opening the
+    // platform's converter costs more than reading a plan's line.
     std::optional<CodePageConverter> converter;
-    if (codePage != Utf8CodePage) converter.emplace(codePage);
     for (std::size_t at = 0; at < ansi.size();) {
         const unsigned char byte = static_cast<unsigned char>(ansi[at]);
         // Every code page taken keeps ASCII as it is.
@@ -94,7 +95,8 @@ void ForEachCharacter(std::string_view ansi, unsigned codePage, Visit visit)
         }
         char32_t c = NoCharacter;
         std::size_t length = 0;
-        if (converter) {
+        if (codePage != Utf8CodePage) {
+            if (!converter) converter.emplace(codePage);
             length = converter->Decode(ansi, at, c);
             if (StandsInForNothing(byte, length, c)) c = NoCharacter;
         } else {

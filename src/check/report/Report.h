@@ -10,12 +10,16 @@
 
 #include "Finding.h"
 #include "Plan.h"
+#include "TextBlocks.h"
 
 namespace Check {
 
 struct Report {
     std::vector<Finding> findings;
     std::vector<JobPlan> jobPlans;
+    // When set, the job plans as the text form writes them, in place of jobPlans: all that the
+    // text form needs of a plan, far smaller than the plan (KeptPlans.h).
+    std::optional<TextBlocks> writtenPlans;
     std::optional<DiscPlan> discPlan;
     // false: the registry scripts were not looked at (discs without --sysprep or --image).
     bool scriptsChecked = false;
@@ -33,6 +37,13 @@ const char* ToolVersion();
 // The report with its texts as the formats write them: UTF-8, decoded from the code page, and
 // every control character escaped (CodePages.h); file names checked as UTF-8 the same way.
 Report Displayed(const Report& report);
+// One job plan so, its text in `codePage`.
+JobPlan Displayed(const JobPlan& plan, unsigned codePage);
+
+// A displayed job plan as the text form writes it: its heading line ("Plan for locale ...", after
+// a blank line), then the rest, which locales that share the plan's run also share.
+void WriteJobPlanHeading(const JobPlan& shown, std::ostream& out);
+void WriteJobPlanBody(const JobPlan& shown, std::ostream& out);
 
 // Findings as "file:line: severity CODE: message" with the hint under each, then one plan per
 // locale (or the disc plan), then the counts.

@@ -1,5 +1,7 @@
 // The text, MSBuild and JSON forms of a report.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "CodePages.h"
@@ -16,12 +18,13 @@ const char* ToolVersion() { return QUENMAR_VERSION; }
 
 namespace {
 
+// As a stream writes it with a precision of 15: "%.15g" (the tool keeps the "C" locale). Every
+// plan's times are written, and a stream costs more to make than the text.
 std::string Number(double value)
 {
-    std::ostringstream text;
-    text.precision(15);
-    text << value;
-    return text.str();
+    char text[40];
+    const int length = std::snprintf(text, sizeof text, "%.15g", value);
+    return length > 0 ? std::string(text, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1)) : std::string();
 }
 
 std::string Duration(double seconds)
@@ -29,10 +32,10 @@ std::string Duration(double seconds)
     std::string text = Number(seconds) + " s";
     if (seconds >= 60) {
         const long long whole = static_cast<long long>(std::floor(seconds));
-        std::ostringstream readable;
-        if (whole >= 3600) readable << whole / 3600 << " h ";
-        readable << (whole % 3600) / 60 << " min " << whole % 60 << " s";
-        text += " (" + readable.str() + ")";
+        std::string readable;
+        if (whole >= 3600) readable += std::to_string(whole / 3600) + " h ";
+        readable += std::to_string((whole % 3600) / 60) + " min " + std::to_string(whole % 60) + " s";
+        text += " (" + readable + ")";
     }
     return text;
 }
@@ -108,10 +111,16 @@ const char* LocaleFromJson(LocaleFrom from)
     return "job list";
 }
 
-void WriteJobPlan(const JobPlan& plan, std::ostream& out)
+}  // namespace
+
+void WriteJobPlanHeading(const JobPlan& plan, std::ostream& out)
 {
     out << "\nPlan for locale " << plan.locale << " (" << LocaleOrigin(plan) << "): the jobs of [" << plan.section
         << "]\n";
+}
+
+void WriteJobPlanBody(const JobPlan& plan, std::ostream& out)
+{
     WriteScripts(plan.scripts, ScriptWhen::Before, out);
     if (plan.discMode) {
         out << "  the mode: " << plan.problem << "\n";
@@ -146,6 +155,8 @@ void WriteJobPlan(const JobPlan& plan, std::ostream& out)
     WriteScripts(plan.scripts, ScriptWhen::After, out);
     if (!plan.problem.empty()) out << "  the run stopped: " << plan.problem << "\n";
 }
+
+namespace {
 
 void WriteDiscPlan(const DiscPlan& plan, std::ostream& out)
 {
@@ -193,80 +204,117 @@ nlohmann::ordered_json LimitJson(const std::optional<double>& seconds)
 
 }  // namespace
 
-Report Displayed(const Report& report)
+namespace {
+
+void DisplayScripts(std::vector<ScriptRun>& runs, unsigned codePage)
 {
-    Report shown = report;
-    const auto text = [&](std::string& ansi) { ansi = Displayed(ansi, report.codePage); };
-    // A finding is one line, whatever host names it quotes.
-    const auto line = [&](std::string& ansi) { ansi = DisplayedOnOneLine(ansi, report.codePage); };
-    for (Finding& finding : shown.findings) {
-        finding.file = DisplayedOnOneLine(finding.file, Utf8CodePage);
-        line(finding.message);
-        line(finding.hint);
+    for (ScriptRun& run : runs) {
+        run.command = Displayed(run.command, codePage);
+        run.nothing = DisplayedOnOneLine(run.nothing, codePage);
+        run.file = DisplayedOnOneLine(run.file, Utf8CodePage);
     }
-    const auto scripts = [&](std::vector<ScriptRun>& runs) {
-        for (ScriptRun& run : runs) {
-            text(run.command);
-            line(run.nothing);
-            run.file = DisplayedOnOneLine(run.file, Utf8CodePage);
-        }
-    };
-    for (JobPlan& plan : shown.jobPlans) {
-        scripts(plan.scripts);
-        text(plan.section);
-        text(plan.problem);
-        for (JobStep& step : plan.steps) {
-            text(step.command);
-            text(step.program);
-            text(step.title);
-            text(step.currentFolder);
-        }
+}
+
+// A finding is one line, whatever host names it quotes.
+Finding DisplayedFinding(Finding finding, unsigned codePage)
+{
+    finding.file = DisplayedOnOneLine(finding.file, Utf8CodePage);
+    finding.message = DisplayedOnOneLine(finding.message, codePage);
+    finding.hint = DisplayedOnOneLine(finding.hint, codePage);
+    return finding;
+}
+
+DiscPlan DisplayedDiscPlan(DiscPlan plan, unsigned codePage)
+{
+    DisplayScripts(plan.scripts, codePage);
+    plan.problem = Displayed(plan.problem, codePage);
+    for (DiscStep& step : plan.steps) {
+        for (std::string* field : {&step.command, &step.program, &step.caption, &step.text}) *field = Displayed(*field, codePage);
     }
-    if (shown.discPlan) {
-        scripts(shown.discPlan->scripts);
-        text(shown.discPlan->problem);
-        for (DiscStep& step : shown.discPlan->steps) {
-            for (std::string* field : {&step.command, &step.program, &step.caption, &step.text}) text(*field);
-        }
+    return plan;
+}
+
+}  // namespace
+
+JobPlan Displayed(const JobPlan& plan, unsigned codePage)
+{
+    JobPlan shown = plan;
+    const auto text = [&](std::string& ansi) { ansi = Displayed(ansi, codePage); };
+    DisplayScripts(shown.scripts, codePage);
+    text(shown.section);
+    text(shown.problem);
+    for (JobStep& step : shown.steps) {
+        text(step.command);
+        text(step.program);
+        text(step.title);
+        text(step.currentFolder);
     }
-    shown.codePage = Utf8CodePage;
     return shown;
 }
 
-void WriteText(const Report& ansiReport, std::ostream& out)
+Report Displayed(const Report& report)
 {
-    const Report report = Displayed(ansiReport);
+    Report shown;
+    shown.findings.reserve(report.findings.size());
+    for (const Finding& finding : report.findings) shown.findings.push_back(DisplayedFinding(finding, report.codePage));
+    shown.jobPlans.reserve(report.jobPlans.size());
+    for (const JobPlan& plan : report.jobPlans) shown.jobPlans.push_back(Displayed(plan, report.codePage));
+    if (report.discPlan) shown.discPlan = DisplayedDiscPlan(*report.discPlan, report.codePage);
+    // The plans already written are displayed text.
+    shown.writtenPlans = report.writtenPlans;
+    shown.scriptsChecked = report.scriptsChecked;
+    shown.image = report.image;
+    shown.codePage = Utf8CodePage;
+    shown.currentFolder = report.currentFolder;
+    return shown;
+}
+
+void WriteText(const Report& report, std::ostream& out)
+{
+    // Everything but the plans held as text is formatted before the first byte is written.
+    std::ostringstream head;
     int counts[3] = {0, 0, 0};
-    for (const Finding& finding : report.findings) {
+    for (const Finding& ansiFinding : report.findings) {
+        const Finding finding = DisplayedFinding(ansiFinding, report.codePage);
         ++counts[static_cast<int>(finding.severity)];
-        out << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << CodeName(finding.code) << ": "
-            << finding.message << "\n    hint: " << finding.hint << "\n";
+        head << Where(finding, false) << ": " << SeverityName(finding.severity) << " " << CodeName(finding.code) << ": "
+             << finding.message << "\n    hint: " << finding.hint << "\n";
     }
     if (!report.scriptsChecked) {
-        out << "note: the registry scripts were not checked: give --sysprep DIR or --image ROOT\n";
+        head << "note: the registry scripts were not checked: give --sysprep DIR or --image ROOT\n";
     }
     if (report.image && report.image->kind == "wim") {
-        out << "image: " << report.image->path << ", image " << report.image->index
-            << (report.image->name.empty() ? std::string() : " (" + Displayed(report.image->name, Utf8CodePage) + ")")
-            << ", read in place\n";
+        head << "image: " << report.image->path << ", image " << report.image->index
+             << (report.image->name.empty() ? std::string() : " (" + Displayed(report.image->name, Utf8CodePage) + ")")
+             << ", read in place\n";
     }
     if (report.image && report.image->searchPath) {
         std::string folders;
         for (const std::string& folder : *report.image->searchPath) {
-            folders += (folders.empty() ? "" : ";") + Displayed(folder, ansiReport.codePage);
+            folders += (folders.empty() ? "" : ";") + Displayed(folder, report.codePage);
         }
-        out << "PATH: the image's own, from its SYSTEM hive (" << report.image->controlSet << "): " << folders << "\n";
+        head << "PATH: the image's own, from its SYSTEM hive (" << report.image->controlSet << "): " << folders << "\n";
     }
-    for (const JobPlan& plan : report.jobPlans) WriteJobPlan(plan, out);
-    if (report.discPlan) WriteDiscPlan(*report.discPlan, out);
-    out << "\n" << counts[0] << " error" << (counts[0] == 1 ? "" : "s") << ", " << counts[1] << " warning"
-        << (counts[1] == 1 ? "" : "s") << ", " << counts[2] << " note" << (counts[2] == 1 ? "" : "s") << "\n";
+    if (!report.writtenPlans) {
+        for (const JobPlan& plan : report.jobPlans) {
+            const JobPlan shown = Displayed(plan, report.codePage);
+            WriteJobPlanHeading(shown, head);
+            WriteJobPlanBody(shown, head);
+        }
+    }
+    std::ostringstream tail;
+    if (report.discPlan) WriteDiscPlan(DisplayedDiscPlan(*report.discPlan, report.codePage), tail);
+    tail << "\n" << counts[0] << " error" << (counts[0] == 1 ? "" : "s") << ", " << counts[1] << " warning"
+         << (counts[1] == 1 ? "" : "s") << ", " << counts[2] << " note" << (counts[2] == 1 ? "" : "s") << "\n";
+    out << head.str();
+    if (report.writtenPlans) report.writtenPlans->WriteTo(out);
+    out << tail.str();
 }
 
 void WriteMsbuild(const Report& ansiReport, std::ostream& out)
 {
-    const Report report = Displayed(ansiReport);
-    for (const Finding& finding : report.findings) {
+    for (const Finding& ansiFinding : ansiReport.findings) {
+        const Finding finding = DisplayedFinding(ansiFinding, ansiReport.codePage);
         // MSBuild knows errors and warnings; a note is written as a message it shows as is.
         const char* severity = finding.severity == Severity::Note ? "info" : SeverityName(finding.severity);
         out << Where(finding, true) << ": " << severity << " " << CodeName(finding.code) << ": " << finding.message << " ("

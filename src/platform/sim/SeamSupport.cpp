@@ -26,9 +26,7 @@ State& Bound(const char* function)
 {
     if (bound == nullptr) Unbound(function);
     State& state = StateOf(*bound);
-    const auto counted = state.calls.find(function);
-    if (counted != state.calls.end()) ++counted->second;
-    else state.calls.emplace(function, 1);
+    ++state.calls[function];
     // Destructors call the seam while Runaway unwinds the program: they must not throw again.
     if (++state.callsSinceTimeMoved > MaxCallsWithoutTime && !state.hung && !state.processEnded) {
         state.Hang(std::to_string(MaxCallsWithoutTime) + " calls of Windows while no time passed (last: " +

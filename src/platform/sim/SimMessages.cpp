@@ -273,8 +273,11 @@ std::size_t Machine::PendingMessages() const { return state_->messages.size(); }
 
 std::size_t Machine::CallCount(const std::string& function) const
 {
-    const auto it = state_->calls.find(function);
-    return it != state_->calls.end() ? it->second : 0;
+    std::size_t count = 0;
+    for (const auto& [name, calls] : state_->calls) {
+        if (function == name) count += calls;
+    }
+    return count;
 }
 
 }  // namespace Sim

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -75,7 +76,9 @@ struct QueuedMessage {
 // ---------------------------------------------------------------------------------------------
 
 struct State {
-    explicit State(Machine& owner) : machine(owner) {}
+    // Room for a job list's run from the start: a job's installer watch alone records a few
+    // hundred calls, and a trace grown one doubling at a time moves every entry each time.
+    explicit State(Machine& owner) : machine(owner) { trace.reserve(512); }
 
     Machine& machine;
 
@@ -129,7 +132,10 @@ struct State {
 
     // ---- Messages from other programs, and the calls of the seam (SimMessages.cpp) ----------
     std::vector<QueuedMessage> messages;  // in the order they fall due
-    std::map<std::string, std::size_t, std::less<>> calls;  // by the seam's function name
+    // By the seam's function name, a literal, kept by its address: counted on every call of the
+    // seam, where a lookup by the name's text cost more than many a call itself. The same name
+    // may stand at more than one address; CallCount adds them up.
+    std::unordered_map<const char*, std::size_t> calls;
     // What a loop serving the thread's queue does: delivers each message that falls due until
     // `until`, in order, the clock moving to its time (the clock stays at the last message's
     // time). A WM_QUIT posted by another program, or PostQuitMessage's request once no posted
