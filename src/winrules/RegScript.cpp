@@ -1,9 +1,13 @@
 // A registry script read as the registry editor reads it.
 #include "RegScript.h"
 
-#include <algorithm>
-#include <set>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "IniReader.h"
@@ -29,35 +33,67 @@ int HexDigit(char c)
     return -1;
 }
 
-// The file's lines: CRLF, CR and LF each end one. A line is a C string to the editor, so a NUL
-// ends what is read of it.
-struct Lines {
-    std::vector<std::string_view> lines;
-    bool lastEnded = true;
-};
-
-Lines SplitLines(std::string_view text)
+// Where the run of bytes from `at` that holds no CR, LF or NUL reaches: eight bytes are looked at
+// at a time, and the last few of the run are left to the caller's byte-by-byte look.
+std::size_t PlainRunEnd(const char* data, std::size_t at, std::size_t size)
 {
-    Lines result;
-    // As many lines as line ends, or fewer (a CRLF is one): counted first, so that the list of a
-    // large script is made once.
-    result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        std::string_view line = text.substr(start, end - start);
-        const std::size_t nul = line.find('\0');
-        if (nul != std::string_view::npos) line = line.substr(0, nul);
-        result.lines.push_back(line);
-        if (end == text.size()) {
-            result.lastEnded = false;
-            break;
-        }
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    const auto hasZeroByte = [](std::uint64_t word) { return (word - Ones) & ~word & Highs; };
+    while (at + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (hasZeroByte(word) | hasZeroByte(word ^ ('\r' * Ones)) | hasZeroByte(word ^ ('\n' * Ones))) break;
+        at += 8;
     }
-    return result;
+    return at;
 }
+
+// The file's lines one after another: CRLF, CR and LF each end one. A line is a C string to the
+// editor, so a NUL ends what is read of it. No list of lines is made: a large script's lines are
+// taken as they are read, and a value is read again from where it stands in the text.
+class LineWalker {
+public:
+    explicit LineWalker(std::string_view text, std::size_t at = 0) : text_(text), next_(at) {}
+
+    // The next line, or false after the last one.
+    bool Next(std::string_view& line)
+    {
+        if (next_ >= text_.size()) return false;
+        line = Take();
+        return true;
+    }
+    // The rest of the line from the place the walker was made at, which may be the file's end.
+    std::string_view Rest() { return Take(); }
+
+    int Count() const { return count_; }
+    bool LastEnded() const { return lastEnded_; }
+
+private:
+    std::string_view Take()
+    {
+        const std::size_t start = next_;
+        const std::size_t size = text_.size();
+        const char* data = text_.data();
+        std::size_t end = PlainRunEnd(data, start, size);
+        while (end < size && data[end] != '\r' && data[end] != '\n' && data[end] != '\0') ++end;
+        const std::size_t stop = end;
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        ++count_;
+        if (end == size) {
+            next_ = size;
+            lastEnded_ = false;
+        } else {
+            next_ = end + (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? 2 : 1);
+        }
+        return text_.substr(start, stop - start);
+    }
+
+    std::string_view text_;
+    std::size_t next_ = 0;
+    int count_ = 0;
+    bool lastEnded_ = true;
+};
 
 std::string_view SkipBlanks(std::string_view text)
 {
@@ -76,53 +112,60 @@ bool EndsCleanly(std::string_view rest)
 
 // A quoted name or string, from just after its opening quote: "\\" is a backslash and "\"" a
 // quote; "\0" makes the line unreadable; any other character after a backslash stands for itself
-// and the backslash is dropped. Returns false when the closing quote is missing.
+// and the backslash is dropped. `ok` is false when the closing quote is missing. The text as
+// stored goes to `out` when one is given.
 struct Quoted {
     bool ok = false;
-    std::string text;
-    std::string_view rest;  // after the closing quote
+    std::size_t length = 0;  // of the text as stored
+    std::string_view rest;   // after the closing quote
     bool droppedBackslash = false;
-    std::string why;
+    const char* why = "";
 };
 
-Quoted ReadQuoted(std::string_view text)
+Quoted ReadQuoted(std::string_view text, std::string* out)
 {
     Quoted quoted;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
         // The text up to the next quote or backslash is taken whole.
-        const std::size_t special = text.find_first_of("\"\\", i);
-        const std::size_t plain = (special == std::string_view::npos ? text.size() : special) - i;
-        if (plain > 0) {
-            quoted.text.append(text.data() + i, plain);
-            i += plain;
-            if (i == text.size()) break;
-        }
-        const char c = text[i];
-        if (c == '"') {
+        std::size_t special = i;
+        while (special < size && text[special] != '"' && text[special] != '\\') ++special;
+        if (out != nullptr) out->append(text.data() + i, special - i);
+        quoted.length += special - i;
+        i = special;
+        if (i == size) break;
+        if (text[i] == '"') {
             quoted.ok = true;
             quoted.rest = text.substr(i + 1);
             return quoted;
         }
-        if (c != '\\') {
-            quoted.text += c;
-            continue;
-        }
-        if (++i == text.size()) break;
-        const char next = text[i];
+        if (++i == size) break;
+        const char next = text[i++];
         if (next == '0') {
             quoted.why = "\\0 in a string";
             return quoted;
         }
         if (next != '\\' && next != '"') quoted.droppedBackslash = true;
-        quoted.text += next;
+        if (out != nullptr) *out += next;
+        ++quoted.length;
     }
     quoted.why = "the closing quote is missing";
     return quoted;
 }
 
-std::vector<std::uint8_t> StringData(const std::string& text)
+std::string StoredText(std::string_view afterQuote)
 {
-    std::vector<std::uint8_t> data(text.begin(), text.end());
+    std::string text;
+    ReadQuoted(afterQuote, &text);
+    return text;
+}
+
+std::vector<std::uint8_t> StringData(std::string_view text)
+{
+    std::vector<std::uint8_t> data;
+    data.reserve(text.size() + 1);
+    data.assign(text.begin(), text.end());
     data.push_back(0);
     return data;
 }
@@ -144,31 +187,165 @@ std::vector<std::uint8_t> TextData(std::vector<std::uint8_t> bytes, Format forma
     return bytes;
 }
 
+bool Fail(std::string& why, const std::string& what)
+{
+    why = what;
+    return false;
+}
+
+// Bytes as two hexadecimal digits each, separated by commas. A line ending in ",\" (blanks
+// and a ';' comment may follow) goes on with the next line that is not blank or a ';' comment;
+// a '#' line there, or any text that is not bytes, makes the value unreadable and ends it. The
+// bytes go to `out` when one is given; without it they are only checked.
+bool ReadHex(std::string_view text, LineWalker& lines, std::vector<std::uint8_t>* out, std::string& why)
+{
+    enum class After { Start, Comma, Byte, LineStart } after = After::Start;
+    for (;;) {
+        text = SkipBlanks(text);
+        if (text.empty() || text[0] == ';') {
+            if (after != After::LineStart) break;
+            if (!lines.Next(text)) break;
+            continue;
+        }
+        const char c = text[0];
+        if (HexDigit(c) >= 0) {
+            if (after == After::Byte) return Fail(why, "a blank inside the bytes");
+            unsigned value = 0;
+            std::size_t i = 0;
+            while (i < text.size() && HexDigit(text[i]) >= 0 && value <= 0xFF) value = value * 16 + HexDigit(text[i++]);
+            if (value > 0xFF) return Fail(why, "a byte of more than two hexadecimal digits");
+            if (out != nullptr) out->push_back(static_cast<std::uint8_t>(value));
+            text.remove_prefix(i);
+            after = After::Byte;
+        } else if (c == ',') {
+            if (after != After::Byte) return Fail(why, "a comma without a byte before it");
+            text.remove_prefix(1);
+            after = After::Comma;
+        } else if (c == '\\' && (after == After::Start || after == After::Comma)) {
+            if (!EndsCleanly(text.substr(1))) return Fail(why, "text after the '\\' that continues the bytes");
+            if (!lines.Next(text)) break;  // the file ends: what was read is the value
+            after = After::LineStart;
+        } else if (c == '\\') {
+            return Fail(why, "a '\\' that continues the bytes must follow a comma");
+        } else if (c == '#' && after == After::LineStart) {
+            return Fail(why, "a '#' line inside continued bytes");
+        } else {
+            return Fail(why, std::string("'") + c + "' among the bytes");
+        }
+    }
+    return true;
+}
+
+// A value's data, from just after its '=' and the blanks after it: whether it sets the value or
+// deletes it, and when `value` is given the type and data it sets. Bytes continued with ",\" are
+// read on from `lines`. When the script is read the data is only checked (nothing is held); it
+// is read again when it is asked for. `dropped`, when given, says what a string with a backslash
+// before another character is stored as.
+bool ReadData(std::string_view text, LineWalker& lines, Format format, Operation::Kind& kind, RegistryValue* value,
+              std::string& why, std::string* dropped)
+{
+    kind = Kind::SetValue;
+    if (!text.empty() && text[0] == '"') {
+        std::string stored;
+        const Quoted quoted = ReadQuoted(text.substr(1), value != nullptr ? &stored : nullptr);
+        if (!quoted.ok) return Fail(why, std::string("the string: ") + quoted.why);
+        if (!EndsCleanly(quoted.rest)) return Fail(why, "text after the string's closing quote");
+        if (quoted.droppedBackslash && dropped != nullptr) {
+            *dropped = (dropped->empty() ? "" : *dropped + "; ") + "the string is stored as [" +
+                       StoredText(text.substr(1)) + "]";
+        }
+        if (value != nullptr) *value = {REG_SZ, StringData(stored)};
+        return true;
+    }
+    if (!text.empty() && text[0] == '-') {
+        if (!EndsCleanly(text.substr(1))) return Fail(why, "text after the '-' of a deletion");
+        kind = Kind::DeleteValue;
+        return true;
+    }
+    if (text.substr(0, 6) == "dword:") {
+        text = SkipBlanks(text.substr(6));
+        std::uint32_t number = 0;
+        std::size_t digits = 0;
+        while (digits < text.size() && HexDigit(text[digits]) >= 0) number = number * 16 + HexDigit(text[digits++]);
+        if (digits == 0 || digits > 8 || !EndsCleanly(text.substr(digits))) {
+            return Fail(why, "dword: wants 1 to 8 hexadecimal digits and nothing after them");
+        }
+        if (value != nullptr) {
+            *value = {REG_DWORD,
+                      {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                       static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)}};
+        }
+        return true;
+    }
+    std::uint32_t type = REG_BINARY;
+    if (text.substr(0, 4) == "hex:") {
+        text.remove_prefix(4);
+    } else if (text.substr(0, 4) == "hex(") {
+        std::size_t i = 4;
+        std::uint64_t number = 0;
+        while (i < text.size() && HexDigit(text[i]) >= 0 && i < 13) number = number * 16 + HexDigit(text[i++]);
+        if (i == 4 || i > 12 || text.substr(i, 2) != "):") return Fail(why, "hex(N): wants 1 to 8 hexadecimal digits for N");
+        type = static_cast<std::uint32_t>(number);
+        text.remove_prefix(i + 2);
+    } else {
+        return Fail(why, "the data is neither a string in quotes, '-', dword: nor hex:");
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadHex(text, lines, value != nullptr ? &bytes : nullptr, why)) return false;
+    if (value != nullptr) {
+        const bool isText = type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+        *value = {type, isText ? TextData(std::move(bytes), format) : std::move(bytes)};
+    }
+    return true;
+}
+
 class Reader {
 public:
-    Reader(Script& script, const std::vector<std::string_view>& lines) : script_(script), lines_(lines) {}
+    // `lines` stands after the header.
+    Reader(Script& script, std::string_view text, LineWalker& lines) : script_(script), text_(text), lines_(lines) {}
 
     void ReadAll()
     {
-        for (index_ = 1; index_ < lines_.size(); ++index_) {
-            if (script_.format == Format::Win31) ReadWin31Line();
-            else ReadLine();
+        std::string_view line;
+        while (lines_.Next(line)) {
+            if (script_.format == Format::Win31) ReadWin31Line(line);
+            else ReadLine(line);
         }
     }
 
 private:
     enum class KeyState { None, Open, Skipped, Deleted };
 
-    int LineNumber() const { return static_cast<int>(index_) + 1; }
+    int LineNumber() const { return lines_.Count(); }
 
-    void Note(int line, Problem problem, std::string detail)
+    std::uint32_t Offset(std::string_view part) const { return static_cast<std::uint32_t>(part.data() - text_.data()); }
+
+    // A wording given before is not held again: the last one is compared first, as notes of
+    // one kind often follow each other by the thousand. What a string is stored as is seldom
+    // the same twice, and is held as it is.
+    void Note(int line, Problem problem, std::string_view detail)
     {
-        script_.notes.push_back({line, problem, std::move(detail)});
+        std::vector<std::string>& details = script_.details;
+        if (details.empty() || details[lastDetail_] != detail) {
+            const auto add = [&details, detail] {
+                details.emplace_back(detail);
+                return static_cast<std::uint32_t>(details.size() - 1);
+            };
+            if (problem == Problem::BackslashNotDoubled) {
+                lastDetail_ = add();
+            } else if (const auto known = detailIndex_.find(std::string(detail)); known != detailIndex_.end()) {
+                lastDetail_ = known->second;
+            } else {
+                lastDetail_ = add();
+                detailIndex_.emplace(detail, lastDetail_);
+            }
+        }
+        script_.notes.push_back({line, problem, lastDetail_});
     }
 
-    void ReadLine()
+    void ReadLine(std::string_view rawLine)
     {
-        const std::string_view line = SkipBlanks(lines_[index_]);
+        const std::string_view line = SkipBlanks(rawLine);
         if (line.empty() || line[0] == ';' || line[0] == '#') return;
         if (line[0] == '[') return ReadKeyLine(line.substr(1));
         if (line[0] == '@' || line[0] == '"') return ReadValueLine(line);
@@ -185,16 +362,16 @@ private:
             Note(LineNumber(), Problem::KeyNotOpened, "the closing bracket is missing");
             return;
         }
-        std::string name(text.substr(0, close));
+        const std::string_view name = text.substr(0, close);
         const std::size_t slash = name.find('\\');
-        const std::string rootName = name.substr(0, slash);
+        const std::string_view rootName = name.substr(0, slash);
         const std::optional<RegistryRootKey> root = RootKeyNamed(rootName);
         if (!root) {
-            Note(LineNumber(), Problem::KeyNotOpened, RootProblem(rootName));
+            Note(LineNumber(), Problem::KeyNotOpened, RootProblem(std::string(rootName)));
             return;
         }
-        std::string path = slash == std::string::npos ? std::string() : name.substr(slash + 1);
-        while (!path.empty() && path.back() == '\\') path.pop_back();
+        std::string_view path = slash == std::string_view::npos ? name.substr(name.size()) : name.substr(slash + 1);
+        while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
         if (const std::string beyond = BeyondLimits(path); !beyond.empty()) {
             Note(LineNumber(), Problem::KeyNotOpened, beyond);
             return;
@@ -202,15 +379,15 @@ private:
         Operation operation;
         operation.kind = deletion ? Kind::DeleteKey : Kind::CreateKey;
         operation.line = LineNumber();
-        operation.key = script_.keys.size();
-        script_.keys.push_back({*root, std::move(path)});
-        script_.operations.push_back(std::move(operation));
+        operation.key = static_cast<std::uint32_t>(script_.keys.size());
+        script_.keys.push_back({*root, path});
+        script_.operations.push_back(operation);
         keyState_ = deletion ? KeyState::Deleted : KeyState::Open;
-        key_ = script_.keys.size() - 1;
+        key_ = operation.key;
     }
 
     // Why Windows cannot hold a key of this path, or "" when it can.
-    static std::string BeyondLimits(const std::string& path)
+    static std::string BeyondLimits(std::string_view path)
     {
         if (path.empty()) return std::string();
         std::size_t levels = 0;
@@ -218,12 +395,12 @@ private:
         for (;;) {
             ++levels;
             const std::size_t slash = path.find('\\', start);
-            const std::size_t length = (slash == std::string::npos ? path.size() : slash) - start;
+            const std::size_t length = (slash == std::string_view::npos ? path.size() : slash) - start;
             if (length > MaxKeyNameLength) {
                 return "a key name of " + std::to_string(length) + " characters, and Windows allows " +
                        std::to_string(MaxKeyNameLength);
             }
-            if (slash == std::string::npos) break;
+            if (slash == std::string_view::npos) break;
             start = slash + 1;
         }
         if (levels > MaxKeyDepth) {
@@ -254,7 +431,8 @@ private:
         operation.line = first;
         std::string why;
         std::string dropped;
-        bool ok = ReadValue(text, operation, why, dropped);
+        std::size_t nameLength = 0;
+        const bool ok = ReadValue(text, operation, nameLength, why, dropped);
         if (!ok) {
             Note(first, Problem::ValueUnreadable, why);
         } else if (keyState_ == KeyState::None) {
@@ -262,171 +440,56 @@ private:
         } else if (keyState_ != KeyState::Open) {
             Note(first, Problem::ValueUnderSkippedKey,
                  keyState_ == KeyState::Deleted ? "it follows a key deletion" : "its key line was skipped");
-        } else if (operation.name.size() > MaxValueNameLength) {
+        } else if (nameLength > MaxValueNameLength) {
             Note(first, Problem::ValueUnreadable,
-                 "a value name of " + std::to_string(operation.name.size()) + " characters, and Windows allows " +
+                 "a value name of " + std::to_string(nameLength) + " characters, and Windows allows " +
                      std::to_string(MaxValueNameLength));
         } else {
             if (!dropped.empty()) Note(first, Problem::BackslashNotDoubled, dropped);
             operation.key = key_;
-            script_.operations.push_back(std::move(operation));
+            script_.operations.push_back(operation);
         }
     }
 
-    bool ReadValue(std::string_view text, Operation& operation, std::string& why, std::string& dropped)
+    // `nameLength` is that of the name as stored.
+    bool ReadValue(std::string_view text, Operation& operation, std::size_t& nameLength, std::string& why,
+                   std::string& dropped)
     {
         if (text[0] == '@') {
             text.remove_prefix(1);
         } else {
-            const Quoted name = ReadQuoted(text.substr(1));
-            if (!name.ok) {
-                why = "the name: " + name.why;
-                return false;
-            }
-            if (name.droppedBackslash) dropped = "the name is stored as [" + name.text + "]";
-            operation.name = name.text;
+            const std::string_view afterQuote = text.substr(1);
+            const Quoted name = ReadQuoted(afterQuote, nullptr);
+            if (!name.ok) return Fail(why, std::string("the name: ") + name.why);
+            if (name.droppedBackslash) dropped = "the name is stored as [" + StoredText(afterQuote) + "]";
+            operation.nameAt = Offset(afterQuote);
+            nameLength = name.length;
             text = name.rest;
         }
         text = SkipBlanks(text);
-        if (text.empty() || text[0] != '=') {
-            why = "no '=' after the name";
-            return false;
-        }
+        if (text.empty() || text[0] != '=') return Fail(why, "no '=' after the name");
         text = SkipBlanks(text.substr(1));
-        operation.kind = Kind::SetValue;
-        if (!text.empty() && text[0] == '"') {
-            const Quoted value = ReadQuoted(text.substr(1));
-            if (!value.ok) {
-                why = "the string: " + value.why;
-                return false;
-            }
-            if (!EndsCleanly(value.rest)) {
-                why = "text after the string's closing quote";
-                return false;
-            }
-            if (value.droppedBackslash) {
-                dropped = (dropped.empty() ? "" : dropped + "; ") + "the string is stored as [" + value.text + "]";
-            }
-            operation.value = {REG_SZ, StringData(value.text)};
-            return true;
-        }
-        if (!text.empty() && text[0] == '-') {
-            if (!EndsCleanly(text.substr(1))) {
-                why = "text after the '-' of a deletion";
-                return false;
-            }
-            operation.kind = Kind::DeleteValue;
-            return true;
-        }
-        if (text.substr(0, 6) == "dword:") return ReadDword(SkipBlanks(text.substr(6)), operation, why);
-        if (text.substr(0, 4) == "hex:") {
-            operation.value.type = REG_BINARY;
-            return ReadHex(text.substr(4), operation, why);
-        }
-        if (text.substr(0, 4) == "hex(") {
-            std::size_t i = 4;
-            std::uint64_t type = 0;
-            while (i < text.size() && HexDigit(text[i]) >= 0 && i < 13) type = type * 16 + HexDigit(text[i++]);
-            if (i == 4 || i > 12 || text.substr(i, 2) != "):") {
-                why = "hex(N): wants 1 to 8 hexadecimal digits for N";
-                return false;
-            }
-            operation.value.type = static_cast<std::uint32_t>(type);
-            return ReadHex(text.substr(i + 2), operation, why);
-        }
-        why = "the data is neither a string in quotes, '-', dword: nor hex:";
-        return false;
-    }
-
-    static bool ReadDword(std::string_view text, Operation& operation, std::string& why)
-    {
-        std::uint32_t value = 0;
-        std::size_t digits = 0;
-        while (digits < text.size() && HexDigit(text[digits]) >= 0) value = value * 16 + HexDigit(text[digits++]);
-        if (digits == 0 || digits > 8 || !EndsCleanly(text.substr(digits))) {
-            why = "dword: wants 1 to 8 hexadecimal digits and nothing after them";
-            return false;
-        }
-        operation.value = {REG_DWORD,
-                           {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}};
-        return true;
-    }
-
-    // Bytes as two hexadecimal digits each, separated by commas. A line ending in ",\" (blanks
-    // and a ';' comment may follow) goes on with the next line that is not blank or a ';' comment;
-    // a '#' line there, or any text that is not bytes, makes the value unreadable and ends it.
-    bool ReadHex(std::string_view text, Operation& operation, std::string& why)
-    {
-        enum class After { Start, Comma, Byte, LineStart } after = After::Start;
-        std::vector<std::uint8_t> bytes;
-        for (;;) {
-            text = SkipBlanks(text);
-            if (text.empty() || text[0] == ';') {
-                if (after != After::LineStart) break;
-                if (!NextLine(text)) break;
-                continue;
-            }
-            const char c = text[0];
-            if (HexDigit(c) >= 0) {
-                if (after == After::Byte) return Fail(why, "a blank inside the bytes");
-                unsigned value = 0;
-                std::size_t i = 0;
-                while (i < text.size() && HexDigit(text[i]) >= 0 && value <= 0xFF) value = value * 16 + HexDigit(text[i++]);
-                if (value > 0xFF) return Fail(why, "a byte of more than two hexadecimal digits");
-                bytes.push_back(static_cast<std::uint8_t>(value));
-                text.remove_prefix(i);
-                after = After::Byte;
-            } else if (c == ',') {
-                if (after != After::Byte) return Fail(why, "a comma without a byte before it");
-                text.remove_prefix(1);
-                after = After::Comma;
-            } else if (c == '\\' && (after == After::Start || after == After::Comma)) {
-                if (!EndsCleanly(text.substr(1))) return Fail(why, "text after the '\\' that continues the bytes");
-                if (!NextLine(text)) break;  // the file ends: what was read is the value
-                after = After::LineStart;
-            } else if (c == '\\') {
-                return Fail(why, "a '\\' that continues the bytes must follow a comma");
-            } else if (c == '#' && after == After::LineStart) {
-                return Fail(why, "a '#' line inside continued bytes");
-            } else {
-                return Fail(why, std::string("'") + c + "' among the bytes");
-            }
-        }
-        const std::uint32_t type = operation.value.type;
-        const bool isText = type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-        operation.value.data = isText ? TextData(std::move(bytes), script_.format) : std::move(bytes);
-        return true;
-    }
-
-    static bool Fail(std::string& why, const std::string& what)
-    {
-        why = what;
-        return false;
-    }
-
-    bool NextLine(std::string_view& text)
-    {
-        if (index_ + 1 >= lines_.size()) return false;
-        text = lines_[++index_];
-        return true;
+        operation.dataAt = Offset(text);
+        Kind kind = Kind::SetValue;
+        const bool ok = ReadData(text, lines_, script_.format, kind, nullptr, why, &dropped);
+        operation.kind = kind;
+        return ok;
     }
 
     // "HKEY_CLASSES_ROOT\key" at the very start of a line (in that case), then after blanks an
     // optional '=' with one blank after it, then the default value's text to the line's end.
-    void ReadWin31Line()
+    void ReadWin31Line(std::string_view line)
     {
         static constexpr std::string_view Root = "HKEY_CLASSES_ROOT\\";
-        std::string_view line = lines_[index_];
         if (line.substr(0, Root.size()) != Root) {
             if (!SkipBlanks(line).empty()) Note(LineNumber(), Problem::LineNotRead, "not a line HKEY_CLASSES_ROOT\\key = text");
             return;
         }
         line.remove_prefix(Root.size());
         const std::size_t blank = line.find(' ');
-        std::string path(line.substr(0, blank));
-        while (!path.empty() && path.back() == '\\') path.pop_back();
-        std::string_view rest = blank == std::string_view::npos ? std::string_view() : line.substr(blank);
+        std::string_view path = line.substr(0, blank);
+        while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+        std::string_view rest = line.substr(blank == std::string_view::npos ? line.size() : blank);
         while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
         if (!rest.empty() && rest[0] == '=') {
             rest.remove_prefix(1);
@@ -439,18 +502,35 @@ private:
         Operation operation;
         operation.kind = Kind::SetValue;
         operation.line = LineNumber();
-        operation.key = script_.keys.size();
-        script_.keys.push_back({RegistryRootKey::ClassesRoot, std::move(path)});
-        operation.value = {REG_SZ, StringData(std::string(rest))};
-        script_.operations.push_back(std::move(operation));
+        operation.key = static_cast<std::uint32_t>(script_.keys.size());
+        operation.dataAt = Offset(rest);
+        script_.keys.push_back({RegistryRootKey::ClassesRoot, path});
+        script_.operations.push_back(operation);
     }
 
     Script& script_;
-    const std::vector<std::string_view>& lines_;
-    std::size_t index_ = 0;
+    std::string_view text_;
+    LineWalker& lines_;
     KeyState keyState_ = KeyState::None;
-    std::size_t key_ = 0;  // the last key line's, in Script::keys
+    std::uint32_t key_ = 0;  // the last key line's, in Script::keys
+    std::unordered_map<std::string, std::uint32_t> detailIndex_;  // the wordings held, in Script::details
+    std::uint32_t lastDetail_ = 0;
 };
+
+// An operation for each line at most: the lines are counted first (their ends, a CRLF once), so
+// that the list of a large script is made once. The list's pages that no operation fills are
+// never touched, so the blank and continued lines cost no memory.
+std::size_t LinesAtMost(std::string_view text)
+{
+    std::size_t ends = 0;
+    const std::size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    // Without a branch, so that the compiler can take many bytes at a time.
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        ends += static_cast<unsigned>(bytes[i] == '\n') | (static_cast<unsigned>(bytes[i] == '\r') & static_cast<unsigned>(bytes[i + 1] != '\n'));
+    }
+    return ends + 1;
+}
 
 // Why the first bytes make no header, in the words a person who wrote the file would use.
 std::string Refusal(const std::string& fileBytes, std::string_view header)
@@ -470,18 +550,26 @@ std::string Refusal(const std::string& fileBytes, std::string_view header)
 
 }  // namespace
 
-Script Read(const std::string& fileBytes)
+Script Read(std::shared_ptr<const std::string> fileBytes)
 {
     Script script;
-    const bool utf16 = fileBytes.size() >= 2 && fileBytes[0] == '\xFF' && fileBytes[1] == '\xFE';
+    if (!fileBytes) fileBytes = std::make_shared<const std::string>();
+    const std::string& bytes = *fileBytes;
+    const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
     script.encoding = utf16 ? Encoding::Utf16 : Encoding::Ansi;
-    std::string converted;
-    if (utf16) converted = Ini::Decode(fileBytes);
-    const Lines lines = SplitLines(utf16 ? std::string_view(converted) : std::string_view(fileBytes));
-    script.lineCount = static_cast<int>(lines.lines.size());
-    script.lastLineEnded = lines.lastEnded;
-
-    const std::string_view header = lines.lines.empty() ? std::string_view() : SkipBlanks(lines.lines[0]);
+    script.text = utf16 ? std::make_shared<const std::string>(Ini::Decode(bytes)) : fileBytes;
+    const std::string_view text(*script.text);
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) throw std::length_error("a registry script of 2 GiB or more");
+    LineWalker lines(text);
+    std::string_view header;
+    if (lines.Next(header)) header = SkipBlanks(header);
+    // A script that imports nothing is still counted to its last line.
+    const auto countRest = [&script, &lines] {
+        for (std::string_view line; lines.Next(line);) {
+        }
+        script.lineCount = lines.Count();
+        script.lastLineEnded = lines.LastEnded();
+    };
     if (header == Regedit4Header) {
         script.format = Format::Regedit4;
     } else if (header == Version5Header) {
@@ -492,28 +580,115 @@ Script Read(const std::string& fileBytes)
         script.format = Format::NothingImported;
         script.refusal = "the header [" + std::string(header.substr(0, 40)) +
                          "] begins with REGEDIT but is not REGEDIT4: regedit takes the file and imports nothing";
+        countRest();
         return script;
     } else {
-        script.refusal = Refusal(fileBytes, header);
+        script.refusal = Refusal(bytes, header);
+        countRest();
         return script;
     }
-    // An operation for each key or value line at most: the list is made once.
-    std::size_t lineOperations = 0;
-    for (const std::string_view line : lines.lines) {
-        const std::string_view text = SkipBlanks(line);
-        if (!text.empty() && (text[0] == '[' || text[0] == '"' || text[0] == '@')) ++lineOperations;
-    }
-    script.operations.reserve(script.format == Format::Win31 ? lines.lines.size() : lineOperations);
-    Reader(script, lines.lines).ReadAll();
+    script.operations.reserve(LinesAtMost(text));
+    Reader(script, text, lines).ReadAll();
+    script.lineCount = lines.Count();
+    script.lastLineEnded = lines.LastEnded();
     return script;
 }
+
+Script Read(const std::string& fileBytes) { return Read(std::make_shared<const std::string>(fileBytes)); }
+
+namespace {
+
+// A value's name as written when it holds no backslash, so that it is stored as written; none
+// when it does.
+std::optional<std::string_view> PlainName(std::string_view text, const Operation& operation)
+{
+    const std::string_view from = text.substr(operation.nameAt);
+    std::size_t end = 0;
+    while (end < from.size() && from[end] != '"' && from[end] != '\\') ++end;
+    if (end < from.size() && from[end] == '"') return from.substr(0, end);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string Script::Name(const Operation& operation) const
+{
+    if (operation.nameAt == 0) return std::string();
+    if (const std::optional<std::string_view> plain = PlainName(*text, operation)) return std::string(*plain);
+    return StoredText(std::string_view(*text).substr(operation.nameAt));
+}
+
+bool Script::NameIs(const Operation& operation, std::string_view name) const
+{
+    if (operation.nameAt == 0) return name.empty();
+    if (const std::optional<std::string_view> plain = PlainName(*text, operation)) return SameName(*plain, name);
+    return SameName(StoredText(std::string_view(*text).substr(operation.nameAt)), name);
+}
+
+RegistryValue Script::Value(const Operation& operation) const
+{
+    RegistryValue value;
+    if (operation.kind != Kind::SetValue) return value;
+    LineWalker lines(*text, operation.dataAt);
+    const std::string_view data = lines.Rest();
+    if (format == Format::Win31) return {REG_SZ, StringData(data)};
+    Operation::Kind kind = Kind::SetValue;
+    std::string why;
+    ReadData(data, lines, format, kind, &value, why, nullptr);
+    return value;
+}
+
+namespace {
+
+// A hash of a path that is the same for every spelling of it that differs only in case (A to Z
+// as a to z, as SameName compares): eight bytes at a time, as paths may be 130,000 characters.
+std::uint64_t FoldedHash(std::string_view path)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    const auto folded = [](std::uint64_t word) {
+        // The bytes from 'A' to 'Z' get the bit 0x20; bytes of 0x80 and above are left alone.
+        const std::uint64_t low = word & ~Highs;
+        const std::uint64_t fromA = low + (0x80 - 'A') * Ones;
+        const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * Ones;
+        const std::uint64_t upper = fromA & ~pastZ & ~word & Highs;
+        return word | (upper >> 2);
+    };
+    std::uint64_t hash = path.size() * Multiplier;
+    std::size_t i = 0;
+    for (; i + 8 <= path.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, path.data() + i, sizeof word);
+        hash = (hash ^ folded(word)) * Multiplier;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t last = 0;
+    for (std::size_t shift = 0; i < path.size(); ++i, shift += 8) {
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(path[i])) << shift;
+    }
+    hash = (hash ^ folded(last)) * Multiplier;
+    return hash ^ (hash >> 32);
+}
+
+}  // namespace
 
 Summary Summarize(const Script& script)
 {
     Summary summary;
-    // Each key line's path is folded once, however many values follow it.
-    std::set<std::pair<int, std::string>> keys;
-    for (const KeyName& key : script.keys) keys.insert({static_cast<int>(key.root), Folded(key.path)});
+    // Distinct keys by their paths compared without case, in place: each path is folded into its
+    // hash once, however many values follow it, and no folded copy is made.
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(script.keys.size());
+    for (const KeyName& key : script.keys) hashes.push_back(FoldedHash(key.path) ^ static_cast<std::uint64_t>(key.root));
+    const auto hashOf = [&hashes](std::size_t key) { return static_cast<std::size_t>(hashes[key]); };
+    const auto same = [&script](std::size_t left, std::size_t right) {
+        const KeyName& a = script.keys[left];
+        const KeyName& b = script.keys[right];
+        return a.root == b.root && SameName(a.path, b.path);
+    };
+    std::unordered_set<std::size_t, decltype(hashOf), decltype(same)> keys(script.keys.size(), hashOf, same);
+    for (std::size_t i = 0; i < script.keys.size(); ++i) keys.insert(i);
     for (const Operation& operation : script.operations) {
         if (operation.kind == Kind::SetValue || operation.kind == Kind::DeleteValue) ++summary.values;
     }
@@ -533,7 +708,7 @@ void Apply(const Script& script, Registry& registry)
     const auto keyOf = [&](const Operation& operation) -> Registry::Key& {
         if (current == nullptr || currentKey != operation.key) {
             const KeyName& name = script.KeyOf(operation);
-            current = &registry.CreateKey(name.root, name.path);
+            current = &registry.CreateKey(name.root, std::string(name.path));
             currentKey = operation.key;
         }
         return *current;
@@ -543,14 +718,14 @@ void Apply(const Script& script, Registry& registry)
         switch (operation.kind) {
         case Kind::CreateKey: keyOf(operation); break;
         case Kind::DeleteKey:
-            registry.DeleteTree(name.root, name.path);
+            registry.DeleteTree(name.root, std::string(name.path));
             current = nullptr;
             break;
-        case Kind::SetValue: Registry::SetValue(keyOf(operation), operation.name, operation.value); break;
+        case Kind::SetValue: Registry::SetValue(keyOf(operation), script.Name(operation), script.Value(operation)); break;
         case Kind::DeleteValue: {
             // Deleting a value makes no key.
-            if (current != nullptr && currentKey == operation.key) Registry::DeleteValue(*current, operation.name);
-            else registry.DeleteValue(name.root, name.path, operation.name);
+            if (current != nullptr && currentKey == operation.key) Registry::DeleteValue(*current, script.Name(operation));
+            else registry.DeleteValue(name.root, std::string(name.path), script.Name(operation));
             break;
         }
         }

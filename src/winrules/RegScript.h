@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Registry.h"
@@ -34,15 +36,23 @@ enum class Encoding {
 // it, so that a long path is held once however many values follow it.
 struct KeyName {
     RegistryRootKey root = RegistryRootKey::LocalMachine;
-    std::string path;  // below the root, trailing backslashes dropped
+    std::string_view path;  // below the root, trailing backslashes dropped: in the script's text
 };
 
+// What one key or value line does. A large script holds a million of these, so each is a few
+// offsets into the script's text (which the script holds): the value's name and data are read
+// from there again when asked (Script::Name, Script::Value).
 struct Operation {
-    enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind = Kind::CreateKey;
+    enum class Kind : std::uint32_t { CreateKey, DeleteKey, SetValue, DeleteValue };
+    Operation() : key(0), kind(Kind::CreateKey) {}
+
+    std::uint32_t key : 30;  // in Script::keys (a script of less than 2 GiB has fewer than 2^28 keys)
+    Kind kind : 2;
     int line = 0;  // the line it was read from (a value's first line)
-    std::size_t key = 0;  // in Script::keys
-    std::string name;  // the value's name, "" for the default value
-    RegistryValue value;
+    // A value's name as written, just after its opening quote; 0 for the default value ("@", and
+    // every value of a "REGEDIT" script).
+    std::uint32_t nameAt = 0;
+    std::uint32_t dataAt = 0;  // a set value's data as written, just after the '=' and the blanks after it
 };
 
 // What Windows allows ("Registry element size limits"): a key name of 255 characters, a key 512
@@ -64,22 +74,37 @@ enum class Problem {
 struct Note {
     int line = 0;
     Problem problem = Problem::LineNotRead;
-    std::string detail;  // what is wrong, or what regedit stores, in a few words
+    std::uint32_t detail = 0;  // in Script::details
 };
 
 struct Script {
     Encoding encoding = Encoding::Ansi;
     Format format = Format::NotAScript;
     std::string refusal;  // why nothing is imported, for NotAScript and NothingImported
+    // What the keys and operations point into: the file's bytes, or the text decoded from UTF-16.
+    std::shared_ptr<const std::string> text;
     std::vector<KeyName> keys;          // what the operations' `key` refers to
     std::vector<Operation> operations;  // in the order regedit carries them out
     std::vector<Note> notes;            // in the order of their lines
+    // What is wrong, or what regedit stores, in a few words: each wording is held once, however
+    // many notes give it (a script of a million lines that regedit passes over holds it once).
+    std::vector<std::string> details;
     int lineCount = 0;
     bool lastLineEnded = true;  // false when the file's last line has no line end (regedit reads it all the same)
 
     const KeyName& KeyOf(const Operation& operation) const { return keys[operation.key]; }
+    const std::string& Detail(const Note& note) const { return details[note.detail]; }
+    // A value's name as regedit stores it ("" for the default value).
+    std::string Name(const Operation& operation) const;
+    // Whether a value's name is `name`, compared without case as the registry compares names.
+    bool NameIs(const Operation& operation, std::string_view name) const;
+    // A set value's type and data, as RegQueryValueExA gives them back.
+    RegistryValue Value(const Operation& operation) const;
 };
 
+// The text must be less than 2 GiB (lines are counted in an int; files are read up to 64 MiB).
+Script Read(std::shared_ptr<const std::string> fileBytes);
+// The same on a copy of the bytes.
 Script Read(const std::string& fileBytes);
 
 // What a script does, counted as a person reads it: values set or deleted, the distinct keys

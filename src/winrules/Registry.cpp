@@ -18,7 +18,7 @@ std::size_t Index(RegistryRootKey root) { return static_cast<std::size_t>(root);
 
 const char* RootKeyName(RegistryRootKey root) { return RootNames[Index(root)]; }
 
-std::optional<RegistryRootKey> RootKeyNamed(const std::string& name)
+std::optional<RegistryRootKey> RootKeyNamed(std::string_view name)
 {
     // Compared in place: every key line of a large script names its root.
     const auto same = [&name](const char* root) {

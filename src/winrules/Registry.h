@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Sim {
@@ -21,7 +22,7 @@ enum class RegistryRootKey { ClassesRoot, CurrentUser, LocalMachine, Users, Curr
 const char* RootKeyName(RegistryRootKey root);
 // The root a script's key line names: the full names only, compared without case (the registry
 // editor refuses "HKLM" and the other short forms that reg.exe takes).
-std::optional<RegistryRootKey> RootKeyNamed(const std::string& name);
+std::optional<RegistryRootKey> RootKeyNamed(std::string_view name);
 
 // Registry value types (winnt.h).
 constexpr std::uint32_t REG_NONE = 0;

@@ -80,6 +80,11 @@ const ScriptCase ScriptCases[] = {
     // An empty script imports nothing, as a missing one: the same warning.
     {"EmptyScript", "", false, {"QC301:0"}},
     {"BlankLinesOnly", "\r\n \r\n", true, {"QC301:0"}},
+    // Each value under the deletion it follows, not under one before a key line regedit skips.
+    {"ValuesUnderDeletionsAndASkippedKey",
+     "REGEDIT4\r\n[-HKEY_CURRENT_USER\\a]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\r\n[HKLM\\x]\r\n\"c\"=\"3\"\r\n"
+     "[-HKEY_CURRENT_USER\\d]\r\n\"d\"=\"4\"\r\n[HKEY_CURRENT_USER\\e]\r\n\"e\"=\"5\"\r\n",
+     false, {"QC303:5", "QC311:3", "QC311:4", "QC311:8"}},
 };
 
 class RegScriptChecks : public ::testing::TestWithParam<ScriptCase> {};
@@ -122,6 +127,32 @@ TEST(RegScriptChecksDetail, MissingAndFolderAreQC301)
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_NE(folder[0].message.find("is a folder"), std::string::npos);
     EXPECT_EQ(folder[0].file, "sysprep/halvine.reg");
+}
+
+// The part of a script that the program's reads need is imported by dry runs after the checks
+// are done with the whole: it holds the text its values are read from, in either encoding.
+TEST(RegScriptChecksDetail, ThePartForTheLocaleOutlivesTheWholeScript)
+{
+    const std::string text = "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+                             "\"Locale\"=\"00000809\"\r\n[HKEY_USERS\\.Default\\Control Panel\\International]\r\n"
+                             "\"Loc\\ale\"=\"0000\\\\0407\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : text) utf16 += std::string{c, '\0'};
+    for (const std::string& bytes : {text, utf16}) {
+        auto whole = std::make_shared<Sim::RegScript::ReadOnce>();
+        whole->script = Sim::RegScript::Read(std::make_shared<const std::string>(bytes));
+        whole->summary = Sim::RegScript::Summarize(whole->script);
+        const std::shared_ptr<const Sim::RegScript::ReadOnce> part = Check::ForLocale(*whole);
+        whole.reset();
+        EXPECT_EQ(part->summary.values, 2);
+        Sim::Registry registry;
+        Sim::RegScript::Apply(part->script, registry);
+        const Sim::RegistryValue* locale =
+            registry.FindValue(Sim::RegistryRootKey::Users, ".DEFAULT\\Control Panel\\International", "locale");
+        ASSERT_NE(locale, nullptr);
+        EXPECT_EQ(std::string(locale->data.begin(), locale->data.end()), std::string("0000\\0407", 10));
+        EXPECT_EQ(registry.FindKey(Sim::RegistryRootKey::LocalMachine, "Software\\Other"), nullptr);
+    }
 }
 
 struct ToolRun {

@@ -2,6 +2,7 @@
 // a script counts as; the values themselves are held to the shared table in RegScriptTest.cpp.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,18 +87,125 @@ TEST_P(RegScriptReader, NotesTheLinesRegeditPassesOver)
 INSTANTIATE_TEST_SUITE_P(Registry, RegScriptReader, ::testing::ValuesIn(ReaderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A value's name and data are read again from the script's text when they are asked for, from
+// where the value stands: the same bytes as a read of the whole line would give, whatever ends
+// the lines, where a NUL cuts one short, and however the bytes are continued.
+struct StoredCase : TableRow {
+    std::string script;  // its one value's key line and value
+    std::string name;
+    std::uint32_t type;
+    std::string data;
+};
+
+std::string Utf16(const std::string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+TEST(RegScriptReaderStored, NamesAndDataAreReadWhereTheyStand)
+{
+    using namespace std::string_literals;
+    const std::string key = "[HKEY_CURRENT_USER\\y]";
+    const StoredCase cases[] = {
+        {"Escapes", "REGEDIT4\r\n" + key + "\r\n\"a\\\"b\\\\c\"=\"x\\\\y\\\"z\"\r\n", "a\"b\\c", Sim::REG_SZ, "x\\y\"z\0"s},
+        {"DroppedBackslash", "REGEDIT4\n" + key + "\n\"a\\b\"=\"C:\\sysprep\"\n", "ab", Sim::REG_SZ, "C:sysprep\0"s},
+        {"DefaultValue", "REGEDIT4\n" + key + "\n@ = dword:0000002a ; the answer\n", "", Sim::REG_DWORD, "\x2a\0\0\0"s},
+        {"BytesOnCrAloneLines", "REGEDIT4\r" + key + "\r\"v\"=hex:01,\\\r  02,\\\r\r  ; a comment\r  03\r", "v",
+         Sim::REG_BINARY, "\x01\x02\x03"s},
+        {"BytesOnMixedLineEnds", "REGEDIT4\n" + key + "\r\n\"v\"=hex:0a,\\\r\n  0b,\\\n\r  0c\r", "v", Sim::REG_BINARY,
+         "\x0a\x0b\x0c"s},
+        {"NulEndsTheLinesRead", "REGEDIT4\n" + key + "\n\"v\"=hex:01,\\\n  02,03\0,04,\\\n"s, "v", Sim::REG_BINARY,
+         "\x01\x02\x03"s},
+        {"BytesToTheFilesEnd", "REGEDIT4\n" + key + "\n\"v\"=hex:01,\\", "v", Sim::REG_BINARY, "\x01"s},
+        {"EmptyBytesAtTheFilesEnd", "REGEDIT4\n" + key + "\n\"v\"=hex:", "v", Sim::REG_BINARY, ""},
+        {"TextBytesOfAVersion5Script", "Windows Registry Editor Version 5.00\n" + key + "\n\"v\"=hex(2):41,00,e9,00,\\\n 00,01\n",
+         "v", Sim::REG_EXPAND_SZ, "A\xe9?\0"s},
+        {"Utf16Script", Utf16("Windows Registry Editor Version 5.00\r\n" + key + "\r\n\"n\\\\\xe9\"=\"t\xe9\"\r\n"),
+         "n\\\xe9", Sim::REG_SZ, "t\xe9\0"s},
+        {"Win31Line", "REGEDIT\nHKEY_CLASSES_ROOT\\.txt = txt file \n", "", Sim::REG_SZ, "txt file \0"s},
+        {"Win31LineWithoutText", "REGEDIT\r\nHKEY_CLASSES_ROOT\\.txt", "", Sim::REG_SZ, "\0"s},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sim::RegScript::Script read = Sim::RegScript::Read(c.script);
+        for (const auto& note : read.notes) EXPECT_EQ(Describe(note.problem), "BackslashNotDoubled") << read.Detail(note);
+        const Sim::RegScript::Operation* value = nullptr;
+        for (const auto& operation : read.operations) {
+            if (operation.kind == Sim::RegScript::Operation::Kind::SetValue) value = &operation;
+        }
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(read.Name(*value), c.name);
+        EXPECT_TRUE(read.NameIs(*value, c.name));
+        EXPECT_EQ(read.NameIs(*value, c.name + "x"), false);
+        const Sim::RegistryValue stored = read.Value(*value);
+        EXPECT_EQ(stored.type, c.type);
+        EXPECT_EQ(std::string(stored.data.begin(), stored.data.end()), c.data);
+    }
+}
+
+// The keys counted are the distinct paths without regard to case (A to Z only, as Windows
+// compares names here), however long; a key line that repeats a key counts it once.
+TEST(RegScriptReaderStored, KeysSpeltInOtherCasesCountOnce)
+{
+    const std::string path = "Software\\Long Name With [Brackets] @ And ` Quotes {}\xC4\xE4\\" + std::string(250, 'q');
+    std::string script = "REGEDIT4\r\n";
+    std::set<std::string> spellings;
+    for (std::size_t flip = 0; flip < path.size(); ++flip) {
+        std::string spelling = path;
+        char& c = spelling[flip];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        else continue;
+        spellings.insert(spelling);
+        script += "[HKEY_CURRENT_USER\\" + spelling + "]\r\n";
+    }
+    // Other keys: characters beside A to Z and beyond ASCII are not folded, nor a longer path.
+    for (const char* other : {"Software\\Long Name With {Brackets} @ And ` Quotes {}\xC4\xE4",
+                              "Software\\Long Name With [Brackets] @ And ` Quotes {}\xE4\xE4",
+                              "software\\long name with [brackets] ` and ` quotes {}\xC4\xE4"}) {
+        script += std::string("[HKEY_CURRENT_USER\\") + other + "\\" + std::string(250, 'q') + "]\r\n";
+    }
+    script += "[HKEY_CURRENT_USER\\" + path + "q]\r\n[HKEY_USERS\\" + path + "]\r\n";
+    const auto read = Sim::RegScript::Read(script);
+    ASSERT_GT(spellings.size(), 250u);
+    ASSERT_EQ(read.keys.size(), spellings.size() + 5);
+    EXPECT_EQ(Sim::RegScript::Summarize(read).keys, 1 + 5);
+}
+
 TEST(RegScriptReaderDetail, SaysWhatIsStoredForAnUndoubledBackslash)
 {
     const auto script = Sim::RegScript::Read("REGEDIT4\n[HKEY_CURRENT_USER\\y]\n\"a\"=\"C:\\sysprep\"\n");
     ASSERT_EQ(script.notes.size(), 1u);
-    EXPECT_EQ(script.notes[0].detail, "the string is stored as [C:sysprep]");
+    EXPECT_EQ(script.Detail(script.notes[0]), "the string is stored as [C:sysprep]");
+}
+
+// A wording that many notes share is held once; each note still says its own.
+TEST(RegScriptReaderDetail, EachNoteKeepsItsOwnWords)
+{
+    const auto script = Sim::RegScript::Read(
+        "REGEDIT4\nx\n[HKLM\\a]\nx\n[HKCU\\b]\n[HKLM\\c]\n\"v\"=\"1\"\n[HKEY_CURRENT_USER\\d]\n\"a\"=\"C:\\x\"\n"
+        "\"b\"=\"C:\\x\"\n\"c\"=\"C:\\y\"\ny\n");
+    std::vector<std::string> got;
+    for (const auto& note : script.notes) got.push_back(std::to_string(note.line) + " " + script.Detail(note));
+    const std::string notRead = "neither a key in brackets nor a value with its name in quotes";
+    const std::string hklm = "the root HKLM is abbreviated: regedit wants HKEY_LOCAL_MACHINE";
+    EXPECT_EQ(got, (std::vector<std::string>{"2 " + notRead, "3 " + hklm, "4 " + notRead,
+                                             "5 the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER",
+                                             "6 " + hklm, "7 its key line was skipped",
+                                             "9 the string is stored as [C:x]", "10 the string is stored as [C:x]",
+                                             "11 the string is stored as [C:y]", "12 " + notRead}));
 }
 
 TEST(RegScriptReaderDetail, NamesTheFullRootForAnAbbreviation)
 {
     const auto script = Sim::RegScript::Read("REGEDIT4\n[HKCU\\y]\n");
     ASSERT_EQ(script.notes.size(), 1u);
-    EXPECT_EQ(script.notes[0].detail, "the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER");
+    EXPECT_EQ(script.Detail(script.notes[0]), "the root HKCU is abbreviated: regedit wants HKEY_CURRENT_USER");
 }
 
 TEST(RegScriptReaderDetail, TellsWhyAFileIsNoScript)
@@ -117,7 +225,7 @@ TEST(RegScriptReaderDetail, ReadsAnEnormousScriptInOnePass)
     script += "  ff\r\n";
     const auto read = Sim::RegScript::Read(script);
     ASSERT_EQ(read.operations.size(), 2u);
-    EXPECT_EQ(read.operations[1].value.data.size(), 16 * lines + 1);
+    EXPECT_EQ(read.Value(read.operations[1]).data.size(), 16 * lines + 1);
 }
 
 // Windows' limits: a key name of 255 characters, 512 levels, a value name of 16,383 characters.
@@ -169,7 +277,7 @@ TEST(RegScriptReaderLimits, ReadsOnPastWhatWindowsCannotHold)
         EXPECT_EQ(registry.FindValue(root, c.keyPath, c.valueName) != nullptr, c.valueTaken);
         ASSERT_NE(registry.FindValue(root, "next", "after"), nullptr);
         if (c.keyTaken) EXPECT_EQ(registry.FindKey(root, c.keyPath)->Path(), c.keyPath);
-        if (!c.keyTaken) EXPECT_NE(read.notes[0].detail.find("Windows allows"), std::string::npos) << read.notes[0].detail;
+        if (!c.keyTaken) EXPECT_NE(read.Detail(read.notes[0]).find("Windows allows"), std::string::npos) << read.Detail(read.notes[0]);
     }
 }
 

@@ -61,10 +61,11 @@ Surroundings LookAround(const HostImage& image, const std::string& exePath, bool
         if (script.kind == HostKind::File || script.kind == HostKind::Other) {
             FileBytes bytes = image.Read(*entry, MaxFileBytes);
             if (!bytes.ok) throw UnreadableInput{bytes.error};
-            // Read once for the checks and every dry run; the bytes are not kept.
+            // Read once for the checks and every dry run, which share the script's text with the
+            // record of the files read.
             auto read = std::make_shared<Sim::RegScript::ReadOnce>();
-            read->script = Sim::RegScript::Read(bytes.Bytes());
             file.empty = bytes.Bytes().find_first_not_of(" \t\r\n") == std::string::npos;
+            read->script = Sim::RegScript::Read(bytes.shared);
             bytes = FileBytes();
             read->summary = Sim::RegScript::Summarize(read->script);
             found = CheckRegistryScript(script, file.empty, read->script);

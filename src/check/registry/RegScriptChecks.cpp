@@ -32,19 +32,19 @@ ToLocale Placed(const Sim::RegScript::KeyName& key)
     if (key.root != Sim::RegistryRootKey::Users) return ToLocale::Apart;
     const std::string localeKey = Sim::Folded(Facts::LocaleKeyPath);
     if (key.path.size() > localeKey.size()) return ToLocale::Apart;
-    const std::string path = Sim::Folded(key.path);
+    const std::string path = Sim::Folded(std::string(key.path));
     if (path == localeKey) return ToLocale::Same;
     return localeKey.compare(0, path.size() + 1, path + "\\") == 0 ? ToLocale::Above : ToLocale::Apart;
 }
 
-// Whether an operation changes that value: sets or deletes it, or deletes its key or a key above
-// it. `placed` is where its key stands.
-bool TouchesLocale(const Operation& operation, ToLocale placed)
+// Whether an operation of `script` changes that value: sets or deletes it, or deletes its key or
+// a key above it. `placed` is where its key stands.
+bool TouchesLocale(const Sim::RegScript::Script& script, const Operation& operation, ToLocale placed)
 {
     switch (operation.kind) {
     case Operation::Kind::SetValue:
     case Operation::Kind::DeleteValue:
-        return placed == ToLocale::Same && Sim::SameName(operation.name, Facts::LocaleValueName);
+        return placed == ToLocale::Same && script.NameIs(operation, Facts::LocaleValueName);
     case Operation::Kind::DeleteKey: return placed != ToLocale::Apart;
     case Operation::Kind::CreateKey: return false;
     }
@@ -54,35 +54,50 @@ bool TouchesLocale(const Operation& operation, ToLocale placed)
 std::string RootAndPath(const Sim::RegScript::KeyName& key)
 {
     const std::string root = Sim::RootKeyName(key.root);
-    return key.path.empty() ? root : root + "\\" + key.path;
+    return key.path.empty() ? root : root + "\\" + std::string(key.path);
 }
 
-// The key line that a value line at `line` stands under, when that line deletes its key
-// ([-key]); null when the last key line before it opens a key or is one regedit does not open.
-const Operation* DeletingKeyLineBefore(const Sim::RegScript::Script& read, int line)
-{
-    const Operation* last = nullptr;
-    for (const Operation& operation : read.operations) {
-        const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
-        if (keyLine && operation.line < line && (last == nullptr || operation.line > last->line)) last = &operation;
+// For each value line in turn, in the order of their lines: the key line it stands under, when
+// that line deletes its key ([-key]); null when the last key line before it opens a key or is one
+// regedit does not open. The operations and notes are both in the order of their lines, so one
+// pass over each finds them all.
+class DeletingKeyLines {
+public:
+    explicit DeletingKeyLines(const Sim::RegScript::Script& read) : read_(read) {}
+
+    // Notes are given in their order; a KeyNotOpened note before `line` must have been given.
+    void Saw(const Sim::RegScript::Note& note)
+    {
+        if (note.problem == Problem::KeyNotOpened) lastUnopened_ = note.line;
     }
-    for (const Sim::RegScript::Note& note : read.notes) {
-        if (note.problem == Problem::KeyNotOpened && note.line < line && (last == nullptr || note.line > last->line)) {
-            return nullptr;
+    const Operation* Before(int line)
+    {
+        const std::vector<Operation>& operations = read_.operations;
+        for (; next_ < operations.size() && operations[next_].line < line; ++next_) {
+            const Operation& operation = operations[next_];
+            const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
+            if (keyLine) last_ = &operation;
         }
+        if (last_ == nullptr || lastUnopened_ > last_->line) return nullptr;
+        return last_->kind == Operation::Kind::DeleteKey ? last_ : nullptr;
     }
-    return last != nullptr && last->kind == Operation::Kind::DeleteKey ? last : nullptr;
-}
+
+private:
+    const Sim::RegScript::Script& read_;
+    std::size_t next_ = 0;
+    const Operation* last_ = nullptr;
+    int lastUnopened_ = 0;  // the line of the last key line not opened so far, 0: none
+};
 
 constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
 
 // The locale key Quenmar takes from the Locale value once this operation has run: characters 5
 // to 8 of a value that fits its buffer, or its default when the value cannot be read (deleted,
 // or too long for the 32 bytes it reads into: RegQueryValueExA then fails with ERROR_MORE_DATA).
-std::string LocaleKeyAfter(const Operation& operation)
+std::string LocaleKeyAfter(const Sim::RegScript::Script& script, const Operation& operation)
 {
     if (operation.kind != Operation::Kind::SetValue) return Facts::DefaultLocaleKey;
-    const std::vector<std::uint8_t>& data = operation.value.data;
+    const std::vector<std::uint8_t> data = script.Value(operation).data;
     if (data.size() > LocaleReadBuffer) return Facts::DefaultLocaleKey;
     std::string text;
     for (std::uint8_t byte : data) {
@@ -108,8 +123,8 @@ std::vector<Finding> CheckLocaleRace(const ScriptFile& first, const CheckedFile&
     const Sim::RegScript::Script& read = first.read->script;
     FindingSink sink(findings, first.shown, MaxFindingsPerCode);
     for (const Operation& operation : read.operations) {
-        if (!TouchesLocale(operation, Placed(read.keys[operation.key]))) continue;
-        const std::string newKey = LocaleKeyAfter(operation);
+        if (!TouchesLocale(read, operation, Placed(read.keys[operation.key]))) continue;
+        const std::string newKey = LocaleKeyAfter(read, operation);
         const std::string newSection = SectionForLocale(jobList, newKey).section;
         // Only where the value before the import and the value after it pick different sections
         // can the race change what runs.
@@ -143,6 +158,7 @@ std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::
     auto part = std::make_shared<Sim::RegScript::ReadOnce>();
     part->script.format = whole.script.format;
     part->script.encoding = whole.script.encoding;
+    part->script.text = whole.script.text;
     part->summary = whole.summary;
     std::vector<std::size_t> kept(whole.script.keys.size(), SIZE_MAX);
     for (std::size_t i = 0; i < whole.script.keys.size(); ++i) {
@@ -153,7 +169,7 @@ std::shared_ptr<const Sim::RegScript::ReadOnce> ForLocale(const Sim::RegScript::
     for (const Operation& operation : whole.script.operations) {
         if (kept[operation.key] == SIZE_MAX) continue;
         part->script.operations.push_back(operation);
-        part->script.operations.back().key = kept[operation.key];
+        part->script.operations.back().key = static_cast<std::uint32_t>(kept[operation.key]);
     }
     return part;
 }
@@ -203,16 +219,16 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
     for (const Sim::RegScript::Note& note : read.notes) {
         switch (note.problem) {
         case Problem::KeyNotOpened:
-            sink.Add(Code::QC303, note.line, "regedit does not open this key (" + note.detail + "): the key and its values are skipped",
+            sink.Add(Code::QC303, note.line, "regedit does not open this key (" + read.Detail(note) + "): the key and its values are skipped",
                 "name the key in full, as [HKEY_LOCAL_MACHINE\\Software\\Example]");
             break;
         case Problem::ValueUnreadable:
-            sink.Add(Code::QC304, note.line, "regedit cannot read this value (" + note.detail + "): it is skipped",
+            sink.Add(Code::QC304, note.line, "regedit cannot read this value (" + read.Detail(note) + "): it is skipped",
                 "write \"name\"=\"text\", \"name\"=dword:0000002a or \"name\"=hex:01,02 with each line of bytes "
                 "continued by ,\\");
             break;
         case Problem::BackslashNotDoubled:
-            sink.Add(Code::QC305, note.line, "a backslash before another character is dropped: " + note.detail,
+            sink.Add(Code::QC305, note.line, "a backslash before another character is dropped: " + read.Detail(note),
                 "double every backslash in a string: \"C:\\\\sysprep\"");
             break;
         case Problem::ValueBeforeAnyKey:
@@ -223,9 +239,11 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
         case Problem::LineNotRead: break;
         }
     }
+    DeletingKeyLines deleting(read);
     for (const Sim::RegScript::Note& note : read.notes) {
+        deleting.Saw(note);
         if (note.problem != Problem::ValueUnderSkippedKey) continue;
-        const Operation* deleted = DeletingKeyLineBefore(read, note.line);
+        const Operation* deleted = deleting.Before(note.line);
         if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
         const std::string key = RootAndPath(read.keys[deleted->key]);
         sink.Add(Code::QC311, note.line,
