@@ -175,6 +175,35 @@ TEST(IniScan, RepeatsCountedUnreadAreThoseOfTheNameAsRead)
 
 }  // namespace
 
+namespace {
+
+// A run of one key line is counted line by line without reading it again; the repeats a check
+// reads stay held in it: the first few, one with a ';' in its value, one after a disable
+// comment, and the first few again in another section.
+TEST(IniScan, RepeatsThatChecksReadStayHeldInARunOfTheSameLine)
+{
+    std::string text = "[s]\n";
+    for (int i = 0; i < 20; ++i) text += "a=b\n";
+    text += "a=b;\n";  // line 22
+    for (int i = 0; i < 20; ++i) text += "a=b\n";
+    text += "; quenmar-check: disable=QC116\na=b\n";  // line 44
+    for (int i = 0; i < 20; ++i) text += "a=b\n";
+    text += "[t]\n";  // line 65
+    for (int i = 0; i < 20; ++i) text += "a=b\n";
+    const Check::CheckedFile file("path.ini", text);
+    const auto numbers = [&file](const char* name) {
+        std::vector<int> held;
+        for (const Sim::Ini::Line& line : file.index.Find(name)->RepeatKeys()) held.push_back(line.number);
+        return held;
+    };
+    EXPECT_EQ(numbers("s"), (std::vector<int>{3, 4, 5, 6, 7, 22, 44}));
+    EXPECT_EQ(numbers("t"), (std::vector<int>{67, 68, 69, 70, 71}));
+    EXPECT_EQ(file.index.Find("s")->RepeatsOf("a"), 61u);
+    EXPECT_EQ(file.index.Find("t")->RepeatsOf("a"), 19u);
+}
+
+}  // namespace
+
 #include <map>
 
 namespace {
@@ -237,12 +266,21 @@ TEST(IniScan, TheIndexReadsWhatTheScanReadsInFilesOfEveryShape)
     std::string repeats = "[r]\n";
     for (int i = 0; i < 50; ++i) repeats += i % 2 == 0 ? "a=1\n" : "A = 2\n";
     repeats += "a=3 ; a comment\nb=1\n; quenmar-check: disable=QC116\na=4\nb=2\n";
+    // Runs of one key line, each long enough to pass the repeats that are shown, broken by
+    // lines that are nearly the same: another case, a longer or shorter value, a NUL, a ';', CR
+    // and LF ends, blanks before, a section header between, and the run again at the text's end.
+    std::string runs = "[u]\n";
+    const std::string run = "a=b\n  a=b\ra=b\r\na=b\na=b\na=b\na=b\na=b\n";
+    runs += run + "A=b\n" + run + "a=bc\n" + run + "a=\n" + run + std::string("a=b\0x\n", 6) + run;
+    runs += std::string("a\0y=b\n", 6) + run + "a=b;c\n" + run + "x\n" + run + "; a comment\n" + run;
+    runs += "b=b\n" + run + "[v]\n" + run + "[u]\n" + run + "[w]\nc=d\n" + run + "a=b";
     static const char odd[] =
         "k=before any section\n[s]\n[a=b\nk\0x=cut\nk =blank before NUL\n\0=NUL name\n=empty name\n[t]\n[s]\nk=late\n";
     const std::string texts[] = {
         many,
         sections,
         repeats,
+        runs,
         std::string(odd, sizeof odd - 1),
         Utf16Of(std::string(odd, sizeof odd - 1)),
         Utf16Of(repeats),

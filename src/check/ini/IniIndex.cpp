@@ -178,6 +178,15 @@ bool HoldsSemicolon(std::string_view value)
     return false;
 }
 
+// Whether the line at `at` is `line`'s bytes to its end (a CR, an LF or the text's end).
+bool SameLine(std::string_view text, std::size_t at, std::string_view line)
+{
+    const std::size_t end = at + line.size();
+    if (end > text.size()) return false;
+    if (end < text.size() && text[end] != '\r' && text[end] != '\n') return false;
+    return std::memcmp(text.data() + at, line.data(), line.size()) == 0;
+}
+
 constexpr std::uint64_t SectionSeed = 0x243F6A8885A308D3ull;
 
 // Line numbers are ints; the lines of a file of more than this many stay at the last.
@@ -215,6 +224,14 @@ void IniIndex::Read()
         }
         // A line worth looking at: what went before it on its line is blanks, which reading trims.
         const std::size_t offset = at;
+        if (!countedLine_.empty() && SameLine(text_, offset, countedLine_)) {
+            // A run of repeats of a key no check reads: the same bytes to the line's end, so the
+            // same name, no ';', in the same block, with no disable comment before (any other
+            // line that is taken ends the run).
+            if (*lastCount_ != UINT32_MAX) ++*lastCount_;
+            at = offset + countedLine_.size();
+            continue;
+        }
         if (!afterDisable && c != '[' && c != ';') {
             // A key or no line a check reads: one pass to its '=' or its end.
             std::size_t equals = at;
@@ -227,10 +244,15 @@ void IniIndex::Read()
             at = end;
             const std::string_view name = KeyName(text_.substr(offset, equals - offset), equals - offset);
             const bool semicolon = HoldsSemicolon(text_.substr(equals + 1, end - equals - 1));
-            if (current_ != UINT32_MAX) Await(offset, number, name, semicolon);
-            else AddKey(offset, number, name, semicolon, false);
+            if (current_ != UINT32_MAX && Await(offset, number, name, semicolon)) {
+                countedLine_ = text_.substr(offset, end - offset);
+            } else {
+                countedLine_ = {};
+                if (current_ == UINT32_MAX) AddKey(offset, number, name, semicolon, false);
+            }
             continue;
         }
+        countedLine_ = {};
         const std::size_t end = ends.From(at);
         const std::string_view line = text_.substr(at, end - at);
         at = end;
@@ -245,14 +267,13 @@ void IniIndex::Read()
     current_ = UINT32_MAX;
 }
 
-void IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon)
+bool IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon)
 {
     if (haveLastName_ && SameBytes(name, lastName_)) {
         // A repeat of the key line before: nothing to wait for, once the lines before are settled.
         SettleAll();
         haveLastName_ = true;
-        Settle(Waiting{offset, number, 0, name, semicolon, true});
-        return;
+        return Settle(Waiting{offset, number, 0, name, semicolon, true});
     }
     if (waitingCount_ == waiting_.size()) {
         Settle(waiting_[firstWaiting_]);
@@ -269,6 +290,7 @@ void IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view 
     keySlots_.Prefetch(key.hash);
     lastName_ = name;
     haveLastName_ = true;
+    return false;
 }
 
 void IniIndex::SettleAll()
@@ -281,7 +303,7 @@ void IniIndex::SettleAll()
     haveLastName_ = false;
 }
 
-void IniIndex::Settle(const Waiting& key)
+bool IniIndex::Settle(const Waiting& key)
 {
     Section& section = sections_[current_];
     if (!key.asBefore) {
@@ -301,7 +323,7 @@ void IniIndex::Settle(const Waiting& key)
             keySlots_.Fill(slot, place, key.hash);
             lastFirst_ = place;
             lastCount_ = nullptr;
-            return;
+            return false;
         }
         if (slot.ref - 1 != lastFirst_) {
             lastFirst_ = slot.ref - 1;
@@ -314,12 +336,13 @@ void IniIndex::Settle(const Waiting& key)
     std::uint32_t& count = *lastCount_;
     const bool held = key.semicolon || count < ShownRepeats;
     if (count != UINT32_MAX) ++count;
-    if (!held) return;
+    if (!held) return key.asBefore;
     Hold(key.offset, key.number | RepeatBit);
     const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
     repeatKeys_.push_back(place);
     ++section.repeats_;
     if (key.semicolon) semicolons_.push_back(place);
+    return false;
 }
 
 void IniIndex::Take(const Line& line, std::size_t offset, bool& afterDisable)

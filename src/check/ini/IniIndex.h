@@ -119,8 +119,9 @@ private:
         bool semicolon;
         bool asBefore;  // the same name as the key line before it, in the same block
     };
-    void Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon);
-    void Settle(const Waiting& key);
+    // Both say whether the key line was only counted, as a repeat of the key line before it.
+    bool Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon);
+    bool Settle(const Waiting& key);
     // Settles every key line waiting, before a line of another kind is taken.
     void SettleAll();
     std::size_t OffsetOf(std::size_t held) const;
@@ -158,6 +159,9 @@ private:
     bool haveLastName_ = false;       // lastName_ is the name of the key line before, in this block
     std::uint32_t lastFirst_ = 0;     // the first key of the name of the last key line settled
     std::uint32_t* lastCount_ = nullptr;  // its count of repeats, when it has one
+    // The key line before, while it was only counted as a repeat of the one before it in this
+    // block: a line of the same bytes is counted with it, not read again. Empty when not.
+    std::string_view countedLine_;
     std::uint32_t current_ = UINT32_MAX;  // the block being read; none before the first header and in a later block
 };
 
