@@ -179,14 +179,15 @@ namespace {
 
 // A run of one key line is counted line by line without reading it again; the repeats a check
 // reads stay held in it: the first few, one with a ';' in its value, one after a disable
-// comment, and the first few again in another section.
+// comment (in capitals: comments are passed over quickly unless they may name the tool), and the
+// first few again in another section.
 TEST(IniScan, RepeatsThatChecksReadStayHeldInARunOfTheSameLine)
 {
     std::string text = "[s]\n";
     for (int i = 0; i < 20; ++i) text += "a=b\n";
     text += "a=b;\n";  // line 22
     for (int i = 0; i < 20; ++i) text += "a=b\n";
-    text += "; quenmar-check: disable=QC116\na=b\n";  // line 44
+    text += "; QUENMAR-CHECK: disable=QC116\na=b\n";  // line 44
     for (int i = 0; i < 20; ++i) text += "a=b\n";
     text += "[t]\n";  // line 65
     for (int i = 0; i < 20; ++i) text += "a=b\n";

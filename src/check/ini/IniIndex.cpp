@@ -253,6 +253,17 @@ void IniIndex::Read()
             continue;
         }
         countedLine_ = {};
+        if (!afterDisable && c == ';') {
+            // Most comments hold no 'q' at all, so cannot name the tool: passed over in the same
+            // pass that finds their end.
+            std::size_t end = at + 1;
+            bool mayName = false;
+            for (; end < size && text_[end] != '\n' && text_[end] != '\r'; ++end) mayName |= (text_[end] | 0x20) == 'q';
+            if (!mayName) {
+                at = end;
+                continue;
+            }
+        }
         const std::size_t end = ends.From(at);
         const std::string_view line = text_.substr(at, end - at);
         at = end;
@@ -395,7 +406,7 @@ void IniIndex::AddSection(std::size_t offset, std::uint32_t number, std::string_
     if (current_ != UINT32_MAX) sections_[current_].end_ = place;
     const std::uint32_t hash = FoldedHash(name, SectionSeed);
     NameSlots::Slot& slot = sectionSlots_.Find(
-        hash, [this, name](std::uint32_t s) { return SameFolded(SectionNameAt(sections_[s].header_), name); });
+        hash, [this, name](std::uint32_t s) { return SameFolded(sections_[s].name_, name); });
     if (slot.ref != 0) {
         repeatSections_.push_back(place);
         current_ = UINT32_MAX;
@@ -406,6 +417,8 @@ void IniIndex::AddSection(std::size_t offset, std::uint32_t number, std::string_
     section.index_ = this;
     section.ordinal_ = current_;
     section.header_ = place;
+    section.number_ = number;
+    section.name_ = name;
     section.firstRepeat_ = static_cast<std::uint32_t>(repeatKeys_.size());
     sectionSlots_.Fill(slot, current_, hash);
 }
@@ -493,7 +506,6 @@ std::string_view IniIndex::KeyNameAt(std::size_t held) const
     return KeyName(rest, rest.find('='));
 }
 
-std::string_view IniIndex::SectionNameAt(std::size_t held) const { return LineAt(held).name; }
 
 std::uint32_t IniIndex::KeyHash(std::uint32_t section, std::string_view name) const
 {
@@ -510,7 +522,7 @@ const NameSlots::Slot* IniIndex::KeySlot(const Section& section, std::string_vie
 const IniIndex::Section* IniIndex::Find(std::string_view name) const
 {
     const NameSlots::Slot* slot = sectionSlots_.FindIn(FoldedHash(name, SectionSeed), [this, name](std::uint32_t s) {
-        return SameFolded(SectionNameAt(sections_[s].header_), name);
+        return SameFolded(sections_[s].name_, name);
     });
     return slot != nullptr ? &sections_[slot->ref - 1] : nullptr;
 }
@@ -535,7 +547,14 @@ std::optional<Line> IniIndex::FirstHeaderOf(const Line& repeat) const
     return first != nullptr ? std::optional<Line>(first->Header()) : std::nullopt;
 }
 
-Line IniIndex::Section::Header() const { return index_->LineAt(header_); }
+Line IniIndex::Section::Header() const
+{
+    Line line;
+    line.number = static_cast<int>(number_);
+    line.kind = LineKind::Section;
+    line.name = name_;
+    return line;
+}
 
 std::vector<Line> IniIndex::Section::RepeatKeys() const
 {

@@ -62,6 +62,8 @@ public:
         const IniIndex* index_ = nullptr;
         std::uint32_t ordinal_ = 0;     // the place in the index's sections
         std::uint32_t header_ = 0;      // the header's place among the lines held
+        std::uint32_t number_ = 0;      // the header's line number
+        std::string_view name_;         // its name as read: the checks ask for it again and again
         std::uint32_t end_ = UINT32_MAX;  // the next header's place among them
         std::uint32_t firstRepeat_ = 0;  // its held repeats' place among the index's
         std::uint32_t repeats_ = 0;
@@ -128,7 +130,6 @@ private:
     std::string_view TextAt(std::size_t held) const;
     // The name of the key line held at `held`, as Line reads it.
     std::string_view KeyNameAt(std::size_t held) const;
-    std::string_view SectionNameAt(std::size_t held) const;
     std::uint32_t KeyHash(std::uint32_t section, std::string_view name) const;
     const NameSlots::Slot* KeySlot(const Section& section, std::string_view name) const;
 
