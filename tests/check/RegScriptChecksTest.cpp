@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "QuenmarExe.h"
 #include "RegScriptChecks.h"
 #include "SimFixture.h"
@@ -170,16 +171,6 @@ ToolRun RunWith(std::vector<std::string> arguments)
     std::ostringstream err;
     const int code = Check::RunTool(static_cast<int>(argv.size()), argv.data(), out, err);
     return {code, out.str(), err.str()};
-}
-
-std::string Utf16(const std::string& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
 }
 
 constexpr char JobList[] = "[Path]\r\nNum=1\r\nPath1=C:\\sysprep\\setup.exe\r\nTitle1=setup\r\nTime1=5\r\n";

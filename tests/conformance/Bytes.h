@@ -16,3 +16,15 @@ struct Bytes {
     }
     std::string String() const { return std::string(data, size); }
 };
+
+// A text's bytes as UTF-16LE after the byte-order mark FF FE (or without it), each character of an
+// ASCII text followed by a NUL: a UTF-16 file as an editor on Windows saves it.
+inline std::string Utf16(const std::string& text, bool withMark = true)
+{
+    std::string bytes = withMark ? "\xFF\xFE" : "";
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}

@@ -54,14 +54,7 @@ inline std::string RegScriptFileBytes(const RegScriptCase& row)
     case RegEncoding::Ansi: return text;
     case RegEncoding::Utf8WithMark: return "\xEF\xBB\xBF" + text;
     case RegEncoding::Utf16:
-    case RegEncoding::Utf16WithoutMark: {
-        std::string bytes = row.encoding == RegEncoding::Utf16 ? "\xFF\xFE" : "";
-        for (char c : text) {
-            bytes += c;
-            bytes += '\0';
-        }
-        return bytes;
-    }
+    case RegEncoding::Utf16WithoutMark: return Utf16(text, row.encoding == RegEncoding::Utf16);
     }
     return text;
 }

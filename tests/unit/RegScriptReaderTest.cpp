@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "RegScript.h"
 #include "TableRow.h"
 
@@ -96,16 +97,6 @@ struct StoredCase : TableRow {
     std::uint32_t type;
     std::string data;
 };
-
-std::string Utf16(const std::string& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
 
 TEST(RegScriptReaderStored, NamesAndDataAreReadWhereTheyStand)
 {
