@@ -7,9 +7,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "ByteWords.h"
 #include "Paths.h"
 
 namespace Sim::Ini {
+
+using Bytes::LineEnds;
+using Bytes::NextOf;
 
 std::string ProfilePath(const std::string& file)
 {
@@ -44,14 +48,6 @@ std::string_view ViewUpToNul(std::string_view text)
 
 // SameName for a name not yet copied out of its line.
 bool NameIs(std::string_view left, const std::string& right) { return SameName(left, right); }
-
-// The first `c` at or after `from`, or the text's size when there is none.
-std::size_t NextOf(std::string_view text, char c, std::size_t from)
-{
-    if (from >= text.size()) return text.size();
-    const void* found = std::memchr(text.data() + from, c, text.size() - from);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-}
 
 // CRLF, CR alone and LF alone each end a line; visit(number, line) returns false to stop. The next
 // CR and the next LF are each searched for once and kept, so a large file costs one pass.
@@ -213,51 +209,6 @@ std::array<ByteRole, 256> RolesFor(const std::string* key)
     }
     return roles;
 }
-
-// Whether one of eight bytes is a CR or an LF: the usual test for a zero byte, on the bytes
-// XORed with each.
-bool HoldsLineEnd(std::uint64_t bytes)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const std::uint64_t cr = bytes ^ (ones * '\r');
-    const std::uint64_t lf = bytes ^ (ones * '\n');
-    return ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) != 0;
-}
-
-// The end of the line a position is on (its next CR or LF, or the text's size), for a pass that
-// goes forward. Most lines are short, and a call to memchr for each would cost more than the
-// line: their first bytes are looked at eight at a time. For a longer line the next CR and the
-// next LF are each searched for once and kept, as ForEachLine does.
-class LineEnds {
-public:
-    explicit LineEnds(std::string_view text) : text_(text) {}
-
-    std::size_t From(std::size_t at)
-    {
-        constexpr int ShortWords = 2;
-        std::uint64_t bytes = 0;
-        for (int word = 0; word < ShortWords; ++word, at += sizeof bytes) {
-            if (text_.size() - at < sizeof bytes) return FirstLineEnd(at);  // the text's last bytes
-            std::memcpy(&bytes, text_.data() + at, sizeof bytes);
-            if (HoldsLineEnd(bytes)) return FirstLineEnd(at);
-        }
-        if (nextCr_ < at) nextCr_ = NextOf(text_, '\r', at);
-        if (nextLf_ < at) nextLf_ = NextOf(text_, '\n', at);
-        return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
-    }
-
-private:
-    std::size_t FirstLineEnd(std::size_t at) const
-    {
-        while (at < text_.size() && text_[at] != '\r' && text_[at] != '\n') ++at;
-        return at;
-    }
-
-    std::string_view text_;
-    std::size_t nextCr_ = 0;  // searched for when behind the position asked for
-    std::size_t nextLf_ = 0;
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ByteWords.h"
 #include "IniReader.h"
 #include "Paths.h"
 
@@ -37,15 +38,7 @@ int HexDigit(char c)
 // at a time, and the last few of the run are left to the caller's byte-by-byte look.
 std::size_t PlainRunEnd(const char* data, std::size_t at, std::size_t size)
 {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    constexpr std::uint64_t Highs = 0x8080808080808080ull;
-    const auto hasZeroByte = [](std::uint64_t word) { return (word - Ones) & ~word & Highs; };
-    while (at + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, data + at, sizeof word);
-        if (hasZeroByte(word) | hasZeroByte(word ^ ('\r' * Ones)) | hasZeroByte(word ^ ('\n' * Ones))) break;
-        at += 8;
-    }
+    while (at + 8 <= size && !Bytes::HoldsLineEndOrNul(Bytes::WordAt(data, at))) at += 8;
     return at;
 }
 
@@ -644,17 +637,8 @@ namespace {
 // as a to z, as SameName compares): eight bytes at a time, as paths may be 130,000 characters.
 std::uint64_t FoldedHash(std::string_view path)
 {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    constexpr std::uint64_t Highs = 0x8080808080808080ull;
     constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
-    const auto folded = [](std::uint64_t word) {
-        // The bytes from 'A' to 'Z' get the bit 0x20; bytes of 0x80 and above are left alone.
-        const std::uint64_t low = word & ~Highs;
-        const std::uint64_t fromA = low + (0x80 - 'A') * Ones;
-        const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * Ones;
-        const std::uint64_t upper = fromA & ~pastZ & ~word & Highs;
-        return word | (upper >> 2);
-    };
+    const auto folded = Bytes::FoldedWord;
     std::uint64_t hash = path.size() * Multiplier;
     std::size_t i = 0;
     for (; i + 8 <= path.size(); i += 8) {

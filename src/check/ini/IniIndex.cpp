@@ -4,10 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteWords.h"
+
 namespace Check {
 
 using Sim::Ini::Line;
 using Sim::Ini::LineKind;
+
+using Sim::Bytes::FoldedWord;
+using Sim::Bytes::LineEnds;
+using Sim::Bytes::NextOf;
 
 namespace {
 
@@ -24,19 +30,6 @@ bool SameFolded(std::string_view a, std::string_view b)
 
 // The blanks the profile functions trim around names: the C blanks and ^Z.
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
-
-constexpr std::uint64_t Ones = 0x0101010101010101ull;
-constexpr std::uint64_t Highs = 0x8080808080808080ull;
-
-// Eight bytes with the ASCII capitals among them lower-cased, as Sim::Folded folds a name.
-std::uint64_t FoldedWord(std::uint64_t word)
-{
-    const std::uint64_t low = word & ~Highs;
-    const std::uint64_t atLeastA = low + (0x80 - 'A') * Ones;
-    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * Ones;
-    const std::uint64_t capitals = atLeastA & ~pastZ & ~word & Highs;
-    return word | capitals >> 2;
-}
 
 // A hash of the name folded, eight bytes at a time, mixed with `seed`.
 std::uint32_t FoldedHash(std::string_view name, std::uint64_t seed)
@@ -58,67 +51,6 @@ std::uint32_t FoldedHash(std::string_view name, std::uint64_t seed)
     hash *= 0xC4CEB9FE1A85EC53ull;
     return static_cast<std::uint32_t>(hash >> 32);
 }
-
-// Whether one of eight bytes is a CR or an LF: the usual test for a zero byte, on the bytes
-// XORed with each.
-bool HoldsLineEnd(std::uint64_t bytes)
-{
-    const std::uint64_t cr = bytes ^ (Ones * '\r');
-    const std::uint64_t lf = bytes ^ (Ones * '\n');
-    return ((((cr - Ones) & ~cr) | ((lf - Ones) & ~lf)) & Highs) != 0;
-}
-
-// The first `c` at or after `from`, or the text's size when there is none.
-std::size_t NextOf(std::string_view text, char c, std::size_t from)
-{
-    if (from >= text.size()) return text.size();
-    const void* found = std::memchr(text.data() + from, c, text.size() - from);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-}
-
-// The end of the line a position is on (its next CR or LF, or the text's size). Most lines are
-// short: their first bytes are looked at eight at a time. For a longer line in a pass that goes
-// forward, the next CR and the next LF are each searched for once and kept.
-class LineEnds {
-public:
-    explicit LineEnds(std::string_view text) : text_(text) {}
-
-    std::size_t From(std::size_t at)
-    {
-        constexpr int ShortWords = 2;
-        std::uint64_t bytes = 0;
-        for (int word = 0; word < ShortWords; ++word, at += sizeof bytes) {
-            if (text_.size() - at < sizeof bytes) return FirstLineEnd(text_, at);  // the text's last bytes
-            std::memcpy(&bytes, text_.data() + at, sizeof bytes);
-            if (HoldsLineEnd(bytes)) return FirstLineEnd(text_, at);
-        }
-        if (nextCr_ < at) nextCr_ = NextOf(text_, '\r', at);
-        if (nextLf_ < at) nextLf_ = NextOf(text_, '\n', at);
-        return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
-    }
-
-    // The same for one line, anywhere.
-    static std::size_t Once(std::string_view text, std::size_t at)
-    {
-        std::uint64_t bytes = 0;
-        for (; text.size() - at >= sizeof bytes; at += sizeof bytes) {
-            std::memcpy(&bytes, text.data() + at, sizeof bytes);
-            if (HoldsLineEnd(bytes)) break;
-        }
-        return FirstLineEnd(text, at);
-    }
-
-private:
-    static std::size_t FirstLineEnd(std::string_view text, std::size_t at)
-    {
-        while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
-        return at;
-    }
-
-    std::string_view text_;
-    std::size_t nextCr_ = 0;  // searched for when behind the position asked for
-    std::size_t nextLf_ = 0;
-};
 
 // Whether a comment names quenmar-check, in any case, before a NUL (which ends the comment as it
 // is read): what a disable comment holds. One pass: most comments are short, and a call for
