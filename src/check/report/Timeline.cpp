@@ -398,7 +398,8 @@ Lane JobLane(const Report& shown, std::size_t p, const Concerns& concerns)
     return lane;
 }
 
-// A started program's label: its file's name and its arguments, "Brimvale.exe 00 -RECOVER".
+// A started program's label: its file's name and the arguments after it ("setup.exe /s" for
+// "C:\apps\setup.exe /s").
 std::string ProgramLabel(const DiscStep& step)
 {
     const std::string name = Sim::FileNameOf(step.program);
