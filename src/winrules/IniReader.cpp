@@ -24,7 +24,7 @@ namespace {
 
 // The characters the profile functions trim around names and values: the C blanks and ^Z, which
 // old editors and CD-ROM mastering tools leave at the end of a file.
-bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
+constexpr bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -185,23 +185,31 @@ namespace {
 // line worth reading, or anything else.
 enum class ByteRole : unsigned char { Other, Blank, Wanted };
 
-// The roles for a search: a line is worth reading when its first character that is not a blank
-// is '[' (it may be a header) or, inside the section, the one a key line named `key` starts
-// with. A name is trimmed and cut at a NUL, so its first character is the line's first; an empty
-// name begins with '=' or NUL.
-std::array<ByteRole, 256> RolesFor(const std::string* key)
+// The roles outside the wanted section, the same for every search: blanks, and '[' (a line that
+// may be a header). Made once, at compile time: FindValue is asked for every key a run reads.
+constexpr std::array<ByteRole, 256> BaseRoles()
 {
     std::array<ByteRole, 256> roles{};
     for (int c = 0; c < 256; ++c) {
-        if (IsProfileBlank(static_cast<char>(c))) roles[static_cast<unsigned char>(c)] = ByteRole::Blank;
+        if (IsProfileBlank(static_cast<char>(c))) roles[static_cast<std::size_t>(c)] = ByteRole::Blank;
     }
     roles[static_cast<unsigned char>('[')] = ByteRole::Wanted;
-    if (key == nullptr) return roles;
-    if (key->empty()) {
+    return roles;
+}
+constexpr std::array<ByteRole, 256> OutsideRoles = BaseRoles();
+
+// The roles inside the section: a line is worth reading when its first character that is not a
+// blank is '[' (it may be a header) or the one a key line named `key` starts with. A name is
+// trimmed and cut at a NUL, so its first character is the line's first; an empty name begins
+// with '=' or NUL.
+std::array<ByteRole, 256> RolesInside(const std::string& key)
+{
+    std::array<ByteRole, 256> roles = OutsideRoles;
+    if (key.empty()) {
         roles[static_cast<unsigned char>('=')] = ByteRole::Wanted;
         roles[0] = ByteRole::Wanted;
-    } else if (!IsProfileBlank((*key)[0])) {
-        const char first = (*key)[0];
+    } else if (!IsProfileBlank(key[0])) {
+        const char first = key[0];
         const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
         const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
         roles[static_cast<unsigned char>(lower)] = ByteRole::Wanted;
@@ -256,9 +264,8 @@ std::optional<std::string> FindValue(const std::string& fileBytes, const std::st
     // no search.
     std::string converted;
     const std::string& text = IsUtf16(fileBytes) ? (converted = Decode(fileBytes)) : fileBytes;
-    const std::array<ByteRole, 256> before = RolesFor(nullptr);
-    const std::array<ByteRole, 256> inside = RolesFor(&key);
-    const std::array<ByteRole, 256>* roles = &before;
+    const std::array<ByteRole, 256> inside = RolesInside(key);
+    const std::array<ByteRole, 256>* roles = &OutsideRoles;
     LineEnds ends(text);
     const std::size_t size = text.size();
     for (std::size_t at = 0; at < size;) {
