@@ -5,12 +5,12 @@
 # keys, 48-character keys, CR alone, blank lines, comment lines, lines without a key, 8 million
 # repeats of one key, long comment lines, a mix of all of them); a 60 MiB disc-set file with
 # CDCount=100; job lists of 4,000 and 16,000 language tags, each with its own job section (one
-# plan per tag: the cost is linear when the second takes four times the first); registry scripts
-# with keys as deep and as long as Windows allows, and deeper (64,000 levels), which must cost no
-# more than their size. Each row: the median and the slowest run, `wc -l` on the same (largest)
-# file, their ratio (goal: 20), the peak resident memory of one more run and its bound (three
-# times the largest input plus 20 MiB). An optimised build of the preset native-release; not
-# part of the tests, as the figures depend on the machine.
+# plan per tag: the cost is linear when the second takes four times the first), and 16,000 whose
+# sections are all misspelt; registry scripts with keys as deep and as long as Windows allows, and
+# deeper (64,000 levels), which must cost no more than their size. Each row: the median and the
+# slowest run, `wc -l` on the same (largest) file, their ratio (goal: 20), the peak resident
+# memory of one more run and its bound (three times the largest input plus 20 MiB). An optimised
+# build of the preset native-release; not part of the tests, as the figures depend on the machine.
 # Each run of the tool is held to 300 s and 6 GiB of address space (a shared machine), and
 # stopped there: its exit then shows 124 or the signal's number plus 128.
 # Usage: bench/check-bench.sh [RUNS] [TOOL]   (default 9 runs; TOOL: another quenmar-check to time)
@@ -148,6 +148,21 @@ tags() {
 tags 4000
 tags 16000
 
+# The same 16,000 tags, each section's name misspelt: a swap ([T3Paht]), a letter dropped
+# ([T4Pth]), or a name near no tag ([T5Xyzw]). Each section is looked up among the names read,
+# not compared with every one of them.
+mkdir -p "$work/misspelt"
+awk 'BEGIN {
+    printf "[OS_Language_Tag]\r\n"
+    for (i = 1; i <= 16000; ++i) printf "%04X=T%d\r\n", i, i
+    for (i = 1; i <= 16000; ++i) {
+        printf "\r\n[T%d%s]\r\nNum=1\r\nPath1=C:\\sysprep\\demo\\installer.exe /s /lang %d\r\n", i,
+            i % 3 == 0 ? "Paht" : i % 3 == 1 ? "Pth" : "Xyzw", i
+        printf "Title1=setup %d\r\nTime1=60\r\n", i
+    }
+}' >"$work/misspelt/path.ini"
+sysprep misspelt "$work/misspelt/path.ini"
+
 # Deep keys: `levels` components of `name` in one key line, `values` values under it, the line
 # `lines` times (each with a root component of its own).
 deep() {
@@ -230,6 +245,7 @@ report "mixed filler, then the demo's job list (3 plans)" "$d/mixed/sysprep/path
 report "disc-set file of 60 MiB, CDCount=100" "$d/discset/disc1/bin/Wexmoor.ini" discs "$d/discset/disc1"
 report "4,000 language tags, a section each (4,001 plans)" "$d/tags4000/sysprep/path.ini" jobs "$d/tags4000/sysprep"
 report "16,000 language tags, a section each (16,001 plans)" "$d/tags16000/sysprep/path.ini" jobs "$d/tags16000/sysprep"
+report "16,000 language tags, each section misspelt (16,001 plans)" "$d/misspelt/sysprep/path.ini" jobs "$d/misspelt/sysprep"
 report "halvine.reg: a key 1,000 levels deep, 20,000 values" "$d/deep1000/sysprep/halvine.reg" jobs "$d/deep1000/sysprep"
 report "halvine.reg: a key 512 levels deep, 20,000 values" "$d/deep512/sysprep/halvine.reg" jobs "$d/deep512/sysprep"
 report "halvine.reg: one key line 64,000 levels deep" "$d/deep64000/sysprep/halvine.reg" jobs "$d/deep64000/sysprep"

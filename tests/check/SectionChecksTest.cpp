@@ -46,8 +46,8 @@ INSTANTIATE_TABLE(Rows, SectionCheck, SectionCases());
 TEST(NearNames, SlipsAreNearOtherNamesAreNot)
 {
     struct Row {
-        const char* written;
-        const char* read;
+        std::string written;
+        std::string read;
         bool near;
     };
     const Row rows[] = {
@@ -67,6 +67,22 @@ TEST(NearNames, SlipsAreNearOtherNamesAreNot)
         {"PATH", "Path", false},                        // the same name: Windows reads it
         {"Key12", "Path", false},
         {"Settings", "Recovery", false},
+        {"Ptah", "Path", true},                         // a swap in a short name
+        // 15
+        {"Pth", "Path", true},                          // a deletion in a short name
+        {"Pt", "Path", false},                          // two edits in a short name
+        {"ENGPth", "ENGPath", true},                    // 7 characters: one edit
+        {"ENGPh", "ENGPath", false},
+        {"RecoveXY", "Recovery", true},                 // 8 characters: two edits
+        // 20
+        {"Rcvry", "Recovery", false},                   // three
+        {"Recovery Discs", "recovery_disc", true},      // blanks, case and a plural s together
+        {"Recovery_Disc_Set", "RecoveryDiscSet", true},
+        // Edits count in names of up to 63 characters; blanks and a plural s at any length.
+        {std::string(63, 'a') + "b", std::string(63, 'a'), false},
+        {std::string(62, 'a') + "b", std::string(62, 'a'), true},
+        // 25
+        {std::string(70, 'a') + "s", std::string(70, 'a'), true},
     };
     for (const Row& row : rows) EXPECT_EQ(Check::IsNearName(row.written, row.read), row.near) << row.written << " / " << row.read;
 }
