@@ -15,6 +15,20 @@ namespace Check {
 
 namespace {
 
+// The length Squeezed gives, without making the name: most sections of a large file are near
+// nothing, and their squeezed names need not be made to show it.
+std::size_t SqueezedLength(std::string_view folded)
+{
+    std::size_t length = 0;
+    char last = '\0';
+    for (char c : folded) {
+        if (c == ' ' || c == '\t' || c == '_') continue;
+        ++length;
+        last = c;
+    }
+    return length > 0 && last == 's' ? length - 1 : length;
+}
+
 std::string Squeezed(const std::string& name)
 {
     std::string squeezed;
@@ -254,22 +268,43 @@ std::vector<std::uint32_t> FirstNearNames(const std::vector<std::string>& read, 
     std::unordered_set<std::string> readNames;
     std::unordered_map<std::string, std::uint32_t> firstSqueezed;
     std::vector<std::uint32_t> editable;  // places of the names edits can reach, in order
+    // The lengths of the names read, plain and squeezed: a name of another length is looked up in
+    // neither table.
+    std::vector<bool> readLengths;
+    std::vector<bool> squeezedLengths;
+    const auto mark = [](std::vector<bool>& lengths, std::size_t length) {
+        if (length >= lengths.size()) lengths.resize(length + 1);
+        lengths[length] = true;
+    };
+    const auto marked = [](const std::vector<bool>& lengths, std::size_t length) {
+        return length < lengths.size() && lengths[length];
+    };
     for (std::size_t i = 0; i < read.size(); ++i) {
         folded.push_back(Sim::Folded(read[i]));
         readNames.insert(folded.back());
+        mark(readLengths, folded.back().size());
         if (folded.back().empty()) continue;  // no name is near an empty one
-        firstSqueezed.emplace(Squeezed(folded.back()), static_cast<std::uint32_t>(i));
+        const std::string squeezed = Squeezed(folded.back());
+        firstSqueezed.emplace(squeezed, static_cast<std::uint32_t>(i));
+        mark(squeezedLengths, squeezed.size());
         if (folded.back().size() <= MaxName) editable.push_back(static_cast<std::uint32_t>(i));
     }
     std::vector<std::uint32_t> first(writtenCount, NotNear);
+    // The names of a large file's sections lie far apart in its text: each is asked for a few
+    // names ahead, so that reading it does not wait for memory.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t w = 0; w < std::min(Ahead, writtenCount); ++w) __builtin_prefetch(writtenAt(w).data());
     for (std::size_t w = 0; w < writtenCount; ++w) {
+        if (w + Ahead < writtenCount) __builtin_prefetch(writtenAt(w + Ahead).data());
         const std::string name = Sim::Folded(std::string(writtenAt(w)));
-        if (readNames.count(name) != 0) {
+        if (marked(readLengths, name.size()) && readNames.count(name) != 0) {
             first[w] = IsRead;
             continue;
         }
-        const auto squeezed = firstSqueezed.find(Squeezed(name));
-        if (squeezed != firstSqueezed.end()) first[w] = squeezed->second;
+        if (marked(squeezedLengths, SqueezedLength(name))) {
+            const auto squeezed = firstSqueezed.find(Squeezed(name));
+            if (squeezed != firstSqueezed.end()) first[w] = squeezed->second;
+        }
         if (editable.size() > ComparedOneByOne || name.size() > MaxName) continue;
         for (std::uint32_t place : editable) {
             if (place >= first[w]) break;
