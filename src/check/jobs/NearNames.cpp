@@ -326,6 +326,11 @@ std::vector<std::uint32_t> FirstNearNames(const std::vector<std::string>& read, 
                 variants += more;
                 ++to;
             }
+            // Not made for sections that are all read, or all near an earlier name already (a job
+            // list of thousands of tags, each with its section).
+            const bool asked = std::any_of(first.begin(), first.end(),
+                                           [&](std::uint32_t place) { return place > editable[from] && place != IsRead; });
+            if (!asked) break;
             DeletionIndex index(folded, editable, from, to, variants);
             for (std::size_t w = 0; w < writtenCount; ++w) {
                 if (first[w] <= editable[from] || first[w] == IsRead) continue;

@@ -1,7 +1,7 @@
 // Checks of the job sections as a whole: the fall-back section and the sections no language runs.
 #include "SectionChecks.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "FindingSink.h"
 #include "Paths.h"
@@ -27,11 +27,13 @@ void CheckUnusedSections(const CheckedFile& file, const std::vector<const IniInd
 {
     FindingSink sink(findings, file.name);
     const std::string suffix = Facts::JobSectionSuffix;
+    // A set, not a search of the list: thousands of tags each run a section of their own.
+    const std::unordered_set<const IniIndex::Section*> runs(used.begin(), used.end());
     for (const IniIndex::Section& section : file.index.Sections()) {
         const std::string name(section.Header().name);
         const bool looksLikeJobs =
             name.size() >= suffix.size() && Sim::SameName(name.substr(name.size() - suffix.size()), suffix);
-        if (!looksLikeJobs || std::find(used.begin(), used.end(), &section) != used.end()) continue;
+        if (!looksLikeJobs || runs.count(&section) != 0) continue;
         sink.Add(Code::QC123, section.Header().number,
                  "no locale key of [" + std::string(Facts::TagSection) + "] leads to [" + name + "]: its jobs never run",
                  "add a locale key whose tag is " + Quoted(name.substr(0, name.size() - suffix.size())) +
