@@ -128,6 +128,7 @@ std::uint64_t VariantKey(std::uint64_t hash, std::size_t length, int most)
 template <class Take>
 void ForEachDeletion(std::string_view name, int most, Take take)
 {
+    if (name.size() > MaxName) return;  // edits are not counted for it
     const PrefixHashes hashes(name);
     const std::size_t n = hashes.Size();
     take(VariantKey(hashes.Of(0, n), n, most));
