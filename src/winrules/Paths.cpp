@@ -9,7 +9,7 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool HasDrive(const std::string& path)
+bool HasDrive(std::string_view path)
 {
     const char c = path.size() >= 2 ? path[0] : '\0';
     return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':';
@@ -30,26 +30,28 @@ void DropTrailingDots(std::vector<std::string>& parts, bool endsWithSeparator)
     }
 }
 
-// Whether the names after the drive ("C:\\a\\b.exe", "C:a") are already as Windows reads them:
-// backslashes alone, no empty name (nor a separator at the end), and none ending in a dot (".",
-// ".." and "a." among them) or a blank. Most paths are, and need not be taken apart.
-bool IsPlainBelowDrive(const std::string& full)
+// Whether names below a drive ("a\\b.exe" of "C:\\a\\b.exe" or "C:a") are already as Windows reads
+// them: backslashes alone, no empty name (nor a separator at the end), and none ending in a dot
+// (".", ".." and "a." among them) or a blank. Most paths are, and need not be taken apart.
+bool IsPlainNames(std::string_view names)
 {
-    std::size_t start = full.size() > 2 && full[2] == '\\' ? 3 : 2;
-    if (start >= full.size()) return false;
-    for (std::size_t at = start; at <= full.size(); ++at) {
-        const bool end = at == full.size() || full[at] == '\\';
+    std::size_t start = 0;
+    if (names.empty()) return false;
+    for (std::size_t at = 0; at <= names.size(); ++at) {
+        const bool end = at == names.size() || names[at] == '\\';
         if (!end) {
-            if (full[at] == '/') return false;
+            if (names[at] == '/') return false;
             continue;
         }
         if (at == start) return false;
-        const char last = full[at - 1];
+        const char last = names[at - 1];
         if (last == '.' || last == ' ') return false;
         start = at + 1;
     }
     return true;
 }
+
+bool IsPlainBelowDrive(std::string_view full) { return IsPlainNames(full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2)); }
 
 }  // namespace
 
@@ -102,22 +104,20 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
     if (path.empty()) return std::nullopt;
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;
 
-    std::string full;
-    if (HasDrive(path)) {
-        full = path;
-    } else if (IsSeparator(path[0])) {
-        // Rooted on the current drive.
+    // A full path is read where it stands, without a copy: most paths asked for are full, and
+    // already plain.
+    std::string joined;
+    if (!HasDrive(path)) {
         if (!HasDrive(currentFolder)) return std::nullopt;
-        full = currentFolder.substr(0, 2) + path;
-    } else {
-        if (!HasDrive(currentFolder)) return std::nullopt;
-        full = currentFolder + "\\" + path;
+        // Rooted on the current drive, or below the current folder.
+        joined = IsSeparator(path[0]) ? currentFolder.substr(0, 2) + path : currentFolder + "\\" + path;
     }
+    const std::string_view full = joined.empty() ? std::string_view(path) : std::string_view(joined);
 
     DrivePath result;
     result.drive = full[0] >= 'a' ? static_cast<char>(full[0] - 'a' + 'A') : full[0];
     if (IsPlainBelowDrive(full)) {
-        result.below = full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2);
+        result.below = std::string(full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2));
         return result;
     }
     std::vector<std::string> parts;
@@ -156,6 +156,8 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
 std::string BelowRoot(const std::string& relativePath)
 {
     // Taken as a path below C:'s root: a leading separator adds nothing, ".." stops at the root.
+    // Names already plain stay as they are, as SplitPath leaves them.
+    if (IsPlainNames(relativePath)) return relativePath;
     const std::optional<DrivePath> split = SplitPath("C:\\" + relativePath, "C:\\");
     return split ? split->below : std::string();
 }

@@ -56,4 +56,32 @@ TEST(Paths, SplitGivesTheDriveAndTheNamesAsWindowsReadsThem)
     }
 }
 
+// The names below a drive's root, as the simulated drives look a file up: plain names as they
+// are, and every other form normalised as below C:\.
+TEST(Paths, BelowRootGivesTheNamesAsWindowsReadsThem)
+{
+    struct Case {
+        const char* relative;
+        const char* below;
+    };
+    const Case cases[] = {
+        {"sysprep\\demo\\installer.exe", "sysprep\\demo\\installer.exe"},
+        {"Setup.EXE", "Setup.EXE"},
+        {"a.b\\c d.exe", "a.b\\c d.exe"},
+        {"", ""},
+        {"\\", ""},
+        {"\\a", "a"},
+        {"a\\", "a"},
+        {"a/b", "a\\b"},
+        {"a\\\\b", "a\\b"},
+        {"a\\.\\b", "a\\b"},
+        {"..\\a", "a"},
+        {"a\\..", ""},
+        {"tools.\\setup.exe. ", "tools\\setup.exe"},
+        {"a \\b", "a \\b"},
+        {"a\\b ", "a\\b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Sim::BelowRoot(c.relative), c.below) << c.relative;
+}
+
 }  // namespace
