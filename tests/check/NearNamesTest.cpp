@@ -81,13 +81,13 @@ TEST(NearNames, TheSearchFindsWhatEveryPairAskedInOrderFinds)
     struct Row {
         const char* name;
         std::size_t readCount;      // more than a few: the index, not one by one
-        std::size_t indexedVariants;  // small: the names read in many turns
+        std::size_t indexedVariants;  // small: the names read indexed in many parts
     };
     const Row rows[] = {
         {"FewNamesReadOneByOne", 12, Check::IndexedVariants},
         {"ManyNamesInOneIndex", 150, Check::IndexedVariants},
-        {"ManyNamesInTurns", 150, 200},
-        {"ATurnForEachName", 60, 1},
+        {"ManyNamesInParts", 150, 200},
+        {"APartForEveryFewVariants", 60, 40},
     };
     for (const Row& row : rows) {
         Names names(7);

@@ -163,13 +163,18 @@ bool WithinEdits(const std::string& written, const std::string& read)
 }
 
 // The names read from `first` to `last` (places in the list of names that edits can reach),
-// indexed by their deletion variants: each entry is the variant's key with its low bits replaced
-// by the name's place in the chunk, in a directory of buckets by the key's top bits.
+// indexed by those of their deletion variants whose key falls in one part of `parts`: each entry
+// is the variant's key with its low bits replaced by the name's place in the list, in a directory
+// of buckets by the key's top bits. Many names are indexed one part at a time, so that the index
+// stays small; each part costs another pass that makes the variants, but the look-ups, which wait
+// for memory, are made once in all.
 class DeletionIndex {
 public:
+    static constexpr std::size_t MaxNames = std::size_t{1} << 21;
+
     DeletionIndex(const std::vector<std::string>& folded, const std::vector<std::uint32_t>& places, std::size_t first,
-                  std::size_t last, std::size_t variants)
-        : folded_(folded), places_(places), first_(first), last_(last)
+                  std::size_t last, std::size_t part, std::size_t parts, std::size_t variants)
+        : folded_(folded), places_(places), first_(first), last_(last), part_(part), parts_(parts)
     {
         // About two entries a bucket.
         while (shift_ > 32 && (std::size_t{2} << (64 - shift_)) < variants) --shift_;
@@ -191,8 +196,8 @@ public:
         }
     }
 
-    // The first place in `read` (below `best`) of a name of this chunk that `written` (folded, at
-    // most MaxName bytes) is within edits of; `best` when there is none.
+    // The first place in `read` (below `best`) of a name indexed that `written` (folded, at most
+    // MaxName bytes) is within edits of; `best` when there is none.
     std::uint32_t FirstWithinEdits(const std::string& written, std::uint32_t best)
     {
         if (++query_ == 0) {
@@ -207,6 +212,7 @@ public:
                                                                                        : (std::uint64_t{2} << (length + most)) - 1);
             if ((lengths_[most - 1] & near) == 0) continue;
             ForEachDeletion(written, most, [&](std::uint64_t key) {
+                if (PartOf(key) != part_) return;
                 const std::size_t bucket = key >> shift_;
                 for (std::uint32_t e = directory_[bucket]; e < directory_[bucket + 1]; ++e) {
                     const std::uint64_t entry = entries_[e];
@@ -222,17 +228,24 @@ public:
         return best;
     }
 
-    static constexpr std::size_t MaxNames = std::size_t{1} << 21;
-
 private:
     static constexpr std::uint64_t PlaceMask = MaxNames - 1;
+
+    // The part of a key, from its low half (the bucket comes from the top bits), scaled to the
+    // number of parts by a multiplication rather than a division.
+    std::size_t PartOf(std::uint64_t key) const
+    {
+        return static_cast<std::size_t>(((key & 0xffffffffu) * static_cast<std::uint64_t>(parts_)) >> 32);
+    }
 
     template <class Take>
     void Each(Take take) const
     {
         for (std::size_t at = first_; at < last_; ++at) {
             const std::string& name = folded_[places_[at]];
-            ForEachDeletion(name, MostEdits(name.size()), [&](std::uint64_t key) { take(key, at); });
+            ForEachDeletion(name, MostEdits(name.size()), [&](std::uint64_t key) {
+                if (PartOf(key) == part_) take(key, at);
+            });
         }
     }
 
@@ -240,6 +253,8 @@ private:
     const std::vector<std::uint32_t>& places_;
     std::size_t first_;
     std::size_t last_;
+    std::size_t part_;
+    std::size_t parts_;
     int shift_ = 63;
     std::vector<std::uint32_t> directory_;
     std::vector<std::uint64_t> entries_;
@@ -316,27 +331,29 @@ std::vector<std::uint32_t> FirstNearNames(const std::vector<std::string>& read, 
         }
     }
     if (editable.size() > ComparedOneByOne) {
-        // In chunks of names in their order: a name found near one chunk is near nothing earlier.
+        // In groups of names in their order (as many as an entry can place): a name found near one
+        // group is near nothing earlier. A group's variants are indexed in parts.
         for (std::size_t from = 0; from < editable.size();) {
-            std::size_t to = from;
-            std::size_t variants = 0;
-            while (to < editable.size() && to - from < DeletionIndex::MaxNames) {
-                const std::size_t length = folded[editable[to]].size();
-                const std::size_t more = DeletionCount(length, MostEdits(length));
-                if (to > from && variants + more > indexedVariants) break;
-                variants += more;
-                ++to;
-            }
+            const std::size_t to = std::min(editable.size(), from + DeletionIndex::MaxNames);
             // Not made for sections that are all read, or all near an earlier name already (a job
             // list of thousands of tags, each with its section).
             const bool asked = std::any_of(first.begin(), first.end(),
                                            [&](std::uint32_t place) { return place > editable[from] && place != IsRead; });
             if (!asked) break;
-            DeletionIndex index(folded, editable, from, to, variants);
-            for (std::size_t w = 0; w < writtenCount; ++w) {
-                if (first[w] <= editable[from] || first[w] == IsRead) continue;
-                const std::string name = Sim::Folded(std::string(writtenAt(w)));
-                if (name.size() <= MaxName) first[w] = index.FirstWithinEdits(name, first[w]);
+            std::size_t variants = 0;
+            for (std::size_t at = from; at < to; ++at) {
+                const std::size_t length = folded[editable[at]].size();
+                variants += DeletionCount(length, MostEdits(length));
+            }
+            const std::size_t most = std::max<std::size_t>(1, indexedVariants);
+            const std::size_t parts = std::min<std::size_t>(UINT32_MAX, (variants + most - 1) / most);
+            for (std::size_t part = 0; part < parts; ++part) {
+                DeletionIndex index(folded, editable, from, to, part, parts, variants / parts + 1);
+                for (std::size_t w = 0; w < writtenCount; ++w) {
+                    if (first[w] <= editable[from] || first[w] == IsRead) continue;
+                    const std::string name = Sim::Folded(std::string(writtenAt(w)));
+                    if (name.size() <= MaxName) first[w] = index.FirstWithinEdits(name, first[w]);
+                }
             }
             from = to;
         }

@@ -24,10 +24,11 @@ bool IsNearName(const std::string& written, const std::string& read);
 // in the order of `read`), or NotNear: near none, or one of them itself (without regard to case).
 // As fast as a look-up per name however many names are read: a file of thousands of language
 // tags may hold thousands of sections named near them. The names read are indexed by what is left
-// of each after one or two deletions, at most `indexedVariants` of those at a time (the index
-// takes 8 bytes each, plus its directory), so that many long names are read in turns, not held at once.
+// of each after one or two deletions, at most about `indexedVariants` of those at a time (the
+// index takes 8 bytes each, plus its directory), so that many long names are indexed in parts,
+// not held at once.
 constexpr std::uint32_t NotNear = UINT32_MAX;
-constexpr std::size_t IndexedVariants = std::size_t{1} << 18;
+constexpr std::size_t IndexedVariants = std::size_t{1} << 19;
 std::vector<std::uint32_t> FirstNearNames(const std::vector<std::string>& read, std::size_t writtenCount,
                                           const std::function<std::string_view(std::size_t)>& writtenAt,
                                           std::size_t indexedVariants = IndexedVariants);
