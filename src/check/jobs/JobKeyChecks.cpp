@@ -1,7 +1,6 @@
 // Checks of Num, the count of jobs that a job section holds, and of the names of its jobs' keys.
 #include "JobKeyChecks.h"
 
-#include <cctype>
 #include <optional>
 #include <unordered_map>
 
@@ -74,6 +73,12 @@ struct NearKeys {
     std::string lastPrefix;  // folded
     const char* lastNear = nullptr;
     bool haveLast = false;
+    // The last prefix as written, and what it gave: the job key it is, or is near, and whether it
+    // is that key itself. Asked first, a comparison of a few bytes, for each of millions of keys.
+    std::string lastWritten;
+    const char* lastBase = nullptr;
+    bool lastIsBase = false;
+    bool haveWritten = false;
 };
 
 const char* NearJobKey(std::string_view written, NearKeys& known)
@@ -96,31 +101,62 @@ const char* NearJobKey(std::string_view written, NearKeys& known)
     return near;
 }
 
+// An ASCII letter, as isalpha reads it in the C locale, which the tool keeps.
+bool IsLetter(char c)
+{
+    const unsigned char lower = static_cast<unsigned char>(c) | 0x20;
+    return lower >= 'a' && lower <= 'z';
+}
+
+// Whether two short names are the same bytes: a call for each of millions would cost more.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
 {
     std::size_t letters = 0;
-    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])) != 0) ++letters;
+    while (letters < name.size() && IsLetter(name[letters])) ++letters;
+    const std::string_view prefix = name.substr(0, letters);
+    // The keys of a large section mostly share one prefix that is no job key's nor near one
+    // ("K" of K1 to K2800000): known at once, whatever follows it.
+    const bool asLast = known.haveWritten && SameBytes(prefix, known.lastWritten);
+    if (asLast && known.lastBase == nullptr) return std::nullopt;
     std::size_t digits = letters;
     while (digits < name.size() && (name[digits] == ' ' || name[digits] == '\t' || name[digits] == '_')) ++digits;
     const std::size_t separators = digits - letters;
     if (letters == 0 || digits == name.size() || name.size() - digits > 9) return std::nullopt;
+    long long number = 0;
     for (std::size_t at = digits; at < name.size(); ++at) {
         if (name[at] < '0' || name[at] > '9') return std::nullopt;
+        number = number * 10 + (name[at] - '0');  // nine digits at most
     }
-    const std::string_view prefix = name.substr(0, letters);
-    JobKeyName key;
-    // Their lengths known here, so that the names of a section of millions of keys are not
-    // measured for each.
-    static constexpr std::string_view Bases[] = {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey};
-    for (std::string_view base : Bases) {
-        if (Sim::SameName(prefix, base)) {
-            key.base = base.data();
-            key.exact = separators == 0 && name[digits] != '0';
+    if (!asLast) {
+        // Their lengths known here, so that the names of a section of millions of keys are not
+        // measured for each.
+        static constexpr std::string_view Bases[] = {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey};
+        known.lastBase = nullptr;
+        known.lastIsBase = false;
+        for (std::string_view base : Bases) {
+            if (Sim::SameName(prefix, base)) {
+                known.lastBase = base.data();
+                known.lastIsBase = true;
+            }
         }
+        if (known.lastBase == nullptr) known.lastBase = NearJobKey(prefix, known);
+        known.lastWritten.assign(prefix.data(), prefix.size());
+        known.haveWritten = true;
     }
-    if (key.base == nullptr) key.base = NearJobKey(prefix, known);
-    if (key.base == nullptr) return std::nullopt;
-    key.number = std::stoll(std::string(name.substr(digits)));
+    if (known.lastBase == nullptr) return std::nullopt;
+    JobKeyName key;
+    key.base = known.lastBase;
+    key.exact = known.lastIsBase && separators == 0 && name[digits] != '0';
+    key.number = number;
     return key;
 }
 
@@ -128,7 +164,7 @@ std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
 long long HighestJob(const IniIndex::Section& section, NearKeys& known)
 {
     long long highest = 0;
-    for (const Sim::Ini::Line& line : section.Keys()) {
+    for (const IniIndex::KeyLine& line : section.KeyNames()) {
         const std::optional<JobKeyName> key = AsJobKey(line.name, known);
         if (key && key->number > highest) highest = key->number;
     }
@@ -144,14 +180,17 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
     const std::string name(section.Header().name);
     const int jobs = Facts::JobsRun(count);
     NearKeys known;
+    // Found once: a section may hold any number of keys of job 0 (Path0, path_0, Path 00...).
+    std::optional<long long> highest;
     FindingSink sink(findings, file.name);
-    for (const Sim::Ini::Line& line : section.Keys()) {
+    for (const IniIndex::KeyLine& line : section.KeyNames()) {
         const std::optional<JobKeyName> key = AsJobKey(line.name, known);
         if (!key) continue;
         const std::string canonical = Numbered(key->base, key->number);
         if (key->number == 0) {
             // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
-            const long long last = HighestJob(section, known);
+            if (!highest) highest = HighestJob(section, known);
+            const long long last = *highest;
             const std::string which = last == 0 ? "job 0 as job 1 (" + std::string(line.name) + " becomes " + Numbered(key->base, 1) +
                                                       ", with the job's "
                                                 : "jobs 0 to " + std::to_string(last) + " as 1 to " +
