@@ -118,22 +118,19 @@ bool SameBytes(std::string_view a, std::string_view b)
     return true;
 }
 
-std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
+// The rest of AsJobKey, for a name whose prefix (its first `letters` bytes) is not the last one
+// found to be none.
+bool AsJobKeyFrom(std::string_view name, std::size_t letters, NearKeys& known, JobKeyName& key)
 {
-    std::size_t letters = 0;
-    while (letters < name.size() && IsLetter(name[letters])) ++letters;
     const std::string_view prefix = name.substr(0, letters);
-    // The keys of a large section mostly share one prefix that is no job key's nor near one
-    // ("K" of K1 to K2800000): known at once, whatever follows it.
     const bool asLast = known.haveWritten && SameBytes(prefix, known.lastWritten);
-    if (asLast && known.lastBase == nullptr) return std::nullopt;
     std::size_t digits = letters;
     while (digits < name.size() && (name[digits] == ' ' || name[digits] == '\t' || name[digits] == '_')) ++digits;
     const std::size_t separators = digits - letters;
-    if (letters == 0 || digits == name.size() || name.size() - digits > 9) return std::nullopt;
+    if (letters == 0 || digits == name.size() || name.size() - digits > 9) return false;
     long long number = 0;
     for (std::size_t at = digits; at < name.size(); ++at) {
-        if (name[at] < '0' || name[at] > '9') return std::nullopt;
+        if (name[at] < '0' || name[at] > '9') return false;
         number = number * 10 + (name[at] - '0');  // nine digits at most
     }
     if (!asLast) {
@@ -152,12 +149,24 @@ std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
         known.lastWritten.assign(prefix.data(), prefix.size());
         known.haveWritten = true;
     }
-    if (known.lastBase == nullptr) return std::nullopt;
-    JobKeyName key;
+    if (known.lastBase == nullptr) return false;
     key.base = known.lastBase;
     key.exact = known.lastIsBase && separators == 0 && name[digits] != '0';
     key.number = number;
-    return key;
+    return true;
+}
+
+// Whether the name is written as a job's key, or near one, and which (`key`). Asked for each of
+// millions of keys, most of them none for the prefix they share with the key before: that is
+// known here, in a few instructions, and the rest is asked of AsJobKeyFrom.
+inline bool AsJobKey(std::string_view name, NearKeys& known, JobKeyName& key)
+{
+    std::size_t letters = 0;
+    while (letters < name.size() && IsLetter(name[letters])) ++letters;
+    if (known.haveWritten && known.lastBase == nullptr && SameBytes(name.substr(0, letters), known.lastWritten)) {
+        return false;
+    }
+    return AsJobKeyFrom(name, letters, known, key);
 }
 
 // The highest job number that a job key of the section carries (0 when only job 0 has keys).
@@ -165,8 +174,8 @@ long long HighestJob(const IniIndex::Section& section, NearKeys& known)
 {
     long long highest = 0;
     for (const IniIndex::KeyLine& line : section.KeyNames()) {
-        const std::optional<JobKeyName> key = AsJobKey(line.name, known);
-        if (key && key->number > highest) highest = key->number;
+        JobKeyName key;
+        if (AsJobKey(line.name, known, key) && key.number > highest) highest = key.number;
     }
     return highest;
 }
@@ -184,8 +193,9 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
     std::optional<long long> highest;
     FindingSink sink(findings, file.name);
     for (const IniIndex::KeyLine& line : section.KeyNames()) {
-        const std::optional<JobKeyName> key = AsJobKey(line.name, known);
-        if (!key) continue;
+        JobKeyName found;
+        if (!AsJobKey(line.name, known, found)) continue;
+        const JobKeyName* key = &found;
         const std::string canonical = Numbered(key->base, key->number);
         if (key->number == 0) {
             // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
