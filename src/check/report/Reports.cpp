@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "CodePages.h"
 #include "Facts.h"
 #include "Report.h"
+#include "RegistryListing.h"
 
 #ifndef QUENMAR_VERSION
 #define QUENMAR_VERSION "0"
@@ -322,7 +325,93 @@ void WriteMsbuild(const Report& ansiReport, std::ostream& out)
     }
 }
 
-nlohmann::ordered_json ToJson(const Report& ansiReport)
+namespace {
+
+// The registry the first plan's run left, value by value: the key and name displayed, the data in
+// hexadecimal. The name of a key is displayed once for all its values.
+template <class Visit>
+void ForEachRegistryValue(const Report& report, Visit visit)
+{
+    const RegistryListing* listing = !report.jobPlans.empty() ? report.jobPlans.front().registry.get()
+                                     : report.discPlan       ? report.discPlan->registry.get()
+                                                             : nullptr;
+    if (listing == nullptr) return;
+    static const char Digits[] = "0123456789abcdef";
+    std::string lastKey;
+    std::string shownKey;
+    listing->ForEach([&](const std::string& key, const std::string& name, const Sim::RegistryValue& value) {
+        if (shownKey.empty() || key != lastKey) {
+            lastKey = key;
+            shownKey = Displayed(key, report.codePage);
+        }
+        std::string hex(value.data.size() * 2, '0');
+        for (std::size_t i = 0; i < value.data.size(); ++i) {
+            hex[2 * i] = Digits[value.data[i] >> 4];
+            hex[2 * i + 1] = Digits[value.data[i] & 15];
+        }
+        visit(shownKey, Displayed(name, report.codePage), value.type, std::move(hex));
+    });
+}
+
+// A string as the JSON dump writes it: most names are printable ASCII, written here; any other
+// text is left to the library, so that its escapes and replacements stay its own.
+void AppendJsonString(std::string& out, const std::string& text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (!plain) {
+        out += nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToJson(const Report& ansiReport) { return ToJson(ansiReport, true); }
+
+void WriteJson(const Report& report, std::ostream& out)
+{
+    const std::string head =
+        ToJson(report, false).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // The registry is the report's last member: its values are written after the rest, each as
+    // it is read from its script, rather than held as one document.
+    static constexpr std::string_view Empty = "\"registry\": []\n}";
+    if (!report.scriptsChecked) {
+        out << head << "\n";
+        return;
+    }
+    if (head.size() < Empty.size() || head.compare(head.size() - Empty.size(), Empty.size(), Empty) != 0) {
+        throw std::logic_error("the JSON report does not end with its registry");
+    }
+    out.write(head.data(), static_cast<std::streamsize>(head.size() - Empty.size() + std::string_view("\"registry\": [").size()));
+    std::string text;
+    bool first = true;
+    ForEachRegistryValue(report, [&](const std::string& key, const std::string& name, std::uint32_t type, const std::string& hex) {
+        text += first ? "\n    {\n      \"key\": " : ",\n    {\n      \"key\": ";
+        first = false;
+        AppendJsonString(text, key);
+        text += ",\n      \"name\": ";
+        AppendJsonString(text, name);
+        text += ",\n      \"type\": ";
+        text += std::to_string(type);
+        text += ",\n      \"data\": \"";
+        text += hex;
+        text += "\"\n    }";
+        if (text.size() >= 1 << 16) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    });
+    text += first ? "]\n}\n" : "\n  ]\n}\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+nlohmann::ordered_json ToJson(const Report& ansiReport, bool withValues)
 {
     const Report report = Displayed(ansiReport);
     nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
@@ -389,20 +478,10 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
     nlohmann::ordered_json registry = nullptr;
     if (report.scriptsChecked) {
         registry = nlohmann::ordered_json::array();
-        const std::vector<RegistryEntry>& entries = !report.jobPlans.empty() ? report.jobPlans.front().registry
-                                                    : report.discPlan         ? report.discPlan->registry
-                                                                              : std::vector<RegistryEntry>();
-        static const char Digits[] = "0123456789abcdef";
-        for (const RegistryEntry& entry : entries) {
-            std::string hex;
-            for (std::uint8_t byte : entry.data) {
-                hex += Digits[byte >> 4];
-                hex += Digits[byte & 15];
-            }
-            registry.push_back({{"key", Displayed(entry.key, ansiReport.codePage)},
-                                {"name", Displayed(entry.name, ansiReport.codePage)},
-                                {"type", entry.type},
-                                {"data", hex}});
+        if (withValues) {
+            ForEachRegistryValue(ansiReport, [&registry](std::string key, std::string name, std::uint32_t type, std::string hex) {
+                registry.push_back({{"key", std::move(key)}, {"name", std::move(name)}, {"type", type}, {"data", std::move(hex)}});
+            });
         }
     }
     nlohmann::ordered_json image = nullptr;
