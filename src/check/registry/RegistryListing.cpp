@@ -205,25 +205,32 @@ void RegistryListing::ForEach(const Visit& visit) const
     // One key's values: its events by folded name, in the order they happened within a name; a
     // name is there when its last event sets it, with the data of that one and the name as
     // written by the first that set it after it was last deleted.
-    std::vector<std::pair<std::string, std::uint32_t>> named;
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> order;
     const auto visitValues = [&](std::uint32_t node, const std::string& key) {
-        named.clear();
-        for (std::uint32_t i = eventStart[node]; i < eventStart[node + 1]; ++i) named.emplace_back(NameOf(events_[events[i]]), events[i]);
-        std::stable_sort(named.begin(), named.end(),
-                         [](const auto& a, const auto& b) { return FoldedLess(a.first, b.first); });
-        for (std::size_t i = 0; i < named.size();) {
+        const std::uint32_t first = eventStart[node];
+        const std::uint32_t count = eventStart[node + 1] - first;
+        names.resize(count);
+        order.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            names[i] = NameOf(events_[events[first + i]]);
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&names](std::uint32_t a, std::uint32_t b) { return FoldedLess(names[a], names[b]); });
+        for (std::size_t i = 0; i < count;) {
             std::size_t end = i + 1;
-            while (end < named.size() && Sim::SameName(named[end].first, named[i].first)) ++end;
+            while (end < count && Sim::SameName(names[order[end]], names[order[i]])) ++end;
             const std::string* spelling = nullptr;
             std::uint32_t last = 0;
             for (std::size_t j = i; j < end; ++j) {
-                const Event& event = events_[named[j].second];
-                if (!event.set) {
+                const std::uint32_t event = events[first + order[j]];
+                if (!events_[event].set) {
                     spelling = nullptr;
                     continue;
                 }
-                if (spelling == nullptr) spelling = &named[j].first;
-                last = named[j].second;
+                if (spelling == nullptr) spelling = &names[order[j]];
+                last = event;
             }
             if (spelling != nullptr) visit(key, *spelling, ValueOf(events_[last]));
             i = end;

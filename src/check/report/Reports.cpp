@@ -327,8 +327,9 @@ void WriteMsbuild(const Report& ansiReport, std::ostream& out)
 
 namespace {
 
-// The registry the first plan's run left, value by value: the key and name displayed, the data in
-// hexadecimal. The name of a key is displayed once for all its values.
+// The registry the first plan's run left, value by value, its key and name displayed:
+// `visit(key, keyChanged, name, value)`. A key is displayed once for all its values, and a
+// name once for every key it recurs in, as long as it stays in a small cache.
 template <class Visit>
 void ForEachRegistryValue(const Report& report, Visit visit)
 {
@@ -336,21 +337,42 @@ void ForEachRegistryValue(const Report& report, Visit visit)
                                      : report.discPlan       ? report.discPlan->registry.get()
                                                              : nullptr;
     if (listing == nullptr) return;
-    static const char Digits[] = "0123456789abcdef";
     std::string lastKey;
     std::string shownKey;
+    bool anyKey = false;
+    struct Shown {
+        std::string name;
+        std::string shown;
+    };
+    std::vector<Shown> names(256);
+    std::vector<bool> held(names.size(), false);
     listing->ForEach([&](const std::string& key, const std::string& name, const Sim::RegistryValue& value) {
-        if (shownKey.empty() || key != lastKey) {
+        const bool keyChanged = !anyKey || key != lastKey;
+        if (keyChanged) {
+            anyKey = true;
             lastKey = key;
             shownKey = Displayed(key, report.codePage);
         }
-        std::string hex(value.data.size() * 2, '0');
-        for (std::size_t i = 0; i < value.data.size(); ++i) {
-            hex[2 * i] = Digits[value.data[i] >> 4];
-            hex[2 * i + 1] = Digits[value.data[i] & 15];
+        std::size_t slot = name.size();
+        for (const char c : name) slot = slot * 31 + static_cast<unsigned char>(c);
+        slot %= names.size();
+        if (!held[slot] || names[slot].name != name) {
+            names[slot] = {name, Displayed(name, report.codePage)};
+            held[slot] = true;
         }
-        visit(shownKey, Displayed(name, report.codePage), value.type, std::move(hex));
+        visit(shownKey, keyChanged, names[slot].shown, value);
     });
+}
+
+std::string Hex(const std::vector<std::uint8_t>& data)
+{
+    static const char Digits[] = "0123456789abcdef";
+    std::string hex(data.size() * 2, '0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        hex[2 * i] = Digits[data[i] >> 4];
+        hex[2 * i + 1] = Digits[data[i] & 15];
+    }
+    return hex;
 }
 
 // A string as the JSON dump writes it: most names are printable ASCII, written here; any other
@@ -363,10 +385,14 @@ void AppendJsonString(std::string& out, const std::string& text)
         return;
     }
     out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"' && text[i] != '\\') continue;
+        out.append(text, from, i - from);
+        out += '\\';
+        from = i;
     }
+    out.append(text, from, std::string::npos);
     out += '"';
 }
 
@@ -390,17 +416,29 @@ void WriteJson(const Report& report, std::ostream& out)
     }
     out.write(head.data(), static_cast<std::streamsize>(head.size() - Empty.size() + std::string_view("\"registry\": [").size()));
     std::string text;
+    std::string key;
     bool first = true;
-    ForEachRegistryValue(report, [&](const std::string& key, const std::string& name, std::uint32_t type, const std::string& hex) {
+    static const char Digits[] = "0123456789abcdef";
+    ForEachRegistryValue(report, [&](const std::string& shownKey, bool keyChanged, const std::string& name,
+                                     const Sim::RegistryValue& value) {
+        if (keyChanged) {
+            key.clear();
+            AppendJsonString(key, shownKey);
+        }
         text += first ? "\n    {\n      \"key\": " : ",\n    {\n      \"key\": ";
         first = false;
-        AppendJsonString(text, key);
+        text += key;
         text += ",\n      \"name\": ";
         AppendJsonString(text, name);
         text += ",\n      \"type\": ";
-        text += std::to_string(type);
+        text += std::to_string(value.type);
         text += ",\n      \"data\": \"";
-        text += hex;
+        const std::size_t at = text.size();
+        text.resize(at + 2 * value.data.size());
+        for (std::size_t i = 0; i < value.data.size(); ++i) {
+            text[at + 2 * i] = Digits[value.data[i] >> 4];
+            text[at + 2 * i + 1] = Digits[value.data[i] & 15];
+        }
         text += "\"\n    }";
         if (text.size() >= 1 << 16) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -479,8 +517,9 @@ nlohmann::ordered_json ToJson(const Report& ansiReport, bool withValues)
     if (report.scriptsChecked) {
         registry = nlohmann::ordered_json::array();
         if (withValues) {
-            ForEachRegistryValue(ansiReport, [&registry](std::string key, std::string name, std::uint32_t type, std::string hex) {
-                registry.push_back({{"key", std::move(key)}, {"name", std::move(name)}, {"type", type}, {"data", std::move(hex)}});
+            ForEachRegistryValue(ansiReport, [&registry](const std::string& key, bool, const std::string& name,
+                                                         const Sim::RegistryValue& value) {
+                registry.push_back({{"key", key}, {"name", name}, {"type", value.type}, {"data", Hex(value.data)}});
             });
         }
     }
