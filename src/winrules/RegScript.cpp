@@ -193,6 +193,8 @@ bool Fail(std::string& why, const std::string& what)
 bool ReadHex(std::string_view text, LineWalker& lines, std::vector<std::uint8_t>* out, std::string& why)
 {
     enum class After { Start, Comma, Byte, LineStart } after = After::Start;
+    // Three characters a byte on the first line: one allocation for most values.
+    if (out != nullptr) out->reserve(out->size() + text.size() / 3 + 1);
     for (;;) {
         text = SkipBlanks(text);
         if (text.empty() || text[0] == ';') {

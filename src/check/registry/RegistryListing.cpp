@@ -119,6 +119,7 @@ void RegistryListing::Apply(std::shared_ptr<const Sim::RegScript::Script> script
     std::uint32_t current = None;
     std::uint32_t currentKey = 0;
     const std::vector<Operation>& operations = script->operations;
+    events_.reserve(events_.size() + operations.size());
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const Operation& operation = operations[i];
         const Sim::RegScript::KeyName& name = script->KeyOf(operation);
