@@ -115,7 +115,12 @@ struct Quoted {
     const char* why = "";
 };
 
-Quoted ReadQuoted(std::string_view text, std::string* out)
+// Appending to the text as stored, in a string or as a value's bytes.
+void Append(std::string& out, const char* data, std::size_t size) { out.append(data, size); }
+void Append(std::vector<std::uint8_t>& out, const char* data, std::size_t size) { out.insert(out.end(), data, data + size); }
+
+template <class Out>
+Quoted ReadQuoted(std::string_view text, Out* out)
 {
     Quoted quoted;
     const std::size_t size = text.size();
@@ -124,7 +129,7 @@ Quoted ReadQuoted(std::string_view text, std::string* out)
         // The text up to the next quote or backslash is taken whole.
         std::size_t special = i;
         while (special < size && text[special] != '"' && text[special] != '\\') ++special;
-        if (out != nullptr) out->append(text.data() + i, special - i);
+        if (out != nullptr) Append(*out, text.data() + i, special - i);
         quoted.length += special - i;
         i = special;
         if (i == size) break;
@@ -140,7 +145,7 @@ Quoted ReadQuoted(std::string_view text, std::string* out)
             return quoted;
         }
         if (next != '\\' && next != '"') quoted.droppedBackslash = true;
-        if (out != nullptr) *out += next;
+        if (out != nullptr) Append(*out, &next, 1);
         ++quoted.length;
     }
     quoted.why = "the closing quote is missing";
@@ -256,12 +261,17 @@ bool ReadData(std::string_view text, LineWalker& lines, Format format, Operation
 {
     kind = Kind::SetValue;
     if (!text.empty() && text[0] == '"') {
-        std::string stored;
+        // The string's bytes go straight to the value, with the terminator after them.
+        std::vector<std::uint8_t> stored;
+        if (value != nullptr) stored.reserve(text.size());
         const Quoted quoted = ReadQuoted(text.substr(1), value != nullptr ? &stored : nullptr);
         if (!quoted.ok) return Fail(why, std::string("the string: ") + quoted.why);
         if (!EndsCleanly(quoted.rest)) return Fail(why, "text after the string's closing quote");
         if (quoted.droppedBackslash && dropped != nullptr) dropped->Add("the string", text.substr(1));
-        if (value != nullptr) *value = {REG_SZ, StringData(stored)};
+        if (value != nullptr) {
+            stored.push_back(0);
+            *value = {REG_SZ, std::move(stored)};
+        }
         return true;
     }
     if (!text.empty() && text[0] == '-') {
@@ -497,7 +507,7 @@ private:
             text.remove_prefix(1);
         } else {
             const std::string_view afterQuote = text.substr(1);
-            const Quoted name = ReadQuoted(afterQuote, nullptr);
+            const Quoted name = ReadQuoted(afterQuote, static_cast<std::string*>(nullptr));
             if (!name.ok) return Fail(why, std::string("the name: ") + name.why);
             if (name.droppedBackslash) dropped.Add("the name", afterQuote);
             operation.nameAt = Offset(afterQuote);

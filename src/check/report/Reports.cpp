@@ -421,14 +421,14 @@ void WriteJson(const Report& report, std::ostream& out)
     static const char Digits[] = "0123456789abcdef";
     ForEachRegistryValue(report, [&](const std::string& shownKey, bool keyChanged, const std::string& name,
                                      const Sim::RegistryValue& value) {
+        // What comes before a value's name is the same for every value of a key.
         if (keyChanged) {
-            key.clear();
+            key = ",\n    {\n      \"key\": ";
             AppendJsonString(key, shownKey);
+            key += ",\n      \"name\": ";
         }
-        text += first ? "\n    {\n      \"key\": " : ",\n    {\n      \"key\": ";
+        text.append(key, first ? 1 : 0, std::string::npos);
         first = false;
-        text += key;
-        text += ",\n      \"name\": ";
         AppendJsonString(text, name);
         text += ",\n      \"type\": ";
         text += std::to_string(value.type);
