@@ -300,6 +300,16 @@ TEST(IniScan, TheIndexReadsWhatTheScanReadsInFilesOfEveryShape)
             std::vector<std::string> order;
             for (const Sim::Ini::Line& key : found->Keys()) order.push_back(Sim::Folded(std::string(key.name)));
             EXPECT_EQ(order, names) << section;
+            std::vector<std::string> named;
+            std::vector<int> numbers;
+            for (const Check::IniIndex::KeyLine& key : found->KeyNames()) {
+                named.push_back(Sim::Folded(std::string(key.name)));
+                numbers.push_back(key.number);
+            }
+            EXPECT_EQ(named, names) << section;
+            for (std::size_t i = 0; i < numbers.size() && i < names.size(); ++i) {
+                EXPECT_EQ(numbers[i], expected.keys.at({section, names[i]}).number) << section << "/" << names[i];
+            }
             for (const std::string& name : names) {
                 const ReadByScan::Key& want = expected.keys.at({section, name});
                 const std::optional<Sim::Ini::Line> line = file.index.Key(section, name);
@@ -316,6 +326,43 @@ TEST(IniScan, TheIndexReadsWhatTheScanReadsInFilesOfEveryShape)
         }
         EXPECT_EQ(file.index.Sections().size(), sectionsFound);
         EXPECT_EQ(file.index.Find("missing"), nullptr);
+    }
+}
+
+// A pass over every key reads its name and line without its value, most names in one look at
+// their first bytes: whatever a name is like, it must be the name the scan reads. Names of every
+// length around those bytes, each with what may stand in it or end it (blanks before the '=', a
+// tab, ^Z, a NUL, bytes of 0x80 and above, a name that is only blanks), lines that end early (CR
+// alone, no '=' at all), and the last lines of the text, which leave fewer bytes than a look takes.
+TEST(IniScan, KeyNamesAreTheNamesTheScanReads)
+{
+    const std::string ends[] = {"=v", " =v", "\t=v", "\x1A=v", "  \t =v", std::string("\0x=v", 4), "\x80\xFF=v", "x=", "="};
+    std::string text = "[s]\n";
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string name = "n" + std::string(length - 1, 'a' + static_cast<char>(length % 26));
+        for (std::size_t end = 0; end < std::size(ends); ++end) {
+            text += std::to_string(end) + name + ends[end] + (end % 3 == 0 ? "\r\n" : end % 3 == 1 ? "\n" : "\r");
+        }
+        text += name + "\n";  // no key
+        text += "x" + name + "\r=not in the name\n";
+    }
+    text += "; quenmar-check: disable=QC116\nno key after a disable comment\n";
+    text += "[t]\nab=1\nabc\na=b";  // the text ends a few bytes into a line
+    for (const std::string& shown : {text, text.substr(0, text.size() - 1), text.substr(0, text.size() - 3)}) {
+        SCOPED_TRACE(shown.substr(shown.size() - 12));
+        const ReadByScan expected = ReadAllFromScan(shown);
+        const Check::CheckedFile file("t.ini", shown);
+        for (const auto& [section, names] : expected.order) {
+            std::vector<std::string> named;
+            for (const Check::IniIndex::KeyLine& key : file.index.Find(section)->KeyNames()) {
+                const std::string folded = Sim::Folded(std::string(key.name));
+                named.push_back(folded);
+                const auto want = expected.keys.find({section, folded});
+                ASSERT_NE(want, expected.keys.end()) << section << "/" << folded;
+                EXPECT_EQ(key.number, want->second.number) << section << "/" << folded;
+            }
+            EXPECT_EQ(named, names) << section;
+        }
     }
 }
 

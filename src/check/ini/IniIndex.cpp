@@ -6,6 +6,10 @@
 
 #include "ByteWords.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Check {
 
 using Sim::Ini::Line;
@@ -68,16 +72,6 @@ bool NamesTheTool(std::string_view text)
     return false;
 }
 
-// The first '=' of a line, or npos: a byte at a time for a short line.
-std::size_t EqualsOf(std::string_view text)
-{
-    if (text.size() > 32) return text.find('=');
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '=') return at;
-    }
-    return std::string_view::npos;
-}
-
 // The name of a key line whose '=' is at `equals`, as Line reads it: trimmed (the line starts
 // with no blank), then cut at a NUL.
 std::string_view KeyName(std::string_view text, std::size_t equals)
@@ -117,6 +111,107 @@ bool SameLine(std::string_view text, std::size_t at, std::string_view line)
     if (end > text.size()) return false;
     if (end < text.size() && text[end] != '\r' && text[end] != '\n') return false;
     return std::memcmp(text.data() + at, line.data(), line.size()) == 0;
+}
+
+// The first '=', CR, LF or NUL among the eight bytes at `at`, which must lie inside the text; past
+// them when there is none.
+std::size_t FirstSpecialInWord(const char* data, std::size_t at)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    using Sim::Bytes::Ones;
+    using Sim::Bytes::ZeroByteBits;
+    const std::uint64_t word = Sim::Bytes::WordAt(data, at);
+    // Each test is exact in its lowest byte found, so the lowest of them all is one.
+    const std::uint64_t found = ZeroByteBits(word ^ (Ones * '=')) | ZeroByteBits(word ^ (Ones * '\r')) |
+                                ZeroByteBits(word ^ (Ones * '\n')) | ZeroByteBits(word);
+    return found != 0 ? at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8 : at + sizeof(std::uint64_t);
+#else
+    const std::size_t end = at + sizeof(std::uint64_t);
+    while (at < end && data[at] != '=' && data[at] != '\r' && data[at] != '\n' && data[at] != '\0') ++at;
+    return at;
+#endif
+}
+
+// The bytes a short key's name may take: the sixteen bytes at `at` must lie inside the text.
+constexpr std::size_t ShortName = 16;
+
+// How far the '=' of the line at `at` stands when it is among the ShortName bytes there with no
+// byte below 0x20 before it (none of a CR, an LF, a NUL or a tab, which would end the line or the
+// name or be trimmed); 0 when not, and for a line that starts with its '='. Most keys of a large
+// section are so: found with a few instructions, without a branch for each byte.
+std::size_t ShortKeyEquals(const char* data, std::size_t at)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const unsigned equals = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+    const __m128i atLeastSpace = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
+    const unsigned below = ~static_cast<unsigned>(_mm_movemask_epi8(atLeastSpace)) & 0xFFFFu;
+    if (equals == 0) return 0;
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(equals));
+    return (below & ((1u << first) - 1)) == 0 ? first : 0;
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    using Sim::Bytes::Highs;
+    using Sim::Bytes::Ones;
+    using Sim::Bytes::ZeroByteBits;
+    for (std::size_t word = 0; word < ShortName; word += sizeof(std::uint64_t)) {
+        const std::uint64_t bytes = Sim::Bytes::WordAt(data, at + word);
+        // Both exact in their lowest byte found.
+        const std::uint64_t equals = ZeroByteBits(bytes ^ (Ones * '='));
+        const std::uint64_t below = (bytes - Ones * 0x20) & ~bytes & Highs;
+        if (equals != 0 && (below == 0 || __builtin_ctzll(equals) < __builtin_ctzll(below))) {
+            return word + static_cast<std::size_t>(__builtin_ctzll(equals)) / 8;
+        }
+        if (below != 0) return 0;
+    }
+    return 0;
+#else
+    for (std::size_t i = 0; i < ShortName; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[at + i]);
+        if (c == '=') return i;
+        if (c < 0x20) return 0;
+    }
+    return 0;
+#endif
+}
+
+// The first byte at or after `at` that is an '=', a CR, an LF or a NUL, or the text's size when
+// there is none. The name of a key line is most often shorter than eight bytes: a word at a time,
+// with one branch for most lines rather than one for each byte.
+std::size_t NextSpecial(std::string_view text, std::size_t at)
+{
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    for (; size - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        const std::size_t found = FirstSpecialInWord(data, at);
+        if (found < at + sizeof(std::uint64_t)) return found;
+    }
+    while (at < size && data[at] != '=' && data[at] != '\r' && data[at] != '\n' && data[at] != '\0') ++at;
+    return at;
+}
+
+// The first '=' of the line held at `at`, and whether a NUL stands before it on the line. Npos for
+// a line without one, and for a line that starts as a header or a comment, which Line reads
+// another way.
+std::size_t EqualsOnLine(std::string_view text, std::size_t at, bool& nulBefore)
+{
+    nulBefore = false;
+    if (at >= text.size() || text[at] == '[' || text[at] == ';') return std::string_view::npos;
+    at = NextSpecial(text, at);
+    while (at < text.size() && text[at] == '\0') {
+        nulBefore = true;
+        at = NextSpecial(text, at + 1);
+    }
+    return at < text.size() && text[at] == '=' ? at : std::string_view::npos;
+}
+
+// The name of the key line at `offset` whose '=' is at `equals`, as KeyName reads it: without a
+// NUL before the '=', only the trailing blanks are trimmed.
+std::string_view NameBefore(std::string_view text, std::size_t offset, std::size_t equals, bool nulBefore)
+{
+    if (nulBefore) return KeyName(text.substr(offset, equals - offset), equals - offset);
+    std::size_t end = equals;
+    while (end > offset && IsBlank(text[end - 1])) --end;
+    return std::string_view(text.data() + offset, end - offset);
 }
 
 constexpr std::uint64_t SectionSeed = 0x243F6A8885A308D3ull;
@@ -407,17 +502,18 @@ Line IniIndex::LineAt(std::size_t held) const
 {
     const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
     const int number = static_cast<int>(place.number & ~RepeatBit);
-    const std::string_view text = TextAt(held);
+    const std::size_t offset = OffsetOf(held);
     // Most lines held are keys: read here as Line reads them (the text starts with no blank), in
-    // a few short passes rather than calls for each.
-    if (text.empty() || text[0] == '[' || text[0] == ';') return Sim::Ini::LineOf(number, text);
-    const std::size_t equals = EqualsOf(text);
-    if (equals == std::string_view::npos) return Sim::Ini::LineOf(number, text);
+    // one pass to the '=' and one to the line's end, rather than calls for each.
+    bool nulBefore = false;
+    const std::size_t equals = EqualsOnLine(text_, offset, nulBefore);
+    if (equals == std::string_view::npos) return Sim::Ini::LineOf(number, TextAt(held));
     Line line;
     line.number = number;
     line.kind = LineKind::Key;
-    line.name = KeyName(text, equals);
-    std::string_view value = text.substr(equals + 1);
+    line.name = NameBefore(text_, offset, equals, nulBefore);
+    const std::size_t end = LineEnds::Once(text_, equals + 1);
+    std::string_view value = text_.substr(equals + 1, end - equals - 1);
     while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
     while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
     for (std::size_t at = 0; at < value.size(); ++at) {
@@ -428,6 +524,26 @@ Line IniIndex::LineAt(std::size_t held) const
     }
     line.value = value;
     return line;
+}
+
+bool IniIndex::FirstKeyAt(std::size_t held, KeyLine& key) const
+{
+    const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    if ((place.number & RepeatBit) != 0) return false;
+    const std::size_t offset = OffsetOf(held);
+    bool nulBefore = false;
+    const std::size_t equals = EqualsOnLine(text_, offset, nulBefore);
+    if (equals == std::string_view::npos) {
+        // A comment, a line without a key, or one that starts as a header: read as Line reads it.
+        const Line line = LineAt(held);
+        if (line.kind != LineKind::Key) return false;
+        key.name = line.name;
+        key.number = line.number;
+        return true;
+    }
+    key.name = NameBefore(text_, offset, equals, nulBefore);
+    key.number = static_cast<int>(place.number);
+    return true;
 }
 
 std::string_view IniIndex::KeyNameAt(std::size_t held) const
@@ -524,6 +640,57 @@ void IniIndex::Section::KeyIterator::Settle()
         if ((place.number & RepeatBit) != 0) continue;
         line_ = index.LineAt(at_);
         if (line_.kind == LineKind::Key) return;
+    }
+}
+
+IniIndex::Section::NameIterator IniIndex::Section::NameRange::begin() const
+{
+    return NameIterator(section, section->header_ + 1);
+}
+
+IniIndex::Section::NameIterator IniIndex::Section::NameRange::end() const
+{
+    return NameIterator(section, section->end_);
+}
+
+void IniIndex::Section::NameIterator::Fill()
+{
+    const IniIndex& index = *section_->index_;
+    const std::uint32_t end = section_->end_;
+    next_ = 0;
+    count_ = 0;
+    if (!index.wraps_.empty()) {
+        for (; at_ < end && count_ < Batch; ++at_) {
+            if (index.FirstKeyAt(at_, keys_[count_])) places_[count_++] = at_;
+        }
+        return;
+    }
+    // A section of millions of keys: the places of a block read in turn, and the most common
+    // line, a key whose name and '=' stand in its first sixteen bytes, read at once. Any other
+    // line is read as FirstKeyAt reads it.
+    const char* text = index.text_.data();
+    const std::size_t size = index.text_.size();
+    constexpr std::uint32_t Mask = (std::uint32_t{1} << BlockBits) - 1;
+    while (at_ < end && count_ < Batch) {
+        const IniIndex::Place* block = index.blocks_[at_ >> BlockBits].data();
+        const std::uint32_t blockEnd = std::min(end, (at_ | Mask) + 1);
+        for (; at_ < blockEnd && count_ < Batch; ++at_) {
+            const IniIndex::Place& place = block[at_ & Mask];
+            if ((place.number & RepeatBit) != 0) continue;
+            const std::size_t offset = place.offset;
+            KeyLine& key = keys_[count_];
+            if (size - offset >= ShortName && text[offset] != '[' && text[offset] != ';') {
+                // A name of bytes of 0x20 and above that ends in no blank is the name as read.
+                const std::size_t equals = ShortKeyEquals(text, offset);
+                if (equals != 0 && text[offset + equals - 1] != ' ' && text[offset + equals - 1] != '\x1A') {
+                    key.name = std::string_view(text + offset, equals);
+                    key.number = static_cast<int>(place.number);
+                    places_[count_++] = at_;
+                    continue;
+                }
+            }
+            if (index.FirstKeyAt(at_, key)) places_[count_++] = at_;
+        }
     }
 }
 

@@ -34,6 +34,11 @@ constexpr std::size_t ShownRepeats = 5;
 class IniIndex {
 public:
     using Line = Sim::Ini::Line;
+    // A key line's name and number, without its value: what a pass over every key needs.
+    struct KeyLine {
+        std::string_view name;
+        int number = 0;
+    };
 
     // The first block of a section.
     class Section {
@@ -44,12 +49,21 @@ public:
             KeyIterator begin() const;
             KeyIterator end() const;
         };
+        class NameIterator;
+        struct NameRange {
+            const Section* section;
+            NameIterator begin() const;
+            NameIterator end() const;
+        };
 
         Line Header() const;
         // The header's place among the lines held.
         std::size_t HeaderPlace() const { return header_; }
         // The first key of each name, in the order of the file.
         KeyRange Keys() const { return KeyRange{this}; }
+        // The same keys' names and numbers only: a section of millions of keys is passed over
+        // without reading a value, or the end of a line, for each.
+        NameRange KeyNames() const { return NameRange{this}; }
         // The later keys of a name already there, those held, in the order of the file.
         std::vector<Line> RepeatKeys() const;
         // The first key of this name; none when there is none.
@@ -130,6 +144,9 @@ private:
     std::string_view TextAt(std::size_t held) const;
     // The name of the key line held at `held`, as Line reads it.
     std::string_view KeyNameAt(std::size_t held) const;
+    // The name of the line held at `held` when it is a first key of its name; false for a repeat,
+    // a comment or a line without a key.
+    bool FirstKeyAt(std::size_t held, KeyLine& key) const;
     std::uint32_t KeyHash(std::uint32_t section, std::string_view name) const;
     const NameSlots::Slot* KeySlot(const Section& section, std::string_view name) const;
 
@@ -191,6 +208,40 @@ private:
     const Section* section_;
     std::uint32_t at_;
     Line line_;
+};
+
+// Read a batch of keys at a time: a step costs a few instructions, not a call, in a pass over
+// millions of keys.
+class IniIndex::Section::NameIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = KeyLine;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const KeyLine*;
+    using reference = const KeyLine&;
+
+    NameIterator(const Section* section, std::uint32_t at) : section_(section), at_(at) { Fill(); }
+    const KeyLine& operator*() const { return keys_[next_]; }
+    const KeyLine* operator->() const { return &keys_[next_]; }
+    NameIterator& operator++()
+    {
+        if (++next_ == count_) Fill();
+        return *this;
+    }
+    bool operator!=(const NameIterator& other) const { return Place() != other.Place(); }
+    bool operator==(const NameIterator& other) const { return Place() == other.Place(); }
+
+private:
+    static constexpr std::uint32_t Batch = 64;
+    // The current key's place among the lines held; the block's end when there is none.
+    std::uint32_t Place() const { return next_ < count_ ? places_[next_] : at_; }
+    void Fill();  // the next batch of first keys from at_ on, up to the block's end
+    const Section* section_;
+    std::uint32_t at_;  // the next line held to look at
+    std::uint32_t next_ = 0;
+    std::uint32_t count_ = 0;
+    std::array<KeyLine, Batch> keys_;
+    std::array<std::uint32_t, Batch> places_;
 };
 
 }  // namespace Check

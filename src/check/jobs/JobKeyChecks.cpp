@@ -1,7 +1,6 @@
 // Checks of Num, the count of jobs that a job section holds, and of the names of its jobs' keys.
 #include "JobKeyChecks.h"
 
-#include <cctype>
 #include <optional>
 #include <unordered_map>
 
@@ -74,6 +73,12 @@ struct NearKeys {
     std::string lastPrefix;  // folded
     const char* lastNear = nullptr;
     bool haveLast = false;
+    // The last prefix as written, and what it gave: the job key it is, or is near, and whether it
+    // is that key itself. Asked first, a comparison of a few bytes, for each of millions of keys.
+    std::string lastWritten;
+    const char* lastBase = nullptr;
+    bool lastIsBase = false;
+    bool haveWritten = false;
 };
 
 const char* NearJobKey(std::string_view written, NearKeys& known)
@@ -96,41 +101,81 @@ const char* NearJobKey(std::string_view written, NearKeys& known)
     return near;
 }
 
-std::optional<JobKeyName> AsJobKey(std::string_view name, NearKeys& known)
+// An ASCII letter, as isalpha reads it in the C locale, which the tool keeps.
+bool IsLetter(char c)
 {
-    std::size_t letters = 0;
-    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])) != 0) ++letters;
+    const unsigned char lower = static_cast<unsigned char>(c) | 0x20;
+    return lower >= 'a' && lower <= 'z';
+}
+
+// Whether two short names are the same bytes: a call for each of millions would cost more.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// The rest of AsJobKey, for a name whose prefix (its first `letters` bytes) is not the last one
+// found to be none.
+bool AsJobKeyFrom(std::string_view name, std::size_t letters, NearKeys& known, JobKeyName& key)
+{
+    const std::string_view prefix = name.substr(0, letters);
+    const bool asLast = known.haveWritten && SameBytes(prefix, known.lastWritten);
     std::size_t digits = letters;
     while (digits < name.size() && (name[digits] == ' ' || name[digits] == '\t' || name[digits] == '_')) ++digits;
     const std::size_t separators = digits - letters;
-    if (letters == 0 || digits == name.size() || name.size() - digits > 9) return std::nullopt;
+    if (letters == 0 || digits == name.size() || name.size() - digits > 9) return false;
+    long long number = 0;
     for (std::size_t at = digits; at < name.size(); ++at) {
-        if (name[at] < '0' || name[at] > '9') return std::nullopt;
+        if (name[at] < '0' || name[at] > '9') return false;
+        number = number * 10 + (name[at] - '0');  // nine digits at most
     }
-    const std::string_view prefix = name.substr(0, letters);
-    JobKeyName key;
-    // Their lengths known here, so that the names of a section of millions of keys are not
-    // measured for each.
-    static constexpr std::string_view Bases[] = {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey};
-    for (std::string_view base : Bases) {
-        if (Sim::SameName(prefix, base)) {
-            key.base = base.data();
-            key.exact = separators == 0 && name[digits] != '0';
+    if (!asLast) {
+        // Their lengths known here, so that the names of a section of millions of keys are not
+        // measured for each.
+        static constexpr std::string_view Bases[] = {Facts::CommandKey, Facts::TitleKey, Facts::TimeKey};
+        known.lastBase = nullptr;
+        known.lastIsBase = false;
+        for (std::string_view base : Bases) {
+            if (Sim::SameName(prefix, base)) {
+                known.lastBase = base.data();
+                known.lastIsBase = true;
+            }
         }
+        if (known.lastBase == nullptr) known.lastBase = NearJobKey(prefix, known);
+        known.lastWritten.assign(prefix.data(), prefix.size());
+        known.haveWritten = true;
     }
-    if (key.base == nullptr) key.base = NearJobKey(prefix, known);
-    if (key.base == nullptr) return std::nullopt;
-    key.number = std::stoll(std::string(name.substr(digits)));
-    return key;
+    if (known.lastBase == nullptr) return false;
+    key.base = known.lastBase;
+    key.exact = known.lastIsBase && separators == 0 && name[digits] != '0';
+    key.number = number;
+    return true;
+}
+
+// Whether the name is written as a job's key, or near one, and which (`key`). Asked for each of
+// millions of keys, most of them none for the prefix they share with the key before: that is
+// known here, in a few instructions, and the rest is asked of AsJobKeyFrom.
+inline bool AsJobKey(std::string_view name, NearKeys& known, JobKeyName& key)
+{
+    std::size_t letters = 0;
+    while (letters < name.size() && IsLetter(name[letters])) ++letters;
+    if (known.haveWritten && known.lastBase == nullptr && SameBytes(name.substr(0, letters), known.lastWritten)) {
+        return false;
+    }
+    return AsJobKeyFrom(name, letters, known, key);
 }
 
 // The highest job number that a job key of the section carries (0 when only job 0 has keys).
 long long HighestJob(const IniIndex::Section& section, NearKeys& known)
 {
     long long highest = 0;
-    for (const Sim::Ini::Line& line : section.Keys()) {
-        const std::optional<JobKeyName> key = AsJobKey(line.name, known);
-        if (key && key->number > highest) highest = key->number;
+    for (const IniIndex::KeyLine& line : section.KeyNames()) {
+        JobKeyName key;
+        if (AsJobKey(line.name, known, key) && key.number > highest) highest = key.number;
     }
     return highest;
 }
@@ -144,14 +189,18 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
     const std::string name(section.Header().name);
     const int jobs = Facts::JobsRun(count);
     NearKeys known;
+    // Found once: a section may hold any number of keys of job 0 (Path0, path_0, Path 00...).
+    std::optional<long long> highest;
     FindingSink sink(findings, file.name);
-    for (const Sim::Ini::Line& line : section.Keys()) {
-        const std::optional<JobKeyName> key = AsJobKey(line.name, known);
-        if (!key) continue;
+    for (const IniIndex::KeyLine& line : section.KeyNames()) {
+        JobKeyName found;
+        if (!AsJobKey(line.name, known, found)) continue;
+        const JobKeyName* key = &found;
         const std::string canonical = Numbered(key->base, key->number);
         if (key->number == 0) {
             // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
-            const long long last = HighestJob(section, known);
+            if (!highest) highest = HighestJob(section, known);
+            const long long last = *highest;
             const std::string which = last == 0 ? "job 0 as job 1 (" + std::string(line.name) + " becomes " + Numbered(key->base, 1) +
                                                       ", with the job's "
                                                 : "jobs 0 to " + std::to_string(last) + " as 1 to " +

@@ -2,6 +2,8 @@
 #include "SectionChecks.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
 
 #include "FindingSink.h"
 #include "Paths.h"
@@ -26,12 +28,22 @@ void CheckUnusedSections(const CheckedFile& file, const std::vector<const IniInd
                          std::vector<Finding>& findings)
 {
     FindingSink sink(findings, file.name);
-    const std::string suffix = Facts::JobSectionSuffix;
-    for (const IniIndex::Section& section : file.index.Sections()) {
-        const std::string name(section.Header().name);
+    const std::string_view suffix = Facts::JobSectionSuffix;
+    const std::deque<IniIndex::Section>& sections = file.index.Sections();
+    // The names stand far apart in a large file, each in memory of its own: asked for ahead, so
+    // that a file of a hundred thousand sections does not wait on each of them in turn.
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i + Ahead < sections.size()) {
+            const std::string_view later = sections[i + Ahead].Header().name;
+            if (!later.empty()) __builtin_prefetch(later.data() + later.size() - 1);
+        }
+        const IniIndex::Section& section = sections[i];
+        const std::string_view written = section.Header().name;
         const bool looksLikeJobs =
-            name.size() >= suffix.size() && Sim::SameName(name.substr(name.size() - suffix.size()), suffix);
+            written.size() >= suffix.size() && Sim::SameName(written.substr(written.size() - suffix.size()), suffix);
         if (!looksLikeJobs || std::find(used.begin(), used.end(), &section) != used.end()) continue;
+        const std::string name(written);
         sink.Add(Code::QC123, section.Header().number,
                  "no locale key of [" + std::string(Facts::TagSection) + "] leads to [" + name + "]: its jobs never run",
                  "add a locale key whose tag is " + Quoted(name.substr(0, name.size() - suffix.size())) +

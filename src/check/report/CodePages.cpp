@@ -133,8 +133,16 @@ bool LooksLikeUtf8(std::string_view text)
 {
     bool multiByte = false;
     for (std::size_t at = 0; at < text.size();) {
-        // Runs of ASCII, which is most of a file, eight bytes at a time.
+        // Runs of ASCII, which is most of a file, thirty-two bytes and then eight at a time.
         std::uint64_t word = 0;
+        if (text.size() - at >= 4 * sizeof word) {
+            std::uint64_t words[4];
+            std::memcpy(words, text.data() + at, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+                at += sizeof words;
+                continue;
+            }
+        }
         if (text.size() - at >= sizeof word) {
             std::memcpy(&word, text.data() + at, sizeof word);
             if ((word & 0x8080808080808080ull) == 0) {
