@@ -7,10 +7,12 @@
 # CDCount=100; job lists of 4,000 and 16,000 language tags, each with its own job section (one
 # plan per tag: the cost is linear when the second takes four times the first), and 16,000 whose
 # sections are all misspelt; registry scripts with keys as deep and as long as Windows allows, and
-# deeper (64,000 levels), which must cost no more than their size. Each row: the median and the
-# slowest run, `wc -l` on the same (largest) file, their ratio (goal: 20), the peak resident
-# memory of one more run and its bound (three times the largest input plus 20 MiB). An optimised
-# build of the preset native-release; not part of the tests, as the figures depend on the machine.
+# deeper (64,000 levels), which must cost no more than their size; a registry script of lines
+# regedit passes over, and the JSON report of the 32 MiB script, which lists every value. Each
+# row: the median and the slowest run, `wc -l` on the same (largest) file, their ratio (goal: 20),
+# the peak resident memory of one more run and its bound (three times the largest input plus
+# 20 MiB). An optimised build of the preset native-release; not part of the tests, as the figures
+# depend on the machine.
 # Each run of the tool is held to 300 s and 6 GiB of address space (a shared machine), and
 # stopped there: its exit then shows 124 or the signal's number plus 128.
 # Usage: bench/check-bench.sh [RUNS] [TOOL]   (default 9 runs; TOOL: another quenmar-check to time)
@@ -184,6 +186,15 @@ deep deep64000 64000 a 0 1
 long_name=$(printf '%0255d' 0 | tr 0 n)
 deep widest 512 "$long_name" 1 256
 
+# A registry script of 32 MiB that regedit passes over line by line: a key, then 11 million lines
+# `x` (neither a key, a value nor a comment).
+sysprep unread
+awk -v size=$size 'BEGIN {
+    printf "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Filler]\r\n"
+    for (written = 0; written < size; written += 3) printf "x\r\n"
+}' >"$work/unread/sysprep/halvine.reg"
+cp demo/sysprep/quenmar.reg "$work/unread/sysprep/"
+
 # A run of the tool within the limits.
 limited() { (ulimit -v $limit_kib && exec timeout $limit_s "$@"); }
 
@@ -250,3 +261,6 @@ report "halvine.reg: a key 1,000 levels deep, 20,000 values" "$d/deep1000/syspre
 report "halvine.reg: a key 512 levels deep, 20,000 values" "$d/deep512/sysprep/halvine.reg" jobs "$d/deep512/sysprep"
 report "halvine.reg: one key line 64,000 levels deep" "$d/deep64000/sysprep/halvine.reg" jobs "$d/deep64000/sysprep"
 report "halvine.reg: 256 keys of 512 levels of 255 characters" "$d/widest/sysprep/halvine.reg" jobs "$d/widest/sysprep"
+report "registry script of 11 million lines regedit passes over (\`x\`)" "$d/unread/sysprep/halvine.reg" jobs "$d/unread/sysprep"
+report "registry script, \`jobs --format json\` (every value listed)" "$d/regjobs/sysprep/halvine.reg" \
+    jobs --format json "$d/regjobs/sysprep"

@@ -66,9 +66,14 @@ int WriteReport(const ToolStyle& style, const Options& options, Report report, s
         WriteText(report, out);
         return ExitCode(report, options.warningsAsErrors);
     }
+    if (options.format == "json") {
+        // Everything is decided before the first byte goes out; only the registry's values are
+        // formatted as they are written.
+        WriteJson(report, out);
+        return ExitCode(report, options.warningsAsErrors);
+    }
     std::ostringstream text;
-    if (options.format == "json") text << ToJson(report).dump(2, ' ', false, replace) << "\n";
-    else if (options.format == "sarif") text << ToSarif(report).dump(2, ' ', false, replace) << "\n";
+    if (options.format == "sarif") text << ToSarif(report).dump(2, ' ', false, replace) << "\n";
     else if (options.format == "msbuild") WriteMsbuild(report, text);
     else WriteText(report, text);
     out << text.str();

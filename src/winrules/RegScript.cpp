@@ -115,7 +115,12 @@ struct Quoted {
     const char* why = "";
 };
 
-Quoted ReadQuoted(std::string_view text, std::string* out)
+// Appending to the text as stored, in a string or as a value's bytes.
+void Append(std::string& out, const char* data, std::size_t size) { out.append(data, size); }
+void Append(std::vector<std::uint8_t>& out, const char* data, std::size_t size) { out.insert(out.end(), data, data + size); }
+
+template <class Out>
+Quoted ReadQuoted(std::string_view text, Out* out)
 {
     Quoted quoted;
     const std::size_t size = text.size();
@@ -124,7 +129,7 @@ Quoted ReadQuoted(std::string_view text, std::string* out)
         // The text up to the next quote or backslash is taken whole.
         std::size_t special = i;
         while (special < size && text[special] != '"' && text[special] != '\\') ++special;
-        if (out != nullptr) out->append(text.data() + i, special - i);
+        if (out != nullptr) Append(*out, text.data() + i, special - i);
         quoted.length += special - i;
         i = special;
         if (i == size) break;
@@ -140,7 +145,7 @@ Quoted ReadQuoted(std::string_view text, std::string* out)
             return quoted;
         }
         if (next != '\\' && next != '"') quoted.droppedBackslash = true;
-        if (out != nullptr) *out += next;
+        if (out != nullptr) Append(*out, &next, 1);
         ++quoted.length;
     }
     quoted.why = "the closing quote is missing";
@@ -193,6 +198,8 @@ bool Fail(std::string& why, const std::string& what)
 bool ReadHex(std::string_view text, LineWalker& lines, std::vector<std::uint8_t>* out, std::string& why)
 {
     enum class After { Start, Comma, Byte, LineStart } after = After::Start;
+    // Three characters a byte on the first line: one allocation for most values.
+    if (out != nullptr) out->reserve(out->size() + text.size() / 3 + 1);
     for (;;) {
         text = SkipBlanks(text);
         if (text.empty() || text[0] == ';') {
@@ -229,25 +236,42 @@ bool ReadHex(std::string_view text, LineWalker& lines, std::vector<std::uint8_t>
     return true;
 }
 
+// Whether a name or string of a value line had a backslash dropped, and, unless enough such notes
+// are held already, what they are stored as.
+struct Dropped {
+    bool any = false;
+    bool worded = true;
+    std::string words;
+
+    void Add(const char* what, std::string_view afterQuote)
+    {
+        any = true;
+        if (!worded) return;
+        words = (words.empty() ? "" : words + "; ") + what + " is stored as [" + StoredText(afterQuote) + "]";
+    }
+};
+
 // A value's data, from just after its '=' and the blanks after it: whether it sets the value or
 // deletes it, and when `value` is given the type and data it sets. Bytes continued with ",\" are
 // read on from `lines`. When the script is read the data is only checked (nothing is held); it
 // is read again when it is asked for. `dropped`, when given, says what a string with a backslash
 // before another character is stored as.
 bool ReadData(std::string_view text, LineWalker& lines, Format format, Operation::Kind& kind, RegistryValue* value,
-              std::string& why, std::string* dropped)
+              std::string& why, Dropped* dropped)
 {
     kind = Kind::SetValue;
     if (!text.empty() && text[0] == '"') {
-        std::string stored;
+        // The string's bytes go straight to the value, with the terminator after them.
+        std::vector<std::uint8_t> stored;
+        if (value != nullptr) stored.reserve(text.size());
         const Quoted quoted = ReadQuoted(text.substr(1), value != nullptr ? &stored : nullptr);
         if (!quoted.ok) return Fail(why, std::string("the string: ") + quoted.why);
         if (!EndsCleanly(quoted.rest)) return Fail(why, "text after the string's closing quote");
-        if (quoted.droppedBackslash && dropped != nullptr) {
-            *dropped = (dropped->empty() ? "" : *dropped + "; ") + "the string is stored as [" +
-                       StoredText(text.substr(1)) + "]";
+        if (quoted.droppedBackslash && dropped != nullptr) dropped->Add("the string", text.substr(1));
+        if (value != nullptr) {
+            stored.push_back(0);
+            *value = {REG_SZ, std::move(stored)};
         }
-        if (value != nullptr) *value = {REG_SZ, StringData(stored)};
         return true;
     }
     if (!text.empty() && text[0] == '-') {
@@ -313,10 +337,33 @@ private:
 
     std::uint32_t Offset(std::string_view part) const { return static_cast<std::uint32_t>(part.data() - text_.data()); }
 
+    // Of each kind, the first NotesHeldPerKind notes are held; past them a note is only counted,
+    // and its words are not even made (a script of a million bad root names would otherwise hold a
+    // wording for each). `words()` gives them.
+    static std::size_t KindOf(Problem problem, bool afterDeletion)
+    {
+        return afterDeletion ? ProblemCount : static_cast<std::size_t>(problem);
+    }
+    bool Holds(Problem problem, bool afterDeletion = false) const
+    {
+        return held_[KindOf(problem, afterDeletion)] < NotesHeldPerKind;
+    }
+
+    template <class Words>
+    void Note(int line, Problem problem, Words words, bool afterDeletion = false)
+    {
+        ++script_.noteCounts[static_cast<std::size_t>(problem)];
+        if (afterDeletion) ++script_.afterDeletionCount;
+        std::size_t& held = held_[KindOf(problem, afterDeletion)];
+        if (held >= NotesHeldPerKind) return;
+        ++held;
+        script_.notes.push_back({line, problem, afterDeletion, Worded(problem, words())});
+    }
+
     // A wording given before is not held again: the last one is compared first, as notes of
     // one kind often follow each other by the thousand. What a string is stored as is seldom
     // the same twice, and is held as it is.
-    void Note(int line, Problem problem, std::string_view detail)
+    std::uint32_t Worded(Problem problem, std::string_view detail)
     {
         std::vector<std::string>& details = script_.details;
         if (details.empty() || details[lastDetail_] != detail) {
@@ -333,7 +380,12 @@ private:
                 detailIndex_.emplace(detail, lastDetail_);
             }
         }
-        script_.notes.push_back({line, problem, lastDetail_});
+        return lastDetail_;
+    }
+
+    static auto Words(const char* words)
+    {
+        return [words] { return std::string_view(words); };
     }
 
     void ReadLine(std::string_view rawLine)
@@ -342,7 +394,7 @@ private:
         if (line.empty() || line[0] == ';' || line[0] == '#') return;
         if (line[0] == '[') return ReadKeyLine(line.substr(1));
         if (line[0] == '@' || line[0] == '"') return ReadValueLine(line);
-        Note(LineNumber(), Problem::LineNotRead, "neither a key in brackets nor a value with its name in quotes");
+        Note(LineNumber(), Problem::LineNotRead, Words("neither a key in brackets nor a value with its name in quotes"));
     }
 
     void ReadKeyLine(std::string_view text)
@@ -352,7 +404,7 @@ private:
         const std::size_t close = text.rfind(']');
         keyState_ = KeyState::Skipped;
         if (close == std::string_view::npos) {
-            Note(LineNumber(), Problem::KeyNotOpened, "the closing bracket is missing");
+            Note(LineNumber(), Problem::KeyNotOpened, Words("the closing bracket is missing"));
             return;
         }
         const std::string_view name = text.substr(0, close);
@@ -360,13 +412,13 @@ private:
         const std::string_view rootName = name.substr(0, slash);
         const std::optional<RegistryRootKey> root = RootKeyNamed(rootName);
         if (!root) {
-            Note(LineNumber(), Problem::KeyNotOpened, RootProblem(std::string(rootName)));
+            Note(LineNumber(), Problem::KeyNotOpened, [rootName] { return RootProblem(std::string(rootName)); });
             return;
         }
         std::string_view path = slash == std::string_view::npos ? name.substr(name.size()) : name.substr(slash + 1);
         while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
         if (const std::string beyond = BeyondLimits(path); !beyond.empty()) {
-            Note(LineNumber(), Problem::KeyNotOpened, beyond);
+            Note(LineNumber(), Problem::KeyNotOpened, [&beyond] { return beyond; });
             return;
         }
         Operation operation;
@@ -423,22 +475,25 @@ private:
         Operation operation;
         operation.line = first;
         std::string why;
-        std::string dropped;
+        Dropped dropped;
+        dropped.worded = Holds(Problem::BackslashNotDoubled);
         std::size_t nameLength = 0;
         const bool ok = ReadValue(text, operation, nameLength, why, dropped);
         if (!ok) {
-            Note(first, Problem::ValueUnreadable, why);
+            Note(first, Problem::ValueUnreadable, [&why] { return why; });
         } else if (keyState_ == KeyState::None) {
-            Note(first, Problem::ValueBeforeAnyKey, "no key line comes before it");
+            Note(first, Problem::ValueBeforeAnyKey, Words("no key line comes before it"));
         } else if (keyState_ != KeyState::Open) {
-            Note(first, Problem::ValueUnderSkippedKey,
-                 keyState_ == KeyState::Deleted ? "it follows a key deletion" : "its key line was skipped");
+            const bool deleted = keyState_ == KeyState::Deleted;
+            Note(first, Problem::ValueUnderSkippedKey, Words(deleted ? "it follows a key deletion" : "its key line was skipped"),
+                 deleted);
         } else if (nameLength > MaxValueNameLength) {
-            Note(first, Problem::ValueUnreadable,
-                 "a value name of " + std::to_string(nameLength) + " characters, and Windows allows " +
-                     std::to_string(MaxValueNameLength));
+            Note(first, Problem::ValueUnreadable, [nameLength] {
+                return "a value name of " + std::to_string(nameLength) + " characters, and Windows allows " +
+                       std::to_string(MaxValueNameLength);
+            });
         } else {
-            if (!dropped.empty()) Note(first, Problem::BackslashNotDoubled, dropped);
+            if (dropped.any) Note(first, Problem::BackslashNotDoubled, [&dropped] { return dropped.words; });
             operation.key = key_;
             script_.operations.push_back(operation);
         }
@@ -446,15 +501,15 @@ private:
 
     // `nameLength` is that of the name as stored.
     bool ReadValue(std::string_view text, Operation& operation, std::size_t& nameLength, std::string& why,
-                   std::string& dropped)
+                   Dropped& dropped)
     {
         if (text[0] == '@') {
             text.remove_prefix(1);
         } else {
             const std::string_view afterQuote = text.substr(1);
-            const Quoted name = ReadQuoted(afterQuote, nullptr);
+            const Quoted name = ReadQuoted(afterQuote, static_cast<std::string*>(nullptr));
             if (!name.ok) return Fail(why, std::string("the name: ") + name.why);
-            if (name.droppedBackslash) dropped = "the name is stored as [" + StoredText(afterQuote) + "]";
+            if (name.droppedBackslash) dropped.Add("the name", afterQuote);
             operation.nameAt = Offset(afterQuote);
             nameLength = name.length;
             text = name.rest;
@@ -475,7 +530,7 @@ private:
     {
         static constexpr std::string_view Root = "HKEY_CLASSES_ROOT\\";
         if (line.substr(0, Root.size()) != Root) {
-            if (!SkipBlanks(line).empty()) Note(LineNumber(), Problem::LineNotRead, "not a line HKEY_CLASSES_ROOT\\key = text");
+            if (!SkipBlanks(line).empty()) Note(LineNumber(), Problem::LineNotRead, Words("not a line HKEY_CLASSES_ROOT\\key = text"));
             return;
         }
         line.remove_prefix(Root.size());
@@ -489,7 +544,7 @@ private:
             if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
         }
         if (const std::string beyond = BeyondLimits(path); !beyond.empty()) {
-            Note(LineNumber(), Problem::KeyNotOpened, beyond);
+            Note(LineNumber(), Problem::KeyNotOpened, [&beyond] { return beyond; });
             return;
         }
         Operation operation;
@@ -508,6 +563,7 @@ private:
     std::uint32_t key_ = 0;  // the last key line's, in Script::keys
     std::unordered_map<std::string, std::uint32_t> detailIndex_;  // the wordings held, in Script::details
     std::uint32_t lastDetail_ = 0;
+    std::array<std::size_t, ProblemCount + 1> held_{};  // notes held of each kind (KindOf)
 };
 
 // An operation for each line at most: the lines are counted first (their ends, a CRLF once), so
@@ -677,8 +733,9 @@ Summary Summarize(const Script& script)
         if (operation.kind == Kind::SetValue || operation.kind == Kind::DeleteValue) ++summary.values;
     }
     summary.keys = static_cast<int>(keys.size());
-    for (const Note& note : script.notes) {
-        if (note.problem != Problem::BackslashNotDoubled && note.problem != Problem::LineNotRead) ++summary.skipped;
+    for (const Problem problem : {Problem::KeyNotOpened, Problem::ValueUnreadable, Problem::ValueBeforeAnyKey,
+                                  Problem::ValueUnderSkippedKey}) {
+        summary.skipped += script.NoteCount(problem);
     }
     return summary;
 }

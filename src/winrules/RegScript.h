@@ -8,6 +8,7 @@
 // .reg files (KB 310516); tests/conformance/RegScriptCases.h holds them as rows.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,7 @@ constexpr std::size_t MaxKeyNameLength = 255;
 constexpr std::size_t MaxKeyDepth = 512;
 constexpr std::size_t MaxValueNameLength = 16383;
 
-enum class Problem {
+enum class Problem : std::uint8_t {
     KeyNotOpened,          // a key line regedit does not open; the values under it are skipped
     ValueUnreadable,       // a value line regedit cannot read: the value is skipped
     BackslashNotDoubled,   // a string with a backslash before another character: it is dropped
@@ -74,8 +75,17 @@ enum class Problem {
 struct Note {
     int line = 0;
     Problem problem = Problem::LineNotRead;
+    // For ValueUnderSkippedKey: the key line above it deleted its key ([-key]), rather than being
+    // one regedit does not open.
+    bool afterDeletion = false;
     std::uint32_t detail = 0;  // in Script::details
 };
+
+// A script of millions of lines that regedit skips would otherwise hold a note for each of them:
+// of each kind of note (each Problem, and a value under a deleted key apart from one under a key
+// line not opened) the first this many are held, with their words; the rest are only counted.
+constexpr std::size_t NotesHeldPerKind = 1000;
+constexpr std::size_t ProblemCount = 6;
 
 struct Script {
     Encoding encoding = Encoding::Ansi;
@@ -85,7 +95,11 @@ struct Script {
     std::shared_ptr<const std::string> text;
     std::vector<KeyName> keys;          // what the operations' `key` refers to
     std::vector<Operation> operations;  // in the order regedit carries them out
-    std::vector<Note> notes;            // in the order of their lines
+    // The first NotesHeldPerKind notes of each kind, in the order of their lines.
+    std::vector<Note> notes;
+    // Every note, held or not, by its problem; and of ValueUnderSkippedKey those after a deletion.
+    std::array<int, ProblemCount> noteCounts{};
+    int afterDeletionCount = 0;
     // What is wrong, or what regedit stores, in a few words: each wording is held once, however
     // many notes give it (a script of a million lines that regedit passes over holds it once).
     std::vector<std::string> details;
@@ -94,6 +108,7 @@ struct Script {
 
     const KeyName& KeyOf(const Operation& operation) const { return keys[operation.key]; }
     const std::string& Detail(const Note& note) const { return details[note.detail]; }
+    int NoteCount(Problem problem) const { return noteCounts[static_cast<std::size_t>(problem)]; }
     // A value's name as regedit stores it ("" for the default value).
     std::string Name(const Operation& operation) const;
     // Whether a value's name is `name`, compared without case as the registry compares names.

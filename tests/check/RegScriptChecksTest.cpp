@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -111,6 +113,63 @@ TEST_P(RegScriptChecks, ReportTheCodesAndLines)
 }
 
 INSTANTIATE_TABLE(Rows, RegScriptChecks, ScriptCases);
+
+// More lines of each mistake than the reader holds notes of: the findings are the first of each
+// code at their lines, and the rest summed up with their full count, as when every note was held.
+// The values under key lines not opened come before those under a deletion, so the QC311 ones are
+// all past the reader's first notes of values skipped.
+TEST(RegScriptChecksDetail, MistakesPastTheNotesHeldAreCountedInTheSum)
+{
+    const int many = static_cast<int>(Sim::RegScript::NotesHeldPerKind) + 30;
+    std::string bytes = "REGEDIT4\r\n";
+    int line = 1;
+    std::map<std::string, std::vector<int>> lines;
+    const auto add = [&](const std::string& text, const char* code = nullptr) {
+        bytes += text + "\r\n";
+        ++line;
+        if (code != nullptr) lines[code].push_back(line);
+    };
+    for (int i = 0; i < many; ++i) add("@=\"1\"", "QC306");
+    for (int i = 0; i < many; ++i) {
+        add("[HKEY_LOCAL_MACHIN\\k" + std::to_string(i) + "]", "QC303");
+        add("\"a\"=\"1\"");
+        add("x");
+    }
+    for (int i = 0; i < many + 5; ++i) {
+        add("[-HKEY_CURRENT_USER\\d]");
+        add("\"b\"=\"2\"", "QC311");
+        add("[HKEY_CURRENT_USER\\e]");
+        add("\"c\"=\"\\q\"", "QC305");
+        add("\"d\"=dword:", "QC304");
+    }
+    Check::ScriptOnHost script;
+    script.windowsPath = "c:\\sysprep\\quenmar.reg";
+    script.shown = "sysprep/quenmar.reg";
+    script.kind = Check::HostKind::File;
+    script.bytes = bytes;
+    std::vector<std::string> expected;
+    std::vector<std::string> sums;
+    for (const auto& [code, at] : lines) {
+        for (std::size_t i = 0; i < 50; ++i) expected.push_back(code + ":" + std::to_string(at[i]));
+        expected.push_back(code + ":0");
+        sums.push_back(code + " " + std::to_string(at.size() - 50) + " more lines like the 50 above");
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::vector<Check::Finding> findings = Check::CheckRegistryScript(script);
+    EXPECT_EQ(CodesAndLines(findings), expected);
+    std::vector<std::string> gotSums;
+    for (const Check::Finding& finding : findings) {
+        if (finding.line == 0) gotSums.push_back(std::string(Check::CodeName(finding.code)) + " " + finding.message);
+    }
+    EXPECT_EQ(gotSums, sums);
+    // Each QC311 names the deletion just above it.
+    for (const Check::Finding& finding : findings) {
+        if (finding.code == Check::Code::QC311 && finding.line != 0) {
+            EXPECT_NE(finding.message.find("(line " + std::to_string(finding.line - 1) + ")"), std::string::npos)
+                << finding.message;
+        }
+    }
+}
 
 TEST(RegScriptChecksDetail, MissingAndFolderAreQC301)
 {

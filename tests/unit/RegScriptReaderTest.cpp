@@ -2,6 +2,8 @@
 // a script counts as; the values themselves are held to the shared table in RegScriptTest.cpp.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,6 +219,77 @@ TEST(RegScriptReaderDetail, ReadsAnEnormousScriptInOnePass)
     const auto read = Sim::RegScript::Read(script);
     ASSERT_EQ(read.operations.size(), 2u);
     EXPECT_EQ(read.Value(read.operations[1]).data.size(), 16 * lines + 1);
+}
+
+// A script with more notes of every kind than the reader holds: of each kind (a value under a
+// deleted key apart from one under a key line not opened) the first ones are held, with their own
+// words, and every note is counted. The values under key lines not opened come first, so that a
+// reader holding the first notes of ValueUnderSkippedKey as one kind would hold none after a
+// deletion.
+TEST(RegScriptReaderHeld, OfEachKindTheFirstNotesAreHeldAndEveryNoteCounted)
+{
+    const std::size_t held = Sim::RegScript::NotesHeldPerKind;
+    struct Expected {
+        int line;
+        Problem problem;
+        bool afterDeletion;
+        std::string words;
+    };
+    std::vector<Expected> expected;
+    std::string script = "REGEDIT4\n";
+    int line = 1;
+    const auto add = [&](const std::string& text, std::optional<Problem> problem = std::nullopt, std::string words = "",
+                         bool afterDeletion = false) {
+        script += text + (line % 3 == 0 ? "\r\n" : "\n");
+        ++line;
+        if (problem) expected.push_back({line, *problem, afterDeletion, std::move(words)});
+    };
+    for (std::size_t i = 0; i < held + 3; ++i) add("\"v\"=\"1\"", Problem::ValueBeforeAnyKey, "no key line comes before it");
+    for (std::size_t i = 0; i < held + 20; ++i) {
+        const std::string root = "K" + std::to_string(i);
+        add("[" + root + "\\x]", Problem::KeyNotOpened,
+            "the root " + root + " is not one of HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, "
+                                 "HKEY_CURRENT_CONFIG");
+        add("\"a\"=\"1\"", Problem::ValueUnderSkippedKey, "its key line was skipped");
+        add("x", Problem::LineNotRead, "neither a key in brackets nor a value with its name in quotes");
+        add("");
+    }
+    for (std::size_t i = 0; i < held + 10; ++i) {
+        add("[-HKEY_CURRENT_USER\\d]");
+        add("\"b\"=\"2\"", Problem::ValueUnderSkippedKey, "it follows a key deletion", true);
+        add("[HKEY_CURRENT_USER\\e]");
+        const std::string stored = "q" + std::to_string(i);
+        add("\"c\"=\"\\" + stored + "\"", Problem::BackslashNotDoubled, "the string is stored as [" + stored + "]");
+        add("@x", Problem::ValueUnreadable, "no '=' after the name");
+        add("; a comment");
+    }
+    const auto read = Sim::RegScript::Read(script);
+
+    std::vector<std::string> want;
+    std::map<std::pair<Problem, bool>, std::size_t> seen;
+    std::map<Problem, int> counts;
+    int afterDeletion = 0;
+    for (const Expected& note : expected) {
+        ++counts[note.problem];
+        if (note.afterDeletion) ++afterDeletion;
+        if (++seen[{note.problem, note.afterDeletion}] > held) continue;
+        want.push_back(std::to_string(note.line) + " " + Describe(note.problem) + (note.afterDeletion ? " deleted " : " ") +
+                       note.words);
+    }
+    std::vector<std::string> got;
+    for (const auto& note : read.notes) {
+        got.push_back(std::to_string(note.line) + " " + Describe(note.problem) + (note.afterDeletion ? " deleted " : " ") +
+                      read.Detail(note));
+    }
+    EXPECT_EQ(got, want);
+    for (const auto& [problem, count] : counts) EXPECT_EQ(read.NoteCount(problem), count) << Describe(problem);
+    EXPECT_EQ(read.afterDeletionCount, afterDeletion);
+    // Only the words of the notes held are made: one for each root named in them, not for every one.
+    EXPECT_LT(read.details.size(), 3 * held);
+    const Sim::RegScript::Summary summary = Sim::RegScript::Summarize(read);
+    EXPECT_EQ(summary.skipped, counts[Problem::KeyNotOpened] + counts[Problem::ValueUnreadable] +
+                                   counts[Problem::ValueBeforeAnyKey] + counts[Problem::ValueUnderSkippedKey]);
+    EXPECT_EQ(summary.values, static_cast<int>(held + 10));
 }
 
 // Windows' limits: a key name of 255 characters, 512 levels, a value name of 16,383 characters.

@@ -5,6 +5,7 @@
 
 #include "DiscChecks.h"
 #include "DryRun.h"
+#include "RegistryListing.h"
 #include "HostSource.h"
 #include "Machine.h"
 #include "Paths.h"
@@ -156,6 +157,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         return Win::IDOK;
     });
     if (around.beforeRun) around.beforeRun(machine);
+    std::unique_ptr<RegistryListing> registry = RegistryBefore(machine, around);
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -182,7 +184,7 @@ DiscPlan DryRunDiscs(const CheckedFile* discSetFile, const std::vector<std::stri
         plan.sources.push_back(source);
     }
     plan.scripts = ReadScriptRuns(machine, around);
-    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
+    plan.registry = RegistryAfter(std::move(registry), machine, around);
     if (plan.jobMode) {
         plan.steps.clear();
         plan.problem = Sim::JoinPath(Sim::FolderOf(machine.ModulePath()), Facts::ModeFile) +

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "DryRun.h"
+#include "RegistryListing.h"
 #include "HostSource.h"
 #include "Machine.h"
 #include "Paths.h"
@@ -55,6 +56,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     machine.SetRegistryEditorLate(true);
     plan.discMode = !around.pathIniBesideExe;
     if (around.beforeRun) around.beforeRun(machine);
+    std::unique_ptr<RegistryListing> registry = RegistryBefore(machine, around);
     {
         Sim::ActiveMachine bind(machine);
         try {
@@ -119,7 +121,7 @@ JobPlan DryRunJobs(const CheckedFile& jobList, const HostImage& image, const std
     }
     closeWatch();
     plan.scripts = ReadScriptRuns(machine, around);
-    if (around.wholeRegistry) plan.registry = RegistryAfter(machine);
+    plan.registry = RegistryAfter(std::move(registry), machine, around);
     if (plan.discMode) {
         plan.steps.clear();
         plan.problem = "no Path.ini beside " + machine.ModulePath() +

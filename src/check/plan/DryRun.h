@@ -62,8 +62,13 @@ struct Surroundings {
 void LoadSurroundings(Sim::Machine& machine, const Surroundings& around);
 // The registry imports of a finished run, from its trace and the registry editor's record.
 std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroundings& around);
-// Every value of every root as the run left it, root by root, keys in order.
-std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine);
+// For a plan that shows the registry after the run (Surroundings::wholeRegistry), the registry
+// the set-up machine starts with; else null.
+std::unique_ptr<RegistryListing> RegistryBefore(const Sim::Machine& machine, const Surroundings& around);
+// The same once the run has ended: with the whole of each script that landed, where the machine
+// imported only the part the program reads. Null when `before` is.
+std::shared_ptr<const RegistryListing> RegistryAfter(std::unique_ptr<RegistryListing> before, const Sim::Machine& machine,
+                                                     const Surroundings& around);
 
 // The job-list mode for one locale (4 or 8 hex digits, as the Locale value). Every job program
 // that exists ends at once and opens no installer window: the watch's worst case.

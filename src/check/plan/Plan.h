@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,13 +27,8 @@ struct ScriptRun {
     std::string nothing;  // why nothing at all is imported, when that is so ("not a registry script")
 };
 
-// A value of the registry as a dry run left it.
-struct RegistryEntry {
-    std::string key;  // with its root, "HKEY_CURRENT_USER\\Software\\Example"
-    std::string name;
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;  // as RegQueryValueExA gives it
-};
+// The registry as a dry run left it, value by value (RegistryListing.h).
+class RegistryListing;
 
 struct JobStep {
     int job = 0;
@@ -67,7 +63,7 @@ struct JobPlan {
     // no job list (steps is empty).
     bool discMode = false;
     std::vector<ScriptRun> scripts;
-    std::vector<RegistryEntry> registry;  // every value when the run ended
+    std::shared_ptr<const RegistryListing> registry;  // every value when the run ended; null: not asked for
     std::string jobList;  // the job list's file as its findings name it
 };
 
@@ -116,7 +112,7 @@ struct DiscPlan {
     // disc (steps is empty).
     bool jobMode = false;
     std::vector<ScriptRun> scripts;
-    std::vector<RegistryEntry> registry;
+    std::shared_ptr<const RegistryListing> registry;
     std::string discSetFile;          // as its findings name it; empty when it is missing
     std::vector<DiscSource> sources;  // disc 1 first: each disc given or counted by the set
 };

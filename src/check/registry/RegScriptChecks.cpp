@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 #include "FindingSink.h"
 #include "Facts.h"
@@ -57,19 +59,12 @@ std::string RootAndPath(const Sim::RegScript::KeyName& key)
     return key.path.empty() ? root : root + "\\" + std::string(key.path);
 }
 
-// For each value line in turn, in the order of their lines: the key line it stands under, when
-// that line deletes its key ([-key]); null when the last key line before it opens a key or is one
-// regedit does not open. The operations and notes are both in the order of their lines, so one
-// pass over each finds them all.
-class DeletingKeyLines {
+// For each value line in turn, in the order of their lines: the last key line above it that regedit
+// took. The operations are in the order of their lines, so one pass finds them all.
+class KeyLinesAbove {
 public:
-    explicit DeletingKeyLines(const Sim::RegScript::Script& read) : read_(read) {}
+    explicit KeyLinesAbove(const Sim::RegScript::Script& read) : read_(read) {}
 
-    // Notes are given in their order; a KeyNotOpened note before `line` must have been given.
-    void Saw(const Sim::RegScript::Note& note)
-    {
-        if (note.problem == Problem::KeyNotOpened) lastUnopened_ = note.line;
-    }
     const Operation* Before(int line)
     {
         const std::vector<Operation>& operations = read_.operations;
@@ -78,15 +73,13 @@ public:
             const bool keyLine = operation.kind == Operation::Kind::CreateKey || operation.kind == Operation::Kind::DeleteKey;
             if (keyLine) last_ = &operation;
         }
-        if (last_ == nullptr || lastUnopened_ > last_->line) return nullptr;
-        return last_->kind == Operation::Kind::DeleteKey ? last_ : nullptr;
+        return last_;
     }
 
 private:
     const Sim::RegScript::Script& read_;
     std::size_t next_ = 0;
     const Operation* last_ = nullptr;
-    int lastUnopened_ = 0;  // the line of the last key line not opened so far, 0: none
 };
 
 constexpr std::size_t LocaleReadBuffer = 32;  // the bytes Quenmar reads the Locale value into
@@ -216,7 +209,14 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
     }
 
     FindingSink sink(findings, script.shown, MaxFindingsPerCode);
+    // The reader holds the first notes of each kind, more than are shown of a code, and counts the
+    // rest: those are summed up with the ones past the cap.
+    static_assert(MaxFindingsPerCode <= static_cast<int>(Sim::RegScript::NotesHeldPerKind));
+    int held[Sim::RegScript::ProblemCount] = {};
+    int heldAfterDeletion = 0;
     for (const Sim::RegScript::Note& note : read.notes) {
+        ++held[static_cast<std::size_t>(note.problem)];
+        if (note.afterDeletion) ++heldAfterDeletion;
         switch (note.problem) {
         case Problem::KeyNotOpened:
             sink.Add(Code::QC303, note.line, "regedit does not open this key (" + read.Detail(note) + "): the key and its values are skipped",
@@ -239,12 +239,19 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
         case Problem::LineNotRead: break;
         }
     }
-    DeletingKeyLines deleting(read);
+    const std::pair<Code, Problem> counted[] = {{Code::QC303, Problem::KeyNotOpened},
+                                                {Code::QC304, Problem::ValueUnreadable},
+                                                {Code::QC305, Problem::BackslashNotDoubled},
+                                                {Code::QC306, Problem::ValueBeforeAnyKey}};
+    for (const auto& [code, problem] : counted) sink.Count(code, read.NoteCount(problem) - held[static_cast<std::size_t>(problem)]);
+    // A value under a key line regedit did not open is QC303's; one under a deletion is QC311.
+    KeyLinesAbove above(read);
     for (const Sim::RegScript::Note& note : read.notes) {
-        deleting.Saw(note);
-        if (note.problem != Problem::ValueUnderSkippedKey) continue;
-        const Operation* deleted = deleting.Before(note.line);
-        if (deleted == nullptr) continue;  // under a key line regedit did not open: QC303 says so
+        if (note.problem != Problem::ValueUnderSkippedKey || !note.afterDeletion) continue;
+        const Operation* deleted = above.Before(note.line);
+        if (deleted == nullptr || deleted->kind != Operation::Kind::DeleteKey) {
+            throw std::logic_error("a value after a key deletion without the deletion above it");
+        }
         const std::string key = RootAndPath(read.keys[deleted->key]);
         sink.Add(Code::QC311, note.line,
                  "this value stands under the line [-" + key + "] (line " + std::to_string(deleted->line) +
@@ -252,6 +259,7 @@ std::vector<Finding> CheckRegistryScript(const ScriptOnHost& script, bool empty,
                  "to delete the key and make it anew, put the line [" + key +
                      "] after the [-...] line and the values under it");
     }
+    sink.Count(Code::QC311, read.afterDeletionCount - heldAfterDeletion);
     sink.SumUpCapped();
     return findings;
 }

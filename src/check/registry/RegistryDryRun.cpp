@@ -6,6 +6,7 @@
 #include "Facts.h"
 #include "Paths.h"
 #include "RegScript.h"
+#include "RegistryListing.h"
 
 namespace Check {
 
@@ -38,8 +39,9 @@ void LoadSurroundings(Sim::Machine& machine, const Surroundings& around)
     for (const ScriptFile& script : around.scripts) {
         if (script.folder) machine.AddFolder(script.windowsPath);
         if (!script.read) continue;
-        const bool part = !around.wholeRegistry && script.forLocale;
-        machine.AddRegScript(script.windowsPath, part ? script.forLocale : script.read);
+        // The machine imports what the program reads; a registry shown after the run is listed
+        // from the whole script (RegistryAfter).
+        machine.AddRegScript(script.windowsPath, script.forLocale ? script.forLocale : script.read);
     }
 }
 
@@ -86,21 +88,26 @@ std::vector<ScriptRun> ReadScriptRuns(const Sim::Machine& machine, const Surroun
     return runs;
 }
 
-std::vector<RegistryEntry> RegistryAfter(const Sim::Machine& machine)
+std::unique_ptr<RegistryListing> RegistryBefore(const Sim::Machine& machine, const Surroundings& around)
 {
-    std::vector<RegistryEntry> entries;
-    for (const Sim::RegistryRootKey root :
-         {Sim::RegistryRootKey::ClassesRoot, Sim::RegistryRootKey::CurrentUser, Sim::RegistryRootKey::LocalMachine,
-          Sim::RegistryRootKey::Users, Sim::RegistryRootKey::CurrentConfig}) {
-        for (const Sim::Registry::Key* key : machine.Registry().Keys(root)) {
-            if (key->values.empty()) continue;
-            const std::string path = std::string(Sim::RootKeyName(root)) + "\\" + key->Path();
-            for (const auto& [folded, value] : key->values) {
-                entries.push_back({path, value.name, value.value.type, value.value.data});
+    if (!around.wholeRegistry) return nullptr;
+    return std::make_unique<RegistryListing>(machine.Registry());
+}
+
+std::shared_ptr<const RegistryListing> RegistryAfter(std::unique_ptr<RegistryListing> before, const Sim::Machine& machine,
+                                                     const Surroundings& around)
+{
+    if (!before) return nullptr;
+    for (const std::shared_ptr<const Sim::RegScript::Script>& landed : machine.LandedScripts()) {
+        std::shared_ptr<const Sim::RegScript::Script> whole = landed;
+        for (const ScriptFile& script : around.scripts) {
+            if (script.forLocale && script.read && &script.forLocale->script == landed.get()) {
+                whole = std::shared_ptr<const Sim::RegScript::Script>(script.read, &script.read->script);
             }
         }
+        before->Apply(std::move(whole));
     }
-    return entries;
+    return before;
 }
 
 }  // namespace Check

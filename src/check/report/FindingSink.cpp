@@ -30,6 +30,13 @@ void FindingSink::AddAt(const std::string& where, Code code, int line, std::stri
     list_.push_back(std::move(finding));
 }
 
+void FindingSink::Count(Code code, int more)
+{
+    if (more <= 0) return;
+    if (cap_ <= 0 || counts_[code] + more <= cap_) throw std::logic_error("findings counted but not past the cap");
+    counts_[code] += more;
+}
+
 void FindingSink::SumUpCapped()
 {
     for (const auto& [code, count] : counts_) {

@@ -21,6 +21,8 @@ public:
     void Add(Code code, int line, std::string message, std::string hint);
     // The same at another file or folder than the shown one.
     void AddAt(const std::string& where, Code code, int line, std::string message, std::string hint);
+    // Findings of a code that were counted and never made (`more` of them, each past the cap).
+    void Count(Code code, int more);
     // For each code past its cap: one finding at the shown file that says how many more there were.
     void SumUpCapped();
 

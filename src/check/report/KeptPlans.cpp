@@ -50,7 +50,7 @@ void KeptPlans::Again(Report& report, std::size_t place, const std::string& loca
         JobPlan plan = report.jobPlans[place];
         plan.locale = locale;
         plan.section = section;
-        plan.registry.clear();
+        plan.registry.reset();
         report.jobPlans.push_back(std::move(plan));
         return;
     }

@@ -52,6 +52,11 @@ void WriteText(const Report& report, std::ostream& out);
 void WriteMsbuild(const Report& report, std::ostream& out);
 // The one JSON object that docs/checks.md describes.
 nlohmann::ordered_json ToJson(const Report& report);
+// The same without the registry's values (an empty list) when `withValues` is false.
+nlohmann::ordered_json ToJson(const Report& report, bool withValues);
+// The JSON object as its dump(2) writes it, with a line end: the registry's values, which may be
+// millions, written one after another as they are listed.
+void WriteJson(const Report& report, std::ostream& out);
 // SARIF 2.1.0, one run.
 nlohmann::ordered_json ToSarif(const Report& report);
 

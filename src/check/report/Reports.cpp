@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "CodePages.h"
 #include "Facts.h"
 #include "Report.h"
+#include "RegistryListing.h"
 
 #ifndef QUENMAR_VERSION
 #define QUENMAR_VERSION "0"
@@ -322,7 +325,131 @@ void WriteMsbuild(const Report& ansiReport, std::ostream& out)
     }
 }
 
-nlohmann::ordered_json ToJson(const Report& ansiReport)
+namespace {
+
+// The registry the first plan's run left, value by value, its key and name displayed:
+// `visit(key, keyChanged, name, value)`. A key is displayed once for all its values, and a
+// name once for every key it recurs in, as long as it stays in a small cache.
+template <class Visit>
+void ForEachRegistryValue(const Report& report, Visit visit)
+{
+    const RegistryListing* listing = !report.jobPlans.empty() ? report.jobPlans.front().registry.get()
+                                     : report.discPlan       ? report.discPlan->registry.get()
+                                                             : nullptr;
+    if (listing == nullptr) return;
+    std::string lastKey;
+    std::string shownKey;
+    bool anyKey = false;
+    struct Shown {
+        std::string name;
+        std::string shown;
+    };
+    std::vector<Shown> names(256);
+    std::vector<bool> held(names.size(), false);
+    listing->ForEach([&](const std::string& key, const std::string& name, const Sim::RegistryValue& value) {
+        const bool keyChanged = !anyKey || key != lastKey;
+        if (keyChanged) {
+            anyKey = true;
+            lastKey = key;
+            shownKey = Displayed(key, report.codePage);
+        }
+        std::size_t slot = name.size();
+        for (const char c : name) slot = slot * 31 + static_cast<unsigned char>(c);
+        slot %= names.size();
+        if (!held[slot] || names[slot].name != name) {
+            names[slot] = {name, Displayed(name, report.codePage)};
+            held[slot] = true;
+        }
+        visit(shownKey, keyChanged, names[slot].shown, value);
+    });
+}
+
+std::string Hex(const std::vector<std::uint8_t>& data)
+{
+    static const char Digits[] = "0123456789abcdef";
+    std::string hex(data.size() * 2, '0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        hex[2 * i] = Digits[data[i] >> 4];
+        hex[2 * i + 1] = Digits[data[i] & 15];
+    }
+    return hex;
+}
+
+// A string as the JSON dump writes it: most names are printable ASCII, written here; any other
+// text is left to the library, so that its escapes and replacements stay its own.
+void AppendJsonString(std::string& out, const std::string& text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (!plain) {
+        out += nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"' && text[i] != '\\') continue;
+        out.append(text, from, i - from);
+        out += '\\';
+        from = i;
+    }
+    out.append(text, from, std::string::npos);
+    out += '"';
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToJson(const Report& ansiReport) { return ToJson(ansiReport, true); }
+
+void WriteJson(const Report& report, std::ostream& out)
+{
+    const std::string head =
+        ToJson(report, false).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // The registry is the report's last member: its values are written after the rest, each as
+    // it is read from its script, rather than held as one document.
+    static constexpr std::string_view Empty = "\"registry\": []\n}";
+    if (!report.scriptsChecked) {
+        out << head << "\n";
+        return;
+    }
+    if (head.size() < Empty.size() || head.compare(head.size() - Empty.size(), Empty.size(), Empty) != 0) {
+        throw std::logic_error("the JSON report does not end with its registry");
+    }
+    out.write(head.data(), static_cast<std::streamsize>(head.size() - Empty.size() + std::string_view("\"registry\": [").size()));
+    std::string text;
+    std::string key;
+    bool first = true;
+    static const char Digits[] = "0123456789abcdef";
+    ForEachRegistryValue(report, [&](const std::string& shownKey, bool keyChanged, const std::string& name,
+                                     const Sim::RegistryValue& value) {
+        // What comes before a value's name is the same for every value of a key.
+        if (keyChanged) {
+            key = ",\n    {\n      \"key\": ";
+            AppendJsonString(key, shownKey);
+            key += ",\n      \"name\": ";
+        }
+        text.append(key, first ? 1 : 0, std::string::npos);
+        first = false;
+        AppendJsonString(text, name);
+        text += ",\n      \"type\": ";
+        text += std::to_string(value.type);
+        text += ",\n      \"data\": \"";
+        const std::size_t at = text.size();
+        text.resize(at + 2 * value.data.size());
+        for (std::size_t i = 0; i < value.data.size(); ++i) {
+            text[at + 2 * i] = Digits[value.data[i] >> 4];
+            text[at + 2 * i + 1] = Digits[value.data[i] & 15];
+        }
+        text += "\"\n    }";
+        if (text.size() >= 1 << 16) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    });
+    text += first ? "]\n}\n" : "\n  ]\n}\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+nlohmann::ordered_json ToJson(const Report& ansiReport, bool withValues)
 {
     const Report report = Displayed(ansiReport);
     nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
@@ -389,20 +516,11 @@ nlohmann::ordered_json ToJson(const Report& ansiReport)
     nlohmann::ordered_json registry = nullptr;
     if (report.scriptsChecked) {
         registry = nlohmann::ordered_json::array();
-        const std::vector<RegistryEntry>& entries = !report.jobPlans.empty() ? report.jobPlans.front().registry
-                                                    : report.discPlan         ? report.discPlan->registry
-                                                                              : std::vector<RegistryEntry>();
-        static const char Digits[] = "0123456789abcdef";
-        for (const RegistryEntry& entry : entries) {
-            std::string hex;
-            for (std::uint8_t byte : entry.data) {
-                hex += Digits[byte >> 4];
-                hex += Digits[byte & 15];
-            }
-            registry.push_back({{"key", Displayed(entry.key, ansiReport.codePage)},
-                                {"name", Displayed(entry.name, ansiReport.codePage)},
-                                {"type", entry.type},
-                                {"data", hex}});
+        if (withValues) {
+            ForEachRegistryValue(ansiReport, [&registry](const std::string& key, bool, const std::string& name,
+                                                         const Sim::RegistryValue& value) {
+                registry.push_back({{"key", key}, {"name", name}, {"type", value.type}, {"data", Hex(value.data)}});
+            });
         }
     }
     nlohmann::ordered_json image = nullptr;

@@ -267,6 +267,10 @@ void Machine::SetRegistryDword(const std::string& key, const std::string& name, 
 
 const Sim::Registry& Machine::Registry() const { return state_->registry; }
 const std::vector<Machine::RegistryImport>& Machine::RegistryImports() const { return state_->registryImports; }
+const std::vector<std::shared_ptr<const RegScript::Script>>& Machine::LandedScripts() const
+{
+    return state_->importsLanded;
+}
 void Machine::SetRegistryEditorLate(bool late) { state_->registryEditorLate = late; }
 void Machine::LandRegistryImports() { state_->LandImports(); }
 

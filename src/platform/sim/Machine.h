@@ -216,6 +216,8 @@ public:
         RegScript::Format format = RegScript::Format::NotAScript;
     };
     const std::vector<RegistryImport>& RegistryImports() const;
+    // The scripts the registry editor carried out on the registry, in the order they landed.
+    const std::vector<std::shared_ptr<const RegScript::Script>>& LandedScripts() const;
     // On Windows the registry editor takes longer to start than the program takes to read what
     // it reads next (the Locale value, the job list): with this set, an import lands at the
     // program's next recorded step (a process started, a wait, a sleep, a box, the next WinExec)

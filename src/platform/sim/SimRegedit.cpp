@@ -39,8 +39,12 @@ void State::RunRegistryEditor(const std::string& commandLine)
                 import.summary = RegScript::Summarize(*read);
                 script = std::move(read);
             }
-            if (registryEditorLate) importsPending.push_back(std::move(script));
-            else RegScript::Apply(*script, registry);
+            if (registryEditorLate) {
+                importsPending.push_back(std::move(script));
+            } else {
+                RegScript::Apply(*script, registry);
+                importsLanded.push_back(std::move(script));
+            }
         }
         registryImports.push_back(import);
     }
@@ -51,7 +55,10 @@ void State::LandImports()
     if (importsPending.empty()) return;
     std::vector<std::shared_ptr<const RegScript::Script>> pending;
     pending.swap(importsPending);
-    for (const std::shared_ptr<const RegScript::Script>& script : pending) RegScript::Apply(*script, registry);
+    for (std::shared_ptr<const RegScript::Script>& script : pending) {
+        RegScript::Apply(*script, registry);
+        importsLanded.push_back(std::move(script));
+    }
 }
 
 }  // namespace Sim

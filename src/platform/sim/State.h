@@ -118,6 +118,7 @@ struct State {
     std::vector<Machine::RegistryImport> registryImports;
     bool registryEditorLate = false;
     std::vector<std::shared_ptr<const RegScript::Script>> importsPending;  // read, not yet applied (registryEditorLate)
+    std::vector<std::shared_ptr<const RegScript::Script>> importsLanded;   // applied, in that order
 
     std::deque<Answer> answers;
     Machine::Person person;
