@@ -37,7 +37,13 @@ trap 'trap "" TERM; e2e_say "stopped by TERM; the event log so far:"; e2e_timed_
 
 if [ "$1" = --create-prefix ]; then
     start=$SECONDS
-    e2e_create_prefix "$E2E_PREFIX" || exit 1
+    # On a loaded machine Wine now and then cannot start the first program in a prefix it has
+    # just made ("ShellExecuteEx failed: Internal error" from regedit, the prefix complete on
+    # disk); the same steps pass when run again. The prefix is made once more before failing.
+    if ! e2e_create_prefix "$E2E_PREFIX"; then
+        e2e_say "making the prefix failed; making it once more"
+        e2e_create_prefix "$E2E_PREFIX" || exit 1
+    fi
     e2e_say "prefix $E2E_PREFIX made in $((SECONDS - start)) s"
     exit 0
 fi
