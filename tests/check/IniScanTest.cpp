@@ -329,6 +329,36 @@ TEST(IniScan, TheIndexReadsWhatTheScanReadsInFilesOfEveryShape)
     }
 }
 
+// Key lines wait for their slot while the lines after them are read, a header among them: the
+// later keys of a name that stand just before a header are still their block's, and the block
+// after it has only its own.
+TEST(IniScan, LaterKeysJustBeforeAHeaderAreTheirBlocks)
+{
+    struct Row {
+        const char* text;
+        std::vector<std::pair<const char*, std::vector<int>>> repeats;  // section: lines of its later keys
+    };
+    const Row rows[] = {
+        {"[A]\nk=1\nj=1\nk=2\n[B]\nx=1\ny=1\nk=1\nk=3\n[C]\n", {{"A", {4}}, {"B", {9}}, {"C", {}}}},
+        {"[A]\nk=1\nj=1\nk=2\n[B]\n[C]\nk=1\nj=1\nk=2\n", {{"A", {4}}, {"B", {}}, {"C", {9}}}},
+        {"[A]\nk=1\nj=1\nk=2\n[a]\nk=3\n[B]\nk=1\nk=1\n", {{"A", {4}}, {"B", {9}}}},
+        {"[A]\nk=1\nj=1\nk=2\n; quenmar-check: disable=QC116\nk=3\n[B]\nj=1\nk=1\nj=2\n",
+         {{"A", {4, 6}}, {"B", {10}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const Check::CheckedFile file("t.ini", row.text);
+        for (const auto& [section, lines] : row.repeats) {
+            const Check::IniIndex::Section* found = file.index.Find(section);
+            ASSERT_NE(found, nullptr) << section;
+            std::vector<int> held;
+            for (const Sim::Ini::Line& line : found->RepeatKeys()) held.push_back(line.number);
+            EXPECT_EQ(held, lines) << section;
+            EXPECT_EQ(found->Header().number, file.index.LineAt(found->HeaderPlace()).number) << section;
+        }
+    }
+}
+
 // A pass over every key reads its name and line without its value, most names in one look at
 // their first bytes: whatever a name is like, it must be the name the scan reads. Names of every
 // length around those bytes, each with what may stand in it or end it (blanks before the '=', a
