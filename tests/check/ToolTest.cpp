@@ -837,8 +837,8 @@ TEST_F(Tool, TheTextReportIsTheSameWithPlansHeldWholeOrAsText)
     };
     for (const Case& c : cases) {
         WriteSysprep(c.jobList);
-        folder.Write("sysprep\eng.exe");
-        folder.Write("sysprep\ger.exe");
+        folder.Write("sysprep\\eng.exe");
+        folder.Write("sysprep\\ger.exe");
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.begin(), {"jobs", folder.At("sysprep")});
         const ToolRun asText = RunAs(c.style, arguments);
