@@ -49,7 +49,9 @@ std::optional<HostEntry> HiveFile(const HostImage& image, const char* below)
 void ReadDefaultHive(const HostEntry& hive, OpenedImage& opened, unsigned codePage)
 {
     const FileBytes bytes = opened.image.Read(hive, MaxFileBytes);
-    const HiveLocale locale = bytes.ok ? ReadLocale(bytes.Bytes(), codePage) : HiveLocale{false, false, {}, bytes.error};
+    HiveLocale locale;
+    if (bytes.ok) locale = ReadLocale(bytes.Bytes(), codePage);
+    else locale.reason = bytes.error;
     const std::string every = "the plans are made for every locale of the job list, as without the image's hive";
     if (!locale.opened) {
         FindingSink(opened.findings, hive.hostPath).Add(Code::QC401, 0,
