@@ -43,6 +43,17 @@ inline std::uint64_t WordAt(const char* data, std::size_t at)
     return word;
 }
 
+// Whether two short texts (names, most of them) are the same bytes: in a pass over millions of
+// them a call to memcmp for each would cost more than the comparison.
+inline bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // The first `c` at or after `from`, or the text's size when there is none.
 inline std::size_t NextOf(std::string_view text, char c, std::size_t from)
 {

@@ -18,6 +18,7 @@ using Sim::Ini::LineKind;
 using Sim::Bytes::FoldedWord;
 using Sim::Bytes::LineEnds;
 using Sim::Bytes::NextOf;
+using Sim::Bytes::SameBytes;
 
 namespace {
 
@@ -82,16 +83,6 @@ std::string_view KeyName(std::string_view text, std::size_t equals)
         if (name[at] == '\0') return name.substr(0, at);
     }
     return name;
-}
-
-// Whether two names are the same bytes: most are short, and a call for each would cost more.
-bool SameBytes(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
 }
 
 // Whether a value (up to a NUL, where it ends as it is read) holds a ';'.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ByteWords.h"
 #include "FindingSink.h"
 #include "NearNames.h"
 #include "Paths.h"
@@ -47,6 +48,8 @@ int CheckJobCount(const CheckedFile& file, const IniIndex::Section& section, std
 }
 
 namespace {
+
+using Sim::Bytes::SameBytes;
 
 // What a job goes without when its key is not read.
 std::string WithoutIt(const char* base, int job)
@@ -106,16 +109,6 @@ bool IsLetter(char c)
 {
     const unsigned char lower = static_cast<unsigned char>(c) | 0x20;
     return lower >= 'a' && lower <= 'z';
-}
-
-// Whether two short names are the same bytes: a call for each of millions would cost more.
-bool SameBytes(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
 }
 
 // The rest of AsJobKey, for a name whose prefix (its first `letters` bytes) is not the last one
