@@ -740,37 +740,33 @@ Summary Summarize(const Script& script)
     return summary;
 }
 
+namespace {
+
+// The registry as ApplyTo's target.
+struct RegistryTarget {
+    using Handle = Registry::Key*;
+    const Script& script;
+    Registry& registry;
+
+    Handle CreateKey(const KeyName& name) { return &registry.CreateKey(name.root, std::string(name.path)); }
+    void DeleteTree(const KeyName& name) { registry.DeleteTree(name.root, std::string(name.path)); }
+    void SetValue(Handle key, const Operation& operation)
+    {
+        Registry::SetValue(*key, script.Name(operation), script.Value(operation));
+    }
+    void DeleteValue(Handle key, const Operation& operation) { Registry::DeleteValue(*key, script.Name(operation)); }
+    void DeleteValue(const KeyName& name, const Operation& operation)
+    {
+        registry.DeleteValue(name.root, std::string(name.path), script.Name(operation));
+    }
+};
+
+}  // namespace
+
 void Apply(const Script& script, Registry& registry)
 {
-    // The key of the values that follow a key line is made once: its path is not looked up again
-    // for each of them.
-    Registry::Key* current = nullptr;
-    std::size_t currentKey = 0;
-    const auto keyOf = [&](const Operation& operation) -> Registry::Key& {
-        if (current == nullptr || currentKey != operation.key) {
-            const KeyName& name = script.KeyOf(operation);
-            current = &registry.CreateKey(name.root, std::string(name.path));
-            currentKey = operation.key;
-        }
-        return *current;
-    };
-    for (const Operation& operation : script.operations) {
-        const KeyName& name = script.KeyOf(operation);
-        switch (operation.kind) {
-        case Kind::CreateKey: keyOf(operation); break;
-        case Kind::DeleteKey:
-            registry.DeleteTree(name.root, std::string(name.path));
-            current = nullptr;
-            break;
-        case Kind::SetValue: Registry::SetValue(keyOf(operation), script.Name(operation), script.Value(operation)); break;
-        case Kind::DeleteValue: {
-            // Deleting a value makes no key.
-            if (current != nullptr && currentKey == operation.key) Registry::DeleteValue(*current, script.Name(operation));
-            else registry.DeleteValue(name.root, std::string(name.path), script.Name(operation));
-            break;
-        }
-        }
-    }
+    RegistryTarget target{script, registry};
+    ApplyTo(script, target);
 }
 
 EditorCommand ReadEditorCommand(const std::string& commandLine)

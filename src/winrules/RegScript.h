@@ -140,6 +140,43 @@ struct ReadOnce {
 // Carries out the script's operations on a registry.
 void Apply(const Script& script, Registry& registry);
 
+// Carries out the script's operations, in their order, on anything that holds keys as a registry
+// does (Apply's registry, or a listing of what it would hold): the key of the values that follow
+// a key line is made once, not looked up again for each of them; a deleted key is looked up again
+// by the next line that needs it; deleting a value makes no key. `target` gives
+// `Handle CreateKey(const KeyName&)`, `void DeleteTree(const KeyName&)`,
+// `void SetValue(Handle, const Operation&)`, `void DeleteValue(Handle, const Operation&)` and
+// `void DeleteValue(const KeyName&, const Operation&)`.
+template <class Target>
+void ApplyTo(const Script& script, Target& target)
+{
+    typename Target::Handle current{};
+    bool haveCurrent = false;
+    std::size_t currentKey = 0;
+    const auto keyOf = [&](const Operation& operation) {
+        if (!haveCurrent || currentKey != operation.key) {
+            current = target.CreateKey(script.KeyOf(operation));
+            haveCurrent = true;
+            currentKey = operation.key;
+        }
+        return current;
+    };
+    for (const Operation& operation : script.operations) {
+        switch (operation.kind) {
+        case Operation::Kind::CreateKey: keyOf(operation); break;
+        case Operation::Kind::DeleteKey:
+            target.DeleteTree(script.KeyOf(operation));
+            haveCurrent = false;
+            break;
+        case Operation::Kind::SetValue: target.SetValue(keyOf(operation), operation); break;
+        case Operation::Kind::DeleteValue:
+            if (haveCurrent && currentKey == operation.key) target.DeleteValue(current, operation);
+            else target.DeleteValue(script.KeyOf(operation), operation);
+            break;
+        }
+    }
+}
+
 // What the registry editor makes of its command line ("regedit /s a.reg "b c.reg""): its words
 // after the program's name, blanks separating them and quotes holding blanks in one. /s (or -s)
 // imports silently; any other switch is another task (an export, say), which imports nothing.

@@ -108,47 +108,47 @@ std::uint32_t RegistryListing::KeyAt(Sim::RegistryRootKey root, std::string_view
     }
 }
 
+// The listing as Sim::RegScript::ApplyTo's target: keys made and deleted among its nodes, values
+// set and deleted as events that name the script's operations.
+struct RegistryListing::Target {
+    using Handle = std::uint32_t;
+    RegistryListing& listing;
+    const Sim::RegScript::Script& script;
+    std::uint16_t source;
+
+    Handle CreateKey(const Sim::RegScript::KeyName& name) { return listing.KeyAt(name.root, name.path, true); }
+    void DeleteTree(const Sim::RegScript::KeyName& name)
+    {
+        // The roots themselves cannot be deleted.
+        const std::uint32_t key = name.path.empty() ? None : listing.KeyAt(name.root, name.path, false);
+        if (key != None) listing.nodes_[key].deleted = true;
+    }
+    void SetValue(Handle key, const Operation& operation) { listing.events_.push_back({key, At(operation), source, true}); }
+    void DeleteValue(Handle key, const Operation& operation)
+    {
+        listing.events_.push_back({key, At(operation), source, false});
+    }
+    void DeleteValue(const Sim::RegScript::KeyName& name, const Operation& operation)
+    {
+        // Deleting a value makes no key.
+        const std::uint32_t key = listing.KeyAt(name.root, name.path, false);
+        if (key != None) DeleteValue(key, operation);
+    }
+    std::uint32_t At(const Operation& operation) const
+    {
+        return static_cast<std::uint32_t>(&operation - script.operations.data());
+    }
+};
+
 void RegistryListing::Apply(std::shared_ptr<const Sim::RegScript::Script> script)
 {
     if (!script) return;
     if (scripts_.size() >= BeforeRun) throw std::length_error("more registry scripts than a listing holds");
     const auto source = static_cast<std::uint16_t>(scripts_.size());
     scripts_.push_back(script);
-    // As Sim::RegScript::Apply carries them out: the key of the values after a key line is found
-    // once, and any deletion of a key makes it be looked up again.
-    std::uint32_t current = None;
-    std::uint32_t currentKey = 0;
-    const std::vector<Operation>& operations = script->operations;
-    events_.reserve(events_.size() + operations.size());
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const Operation& operation = operations[i];
-        const Sim::RegScript::KeyName& name = script->KeyOf(operation);
-        const auto at = static_cast<std::uint32_t>(i);
-        switch (operation.kind) {
-        case Operation::Kind::CreateKey:
-        case Operation::Kind::SetValue:
-            if (current == None || currentKey != operation.key) {
-                current = KeyAt(name.root, name.path, true);
-                currentKey = operation.key;
-            }
-            if (operation.kind == Operation::Kind::SetValue) events_.push_back({current, at, source, true});
-            break;
-        case Operation::Kind::DeleteKey: {
-            // The roots themselves cannot be deleted.
-            const std::uint32_t key = name.path.empty() ? None : KeyAt(name.root, name.path, false);
-            if (key != None) nodes_[key].deleted = true;
-            current = None;
-            break;
-        }
-        case Operation::Kind::DeleteValue: {
-            // Deleting a value makes no key.
-            const std::uint32_t key =
-                current != None && currentKey == operation.key ? current : KeyAt(name.root, name.path, false);
-            if (key != None) events_.push_back({key, at, source, false});
-            break;
-        }
-        }
-    }
+    events_.reserve(events_.size() + script->operations.size());
+    Target target{*this, *script, source};
+    Sim::RegScript::ApplyTo(*script, target);
 }
 
 std::string RegistryListing::NameOf(const Event& event) const

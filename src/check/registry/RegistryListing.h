@@ -48,6 +48,7 @@ private:
         bool set;
     };
     static constexpr std::uint16_t BeforeRun = 0xFFFF;
+    struct Target;
 
     std::uint32_t Child(std::uint32_t parent, std::string_view name, bool make);
     // The key of a path below a root, made with the keys above it when `make` is set (else none
