@@ -165,6 +165,31 @@ std::size_t ShortKeyEquals(const char* data, std::size_t at)
 #endif
 }
 
+// The end of the line at `at` when it is a key line as ShortKeyEquals finds it, whose name ends in
+// no blank and whose value has its line's end among the ShortName bytes after the '=', with no
+// ';' or NUL before it: a key line whose name and value are read as they stand, which holds no
+// ';'. 0 when not. The 2 * ShortName bytes at `at` must lie inside the text.
+std::size_t ShortKeyLineEnd(const char* data, std::size_t at)
+{
+#if defined(__SSE2__)
+    const std::size_t equals = ShortKeyEquals(data, at);
+    if (equals == 0 || data[at + equals - 1] == ' ' || data[at + equals - 1] == '\x1A') return 0;
+    const std::size_t value = at + equals + 1;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + value));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+    const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
+    if (ends == 0) return 0;
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(ends));
+    return (others & ((1u << first) - 1)) == 0 ? value + first : 0;
+#else
+    static_cast<void>(data);
+    static_cast<void>(at);
+    return 0;
+#endif
+}
+
 // The first byte at or after `at` that is an '=', a CR, an LF or a NUL, or the text's size when
 // there is none. The name of a key line is most often shorter than eight bytes: a word at a time,
 // with one branch for most lines rather than one for each byte.
@@ -246,11 +271,22 @@ void IniIndex::Read()
             // A run of repeats of a key no check reads: the same bytes to the line's end, so the
             // same name, no ';', in the same block, with no disable comment before (any other
             // line that is taken ends the run).
-            if (*lastCount_ != UINT32_MAX) ++*lastCount_;
+            std::uint32_t& count = countedRuns_[counting_].count;
+            if (count != UINT32_MAX) ++count;
             at = offset + countedLine_.size();
             continue;
         }
         if (!afterDisable && c != '[' && c != ';') {
+            std::size_t lineEnd = 0;
+            if (current_ != UINT32_MAX && size - at >= 2 * ShortName && (lineEnd = ShortKeyLineEnd(text_.data(), at)) != 0) {
+                // The most common line of a large section, read at once.
+                const std::size_t equals = at + ShortKeyEquals(text_.data(), at);
+                at = lineEnd;
+                countedLine_ = Defer(offset, number, text_.substr(offset, equals - offset), false, false)
+                                   ? text_.substr(offset, lineEnd - offset)
+                                   : std::string_view();
+                continue;
+            }
             // A key or no line a check reads: one pass to its '=' or its end.
             std::size_t equals = at;
             while (equals < size && text_[equals] != '=' && text_[equals] != '\n' && text_[equals] != '\r') ++equals;
@@ -262,11 +298,12 @@ void IniIndex::Read()
             at = end;
             const std::string_view name = KeyName(text_.substr(offset, equals - offset), equals - offset);
             const bool semicolon = HoldsSemicolon(text_.substr(equals + 1, end - equals - 1));
-            if (current_ != UINT32_MAX && Await(offset, number, name, semicolon)) {
-                countedLine_ = text_.substr(offset, end - offset);
-            } else {
+            if (current_ == UINT32_MAX) {
                 countedLine_ = {};
-                if (current_ == UINT32_MAX) AddKey(offset, number, name, semicolon, false);
+                AddKey(offset, number, name, semicolon, false);
+            } else {
+                countedLine_ = Defer(offset, number, name, semicolon, semicolon) ? text_.substr(offset, end - offset)
+                                                                                 : std::string_view();
             }
             continue;
         }
@@ -291,93 +328,100 @@ void IniIndex::Read()
         }
         Take(Sim::Ini::LineOf(static_cast<int>(number), line), offset, afterDisable);
     }
-    SettleAll();
     if (current_ != UINT32_MAX) sections_[current_].end_ = static_cast<std::uint32_t>(held_);
     current_ = UINT32_MAX;
+    LookUpKeys();
 }
 
-bool IniIndex::Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon)
+bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool kept)
 {
-    if (haveLastName_ && SameBytes(name, lastName_)) {
-        // A repeat of the key line before: nothing to wait for, once the lines before are settled.
-        SettleAll();
-        haveLastName_ = true;
-        return Settle(Waiting{offset, number, 0, name, semicolon, true});
-    }
-    if (waitingCount_ == waiting_.size()) {
-        Settle(waiting_[firstWaiting_]);
-        firstWaiting_ = (firstWaiting_ + 1) % waiting_.size();
-        --waitingCount_;
-    }
-    Waiting& key = waiting_[(firstWaiting_ + waitingCount_++) % waiting_.size()];
-    key.offset = offset;
-    key.number = number;
-    key.name = name;
-    key.semicolon = semicolon;
-    key.asBefore = false;
-    key.hash = KeyHash(current_, name);
-    keySlots_.Prefetch(key.hash);
-    lastName_ = name;
-    haveLastName_ = true;
-    return false;
-}
-
-void IniIndex::SettleAll()
-{
-    for (; waitingCount_ > 0; --waitingCount_) {
-        Settle(waiting_[firstWaiting_]);
-        firstWaiting_ = (firstWaiting_ + 1) % waiting_.size();
-    }
-    firstWaiting_ = 0;
-    haveLastName_ = false;
-}
-
-bool IniIndex::Settle(const Waiting& key)
-{
-    Section& section = sections_[current_];
-    if (!key.asBefore) {
-        NameSlots::Slot& slot = keySlots_.Find(key.hash, [this, &section, &key](std::uint32_t place) {
-            return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), key.name);
-        });
-        if (slot.ref == 0) {
-            Hold(key.offset, key.number);
-            const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
-            if (key.semicolon) semicolons_.push_back(place);
-            // Keys so far spread over the whole text: what the table may have to hold. Asked
-            // now and then, as it moves little.
-            if ((++keysAdded_ & 4095) == 0) {
-                const double share = static_cast<double>(text_.size()) / static_cast<double>(key.offset + 1);
-                keySlots_.Expect(static_cast<std::size_t>(static_cast<double>(keysAdded_) * share));
+    if (runLines_ > 0 && name.size() == runName_.size() && (name.empty() || name.back() == runName_.back()) &&
+        SameBytes(name, runName_)) {
+        // A later key of the name of the line before: past the first ShownRepeats later keys of
+        // the run, it cannot be one that is shown, so unless a check reads it, it is only counted.
+        if (++runLines_ >= ShownRepeats + 2 && !kept) {
+            if (counting_ == SIZE_MAX) {
+                counting_ = countedRuns_.size();
+                countedRuns_.push_back(CountedRun{runFirst_, 0});
             }
-            keySlots_.Fill(slot, place, key.hash);
-            lastFirst_ = place;
-            lastCount_ = nullptr;
-            return false;
+            std::uint32_t& count = countedRuns_[counting_].count;
+            if (count != UINT32_MAX) ++count;
+            return true;
         }
-        if (slot.ref - 1 != lastFirst_) {
-            lastFirst_ = slot.ref - 1;
-            lastCount_ = nullptr;
-        }
+    } else {
+        runName_ = name;
+        runLines_ = 1;
+        runFirst_ = static_cast<std::uint32_t>(held_);
+        counting_ = SIZE_MAX;
     }
-    // A later key of the name: QC116 names the first few by line, QC120 reads those with a ';' in
-    // the value. The others are only counted.
-    if (lastCount_ == nullptr) lastCount_ = &repeatCounts_[lastFirst_];
-    std::uint32_t& count = *lastCount_;
-    const bool held = key.semicolon || count < ShownRepeats;
-    if (count != UINT32_MAX) ++count;
-    if (!held) return key.asBefore;
-    Hold(key.offset, key.number | RepeatBit);
+    Hold(offset, number);
     const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
-    repeatKeys_.push_back(place);
-    ++section.repeats_;
-    if (key.semicolon) semicolons_.push_back(place);
+    if (semicolon) semicolons_.push_back(place);
+    if (kept) {
+        if ((place >> 6) >= kept_.size()) kept_.resize((place >> 6) + 1);
+        kept_[place >> 6] |= std::uint64_t{1} << (place & 63);
+    }
+    keySlots_.Defer(KeyHash(current_, name), place);
     return false;
+}
+
+const IniIndex::Section& IniIndex::SectionOf(std::uint32_t place) const
+{
+    const auto after = std::upper_bound(sections_.begin(), sections_.end(), place,
+                                        [](std::uint32_t at, const Section& section) { return at < section.header_; });
+    return *std::prev(after);
+}
+
+void IniIndex::LookUpKeys()
+{
+    // Names are compared only where the hashes are the same: a later key of the name, or, once in
+    // four billion, another name.
+    std::vector<std::uint32_t> held;
+    keySlots_.AddDeferred(
+        [this](std::uint32_t first, std::uint32_t place) {
+            const Section& section = SectionOf(place);
+            return first > section.header_ && first < section.end_ && SameFolded(KeyNameAt(first), KeyNameAt(place));
+        },
+        [this, &held](std::uint32_t first, std::uint32_t place) { Repeat(first, place, held); });
+    // The runs' lines only counted come after the later keys held of their run, which are
+    // ShownRepeats already: where they are counted changes no line's being held.
+    for (const CountedRun& run : countedRuns_) {
+        std::uint32_t first = run.place;
+        if ((PlaceOf(first).number & RepeatBit) != 0) first = KeySlot(SectionOf(first), KeyNameAt(first))->ref - 1;
+        std::uint32_t& count = repeatCounts_[first];
+        count = UINT32_MAX - count > run.count ? count + run.count : UINT32_MAX;
+    }
+    countedRuns_ = {};
+    kept_ = {};
+    // The held repeats in the order of the file, each section's together.
+    std::sort(held.begin(), held.end());
+    repeatKeys_ = std::move(held);
+    std::size_t at = 0;
+    for (Section& section : sections_) {
+        section.firstRepeat_ = static_cast<std::uint32_t>(at);
+        while (at < repeatKeys_.size() && repeatKeys_[at] < section.end_) ++at;
+        section.repeats_ = static_cast<std::uint32_t>(at - section.firstRepeat_);
+    }
+}
+
+void IniIndex::Repeat(std::uint32_t first, std::uint32_t place, std::vector<std::uint32_t>& held)
+{
+    // A later key of the name: QC116 names the first few by line, QC120 reads those with a ';' in
+    // the value, and a disable comment reaches the line after it. The others are only counted,
+    // and left where they are held, marked, with no line number: no pass over the lines shows one.
+    std::uint32_t& count = repeatCounts_[first];
+    const bool kept = (place >> 6) < kept_.size() && ((kept_[place >> 6] >> (place & 63)) & 1) != 0;
+    const bool shown = kept || count < ShownRepeats;
+    if (count != UINT32_MAX) ++count;
+    Place& line = PlaceOf(place);
+    line.number = shown ? (line.number | RepeatBit) : RepeatBit;
+    if (shown) held.push_back(place);
 }
 
 void IniIndex::Take(const Line& line, std::size_t offset, bool& afterDisable)
 {
-    // The key lines waiting come first, in the order of the file.
-    SettleAll();
+    // Any line taken ends a run of key lines.
+    runLines_ = 0;
     const bool disabled = afterDisable;
     const std::uint32_t number = static_cast<std::uint32_t>(line.number);
     switch (line.kind) {
@@ -409,11 +453,11 @@ void IniIndex::Hold(std::size_t offset, std::uint32_t number)
 {
     // Offsets are kept in 32 bits; the places where one passes a multiple of 4 GiB are noted.
     while ((offset >> 32) > wraps_.size()) wraps_.push_back(static_cast<std::uint32_t>(held_));
-    if ((held_ & ((std::size_t{1} << BlockBits) - 1)) == 0) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(std::size_t{1} << BlockBits);
-    }
-    blocks_.back().push_back(Place{static_cast<std::uint32_t>(offset), number});
+    const std::size_t at = held_ & ((std::size_t{1} << BlockBits) - 1);
+    if (at == 0) blocks_.push_back(std::unique_ptr<Place[]>(new Place[std::size_t{1} << BlockBits]));
+    Place& place = blocks_.back()[at];
+    place.offset = static_cast<std::uint32_t>(offset);
+    place.number = number;
     ++held_;
 }
 
@@ -437,7 +481,6 @@ void IniIndex::AddSection(std::size_t offset, std::uint32_t number, std::string_
     section.header_ = place;
     section.number_ = number;
     section.name_ = name;
-    section.firstRepeat_ = static_cast<std::uint32_t>(repeatKeys_.size());
     sectionSlots_.Fill(slot, current_, hash);
 }
 
@@ -449,29 +492,7 @@ void IniIndex::AddKey(std::size_t offset, std::uint32_t number, std::string_view
         if (semicolon) semicolons_.push_back(static_cast<std::uint32_t>(held_ - 1));
         return;
     }
-    Section& section = sections_[current_];
-    const std::uint32_t hash = KeyHash(current_, name);
-    NameSlots::Slot& slot = keySlots_.Find(hash, [this, &section, name](std::uint32_t place) {
-        return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), name);
-    });
-    if (slot.ref == 0) {
-        Hold(offset, number);
-        const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
-        if (semicolon) semicolons_.push_back(place);
-        keySlots_.Fill(slot, place, hash);
-        return;
-    }
-    // A later key of the name: QC116 names the first few by line, QC120 reads those with a ';' in
-    // the value, and a disable comment reaches the line after it. The others are only counted.
-    std::uint32_t& count = repeatCounts_[slot.ref - 1];
-    const bool held = disabled || semicolon || count < ShownRepeats;
-    if (count != UINT32_MAX) ++count;
-    if (!held) return;
-    Hold(offset, number | RepeatBit);
-    const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
-    repeatKeys_.push_back(place);
-    ++section.repeats_;
-    if (semicolon) semicolons_.push_back(place);
+    Defer(offset, number, name, semicolon, disabled || semicolon);
 }
 
 std::size_t IniIndex::OffsetOf(std::size_t held) const
@@ -663,7 +684,7 @@ void IniIndex::Section::NameIterator::Fill()
     const std::size_t size = index.text_.size();
     constexpr std::uint32_t Mask = (std::uint32_t{1} << BlockBits) - 1;
     while (at_ < end && count_ < Batch) {
-        const IniIndex::Place* block = index.blocks_[at_ >> BlockBits].data();
+        const IniIndex::Place* block = index.blocks_[at_ >> BlockBits].get();
         const std::uint32_t blockEnd = std::min(end, (at_ | Mask) + 1);
         for (; at_ < blockEnd && count_ < Batch; ++at_) {
             const IniIndex::Place& place = block[at_ & Mask];

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,23 +124,19 @@ private:
     // which is only counted.
     void AddKey(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool disabled);
 
-    // A key line of the block being read, waiting for its name's slot to come from memory: the
-    // table of a large section is far larger than the cache, and a look-up that waits for each
-    // slot in turn would cost more than reading the line. A key written just as the one before
-    // it (a run of repeats) is not looked up again.
-    struct Waiting {
-        std::size_t offset;
-        std::uint32_t number;
-        std::uint32_t hash;
-        std::string_view name;
-        bool semicolon;
-        bool asBefore;  // the same name as the key line before it, in the same block
-    };
-    // Both say whether the key line was only counted, as a repeat of the key line before it.
-    bool Await(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon);
-    bool Settle(const Waiting& key);
-    // Settles every key line waiting, before a line of another kind is taken.
-    void SettleAll();
+    // A key line of the block being read: held at once, as if it were the first of its name, and
+    // looked up with the others when the whole text is read (LookUpKeys). A later key of the
+    // name written just as the key line before it, past those that may be held, is only counted
+    // (true). `kept`: held whatever it turns out to be (a ';' in its value, a disable comment
+    // before it).
+    bool Defer(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool kept);
+    // Finds the first key of each name among the key lines deferred: a later one is marked a
+    // repeat and, unless a check reads it, left out of every pass over the lines held.
+    void LookUpKeys();
+    void Repeat(std::uint32_t first, std::uint32_t place, std::vector<std::uint32_t>& held);
+    // The section whose first block holds the line at `place`.
+    const Section& SectionOf(std::uint32_t place) const;
+    Place& PlaceOf(std::size_t held) { return blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)]; }
     std::size_t OffsetOf(std::size_t held) const;
     std::string_view TextAt(std::size_t held) const;
     // The name of the key line held at `held`, as Line reads it.
@@ -153,7 +150,7 @@ private:
     std::string_view text_;
     // The lines held, in blocks of a fixed size so that growing never copies them.
     static constexpr unsigned BlockBits = 14;
-    std::vector<std::vector<Place>> blocks_;
+    std::vector<std::unique_ptr<Place[]>> blocks_;
     std::size_t held_ = 0;
     // The places at which an offset passes a multiple of 4 GiB, once for each.
     std::vector<std::uint32_t> wraps_;
@@ -163,22 +160,28 @@ private:
     // The first keys of every section's first block, by section and folded name: their places
     // among the lines held.
     NameSlots keySlots_;
-    std::size_t keysAdded_ = 0;  // first keys taken through the key lines waiting
     // How many later keys a first key's name has, by the first key's place: only names that repeat.
     std::unordered_map<std::uint32_t, std::uint32_t> repeatCounts_;
     std::vector<std::uint32_t> repeatKeys_;      // places of the held repeats, in file order
     std::vector<std::uint32_t> repeatSections_;  // places of the later blocks' headers
     std::vector<std::uint32_t> comments_;
     std::vector<std::uint32_t> semicolons_;
-    std::array<Waiting, 32> waiting_;
-    std::size_t firstWaiting_ = 0;
-    std::size_t waitingCount_ = 0;
-    std::string_view lastName_;
-    bool haveLastName_ = false;       // lastName_ is the name of the key line before, in this block
-    std::uint32_t lastFirst_ = 0;     // the first key of the name of the last key line settled
-    std::uint32_t* lastCount_ = nullptr;  // its count of repeats, when it has one
-    // The key line before, while it was only counted as a repeat of the one before it in this
-    // block: a line of the same bytes is counted with it, not read again. Empty when not.
+    // The key lines deferred that are held whatever they turn out to be, by place, a bit each.
+    std::vector<std::uint64_t> kept_;
+    // The run of key lines of one name that the line being read may continue: the name, how many
+    // lines it has so far and the place of its first. Its lines past those that may be held are
+    // only counted, in countedRuns_[counting_] (none yet: SIZE_MAX).
+    std::string_view runName_;
+    std::uint32_t runLines_ = 0;
+    std::uint32_t runFirst_ = 0;
+    struct CountedRun {
+        std::uint32_t place;  // the run's first line
+        std::uint32_t count;
+    };
+    std::vector<CountedRun> countedRuns_;
+    std::size_t counting_ = SIZE_MAX;
+    // The key line before, while it was only counted: a line of the same bytes is counted with
+    // it, not read again. Empty when not.
     std::string_view countedLine_;
     std::uint32_t current_ = UINT32_MAX;  // the block being read; none before the first header and in a later block
 };
