@@ -361,7 +361,7 @@ bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view 
         if ((place >> 6) >= kept_.size()) kept_.resize((place >> 6) + 1);
         kept_[place >> 6] |= std::uint64_t{1} << (place & 63);
     }
-    keySlots_.Defer(KeyHash(current_, name), place);
+    keyNames_.Add(KeyHash(current_, name), place);
     return false;
 }
 
@@ -377,7 +377,7 @@ void IniIndex::LookUpKeys()
     // Names are compared only where the hashes are the same: a later key of the name, or, once in
     // four billion, another name.
     std::vector<std::uint32_t> held;
-    keySlots_.AddDeferred(
+    keyNames_.Settle(
         [this](std::uint32_t first, std::uint32_t place) {
             const Section& section = SectionOf(place);
             return first > section.header_ && first < section.end_ && SameFolded(KeyNameAt(first), KeyNameAt(place));
@@ -387,7 +387,7 @@ void IniIndex::LookUpKeys()
     // ShownRepeats already: where they are counted changes no line's being held.
     for (const CountedRun& run : countedRuns_) {
         std::uint32_t first = run.place;
-        if ((PlaceOf(first).number & RepeatBit) != 0) first = KeySlot(SectionOf(first), KeyNameAt(first))->ref - 1;
+        if ((PlaceOf(first).number & RepeatBit) != 0) first = FirstKeyNamed(SectionOf(first), KeyNameAt(first));
         std::uint32_t& count = repeatCounts_[first];
         count = UINT32_MAX - count > run.count ? count + run.count : UINT32_MAX;
     }
@@ -572,9 +572,9 @@ std::uint32_t IniIndex::KeyHash(std::uint32_t section, std::string_view name) co
     return FoldedHash(name, (section + 1) * 0x9E3779B97F4A7C15ull);
 }
 
-const NameSlots::Slot* IniIndex::KeySlot(const Section& section, std::string_view name) const
+std::uint32_t IniIndex::FirstKeyNamed(const Section& section, std::string_view name) const
 {
-    return keySlots_.FindIn(KeyHash(section.ordinal_, name), [this, &section, name](std::uint32_t place) {
+    return keyNames_.Find(KeyHash(section.ordinal_, name), [this, &section, name](std::uint32_t place) {
         return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), name);
     });
 }
@@ -625,15 +625,15 @@ std::vector<Line> IniIndex::Section::RepeatKeys() const
 
 std::optional<Line> IniIndex::Section::KeyNamed(std::string_view name) const
 {
-    const NameSlots::Slot* slot = index_->KeySlot(*this, name);
-    return slot != nullptr ? std::optional<Line>(index_->LineAt(slot->ref - 1)) : std::nullopt;
+    const std::uint32_t first = index_->FirstKeyNamed(*this, name);
+    return first != DeferredNames::None ? std::optional<Line>(index_->LineAt(first)) : std::nullopt;
 }
 
 std::size_t IniIndex::Section::RepeatsOf(std::string_view name) const
 {
-    const NameSlots::Slot* slot = index_->KeySlot(*this, name);
-    if (slot == nullptr) return 0;
-    const auto found = index_->repeatCounts_.find(slot->ref - 1);
+    const std::uint32_t first = index_->FirstKeyNamed(*this, name);
+    if (first == DeferredNames::None) return 0;
+    const auto found = index_->repeatCounts_.find(first);
     return found != index_->repeatCounts_.end() ? found->second : 0;
 }
 

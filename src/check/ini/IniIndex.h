@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "IniReader.h"
+#include "DeferredNames.h"
 #include "NameSlots.h"
 
 namespace Check {
@@ -145,7 +146,8 @@ private:
     // a comment or a line without a key.
     bool FirstKeyAt(std::size_t held, KeyLine& key) const;
     std::uint32_t KeyHash(std::uint32_t section, std::string_view name) const;
-    const NameSlots::Slot* KeySlot(const Section& section, std::string_view name) const;
+    // The place of the first key of this name in the section; DeferredNames::None when none.
+    std::uint32_t FirstKeyNamed(const Section& section, std::string_view name) const;
 
     std::string_view text_;
     // The lines held, in blocks of a fixed size so that growing never copies them.
@@ -159,7 +161,7 @@ private:
     NameSlots sectionSlots_;  // sections by folded name: places in sections_
     // The first keys of every section's first block, by section and folded name: their places
     // among the lines held.
-    NameSlots keySlots_;
+    DeferredNames keyNames_;
     // How many later keys a first key's name has, by the first key's place: only names that repeat.
     std::unordered_map<std::uint32_t, std::uint32_t> repeatCounts_;
     std::vector<std::uint32_t> repeatKeys_;      // places of the held repeats, in file order
