@@ -397,3 +397,66 @@ TEST(IniScan, KeyNamesAreTheNamesTheScanReads)
 }
 
 }  // namespace
+
+namespace {
+
+// The later keys of a name that a check reads stay held wherever the name stands: its first five
+// in the order of the file, any with a ';' in its value and any after a disable comment, and no
+// other. Names repeated in cycles of every length: right after each other, a few lines apart,
+// and farther apart than a scan keeps names at hand (a cycle of thousands), in sections of many
+// keys and of a few, with the keys' case changed from round to round.
+TEST(IniScan, TheRepeatsHeldAreThoseChecksReadWhereverTheirNamesStand)
+{
+    for (const int cycle : {1, 2, 7, 300, 3000}) {
+        SCOPED_TRACE(cycle);
+        std::string text = "[few]\nx=1\n";
+        std::vector<std::string> lines;  // the key lines of [many], in order
+        for (int round = 0; round < 9; ++round) {
+            for (int i = 0; i < cycle; ++i) {
+                std::string name = (round % 2 == 0 ? "key" : "KEY") + std::to_string(i);
+                std::string value = (i + round) % 11 == 0 ? "a;b" : std::to_string(round);
+                lines.push_back(name + "=" + value);
+            }
+            lines.push_back("other" + std::to_string(round) + "=1");
+        }
+        text += "[many]\n";
+        const int firstLine = 4;
+        std::vector<int> disabled;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i == lines.size() / 2) {
+                text += "; quenmar-check: disable=QC116\n";
+                disabled.push_back(static_cast<int>(i));
+            }
+            text += lines[i] + "\n";
+        }
+        text += "[few2]\nx=1\nx=2\n";
+        // What is held, line by line: the disable comment takes a line before the one it reaches.
+        std::map<std::string, int> seen;
+        std::vector<int> held;
+        int number = firstLine;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const bool afterComment = !disabled.empty() && static_cast<int>(i) == disabled.front();
+            if (afterComment) ++number;
+            const std::string name = Sim::Folded(lines[i].substr(0, lines[i].find('=')));
+            const int before = seen[name]++;
+            if (before > 0 && (before <= 5 || lines[i].find(';') != std::string::npos || afterComment)) held.push_back(number);
+            ++number;
+        }
+        const Check::CheckedFile file("t.ini", text);
+        const Check::IniIndex::Section* many = file.index.Find("many");
+        ASSERT_NE(many, nullptr);
+        std::vector<int> numbers;
+        for (const Sim::Ini::Line& line : many->RepeatKeys()) numbers.push_back(line.number);
+        EXPECT_EQ(numbers, held);
+        for (int i = 0; i < cycle; i += std::max(1, cycle / 5)) {
+            const std::string name = "Key" + std::to_string(i);
+            EXPECT_EQ(many->RepeatsOf(name), 8u) << name;
+            EXPECT_EQ(many->KeyNamed(name)->value, (i % 11 == 0 ? "a;b" : "0")) << name;
+        }
+        EXPECT_EQ(file.index.Find("few2")->RepeatsOf("x"), 1u);
+        EXPECT_EQ(file.index.Find("few2")->RepeatKeys().size(), 1u);
+        EXPECT_TRUE(file.index.Find("few")->RepeatKeys().empty());
+    }
+}
+
+}  // namespace

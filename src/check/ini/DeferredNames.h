@@ -35,9 +35,10 @@ public:
 
     // Sorts the names added. Of the names of one hash for which same(first ref, ref) holds, only
     // the first added is kept: each later one is given to repeat(first ref, ref), in the order
-    // added. Once only, before any Find.
-    template <class Same, class Repeat>
-    void Settle(Same same, Repeat repeat)
+    // added. Once only, before any Find. `ahead(ref, step)` is told of a name that `same` will be
+    // asked of soon, twice (step 0, then 1), for a caller whose names are far apart in memory.
+    template <class Same, class Repeat, class Ahead>
+    void Settle(Same same, Repeat repeat, Ahead ahead)
     {
 #if defined(__SSE2__)
         _mm_sfence();  // the lines written past the cache are read back
@@ -50,6 +51,10 @@ public:
             Shard& shard = shards_[part];
             if (shard.count == 0) continue;
             SortShard(shard, sorted, spare);
+            // The names of a run of one hash are compared; those some way ahead are told of.
+            for (std::size_t at = 1; at < shard.count && at < 2 * AheadBy; ++at) {
+                if ((sorted[at] >> 32) == (sorted[at - 1] >> 32)) ahead(static_cast<std::uint32_t>(sorted[at]), at < AheadBy ? 1 : 0);
+            }
             // Each run of one hash: its first entry, and any later one of another name, kept.
             std::size_t kept = 0;
             for (std::size_t at = 0; at < shard.count;) {
@@ -61,6 +66,12 @@ public:
                 } else {
                     firsts.clear();
                     for (std::size_t i = at; i < end; ++i) {
+                        for (const std::size_t step : {std::size_t{0}, std::size_t{1}}) {
+                            const std::size_t next = i + (2 - step) * AheadBy;
+                            if (next < shard.count && (sorted[next] >> 32) == (sorted[next - 1] >> 32)) {
+                                ahead(static_cast<std::uint32_t>(sorted[next]), static_cast<int>(step));
+                            }
+                        }
                         const std::uint32_t ref = static_cast<std::uint32_t>(sorted[i]);
                         bool found = false;
                         for (const std::uint64_t first : firsts) {
@@ -108,6 +119,7 @@ public:
 
 private:
     static constexpr std::size_t BlockEntries = 1024;
+    static constexpr std::size_t AheadBy = 8;
     static constexpr std::size_t LineEntries = 8;  // a cache line of them
     struct alignas(64) Block {
         std::array<std::uint64_t, BlockEntries> entries;

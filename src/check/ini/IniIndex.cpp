@@ -271,8 +271,7 @@ void IniIndex::Read()
             // A run of repeats of a key no check reads: the same bytes to the line's end, so the
             // same name, no ';', in the same block, with no disable comment before (any other
             // line that is taken ends the run).
-            std::uint32_t& count = countedRuns_[counting_].count;
-            if (count != UINT32_MAX) ++count;
+            if (*counting_ != UINT32_MAX) ++*counting_;
             at = offset + countedLine_.size();
             continue;
         }
@@ -335,24 +334,24 @@ void IniIndex::Read()
 
 bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool kept)
 {
-    if (runLines_ > 0 && name.size() == runName_.size() && (name.empty() || name.back() == runName_.back()) &&
-        SameBytes(name, runName_)) {
-        // A later key of the name of the line before: past the first ShownRepeats later keys of
-        // the run, it cannot be one that is shown, so unless a check reads it, it is only counted.
-        if (++runLines_ >= ShownRepeats + 2 && !kept) {
-            if (counting_ == SIZE_MAX) {
-                counting_ = countedRuns_.size();
-                countedRuns_.push_back(CountedRun{runFirst_, 0});
+    const std::uint32_t hash = KeyHash(current_, name);
+    RecentName& recent = recent_[hash % recent_.size()];
+    if (recent.hash == hash && recent.block == current_ && SameFolded(std::string_view(recent.name, recent.size), name)) {
+        // A later key of a name lately read: past the first ShownRepeats of them since, its
+        // count of later keys is ShownRepeats already, so unless a check reads it, it is only
+        // counted.
+        if (++recent.repeats > ShownRepeats && !kept) {
+            if (recent.counted == UINT32_MAX) {
+                recent.counted = static_cast<std::uint32_t>(countedRuns_.size());
+                countedRuns_.push_back(CountedRun{recent.place, 0});
             }
-            std::uint32_t& count = countedRuns_[counting_].count;
-            if (count != UINT32_MAX) ++count;
+            counting_ = &countedRuns_[recent.counted].count;
+            if (*counting_ != UINT32_MAX) ++*counting_;
             return true;
         }
     } else {
-        runName_ = name;
-        runLines_ = 1;
-        runFirst_ = static_cast<std::uint32_t>(held_);
-        counting_ = SIZE_MAX;
+        recent = RecentName{name.data(), static_cast<std::uint32_t>(name.size()), hash, current_,
+                            static_cast<std::uint32_t>(held_), 0, UINT32_MAX};
     }
     Hold(offset, number);
     const std::uint32_t place = static_cast<std::uint32_t>(held_ - 1);
@@ -361,7 +360,7 @@ bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view 
         if ((place >> 6) >= kept_.size()) kept_.resize((place >> 6) + 1);
         kept_[place >> 6] |= std::uint64_t{1} << (place & 63);
     }
-    keyNames_.Add(KeyHash(current_, name), place);
+    keyNames_.Add(hash, place);
     return false;
 }
 
@@ -375,16 +374,30 @@ const IniIndex::Section& IniIndex::SectionOf(std::uint32_t place) const
 void IniIndex::LookUpKeys()
 {
     // Names are compared only where the hashes are the same: a later key of the name, or, once in
-    // four billion, another name.
-    std::vector<std::uint32_t> held;
+    // four billion, another name. The first of a run of them is read once for all.
+    std::uint32_t lastFirst = UINT32_MAX;
+    std::string_view firstName;
+    const Section* firstSection = nullptr;
     keyNames_.Settle(
-        [this](std::uint32_t first, std::uint32_t place) {
-            const Section& section = SectionOf(place);
-            return first > section.header_ && first < section.end_ && SameFolded(KeyNameAt(first), KeyNameAt(place));
+        [&](std::uint32_t first, std::uint32_t place) {
+            if (first != lastFirst) {
+                lastFirst = first;
+                firstName = KeyNameAt(first);
+                firstSection = &SectionOf(first);
+            }
+            return place > firstSection->header_ && place < firstSection->end_ && SameFolded(KeyNameAt(place), firstName);
         },
-        [this, &held](std::uint32_t first, std::uint32_t place) { Repeat(first, place, held); });
-    // The runs' lines only counted come after the later keys held of their run, which are
-    // ShownRepeats already: where they are counted changes no line's being held.
+        [this](std::uint32_t first, std::uint32_t place) { Repeat(first, place); },
+        [this](std::uint32_t place, int step) {
+            // A later key of a name is read from its line: its place first, then its text.
+            if (step == 0) {
+                __builtin_prefetch(&PlaceOf(place));
+            } else {
+                __builtin_prefetch(text_.data() + OffsetOf(place));
+            }
+        });
+    // The key lines only counted come after ShownRepeats later keys of their name that are
+    // deferred: where they are counted changes no line's being held.
     for (const CountedRun& run : countedRuns_) {
         std::uint32_t first = run.place;
         if ((PlaceOf(first).number & RepeatBit) != 0) first = FirstKeyNamed(SectionOf(first), KeyNameAt(first));
@@ -394,8 +407,9 @@ void IniIndex::LookUpKeys()
     countedRuns_ = {};
     kept_ = {};
     // The held repeats in the order of the file, each section's together.
-    std::sort(held.begin(), held.end());
-    repeatKeys_ = std::move(held);
+    std::sort(heldRepeats_.begin(), heldRepeats_.end());
+    repeatKeys_ = std::move(heldRepeats_);
+    heldRepeats_ = {};
     std::size_t at = 0;
     for (Section& section : sections_) {
         section.firstRepeat_ = static_cast<std::uint32_t>(at);
@@ -404,7 +418,7 @@ void IniIndex::LookUpKeys()
     }
 }
 
-void IniIndex::Repeat(std::uint32_t first, std::uint32_t place, std::vector<std::uint32_t>& held)
+void IniIndex::Repeat(std::uint32_t first, std::uint32_t place)
 {
     // A later key of the name: QC116 names the first few by line, QC120 reads those with a ';' in
     // the value, and a disable comment reaches the line after it. The others are only counted,
@@ -415,13 +429,11 @@ void IniIndex::Repeat(std::uint32_t first, std::uint32_t place, std::vector<std:
     if (count != UINT32_MAX) ++count;
     Place& line = PlaceOf(place);
     line.number = shown ? (line.number | RepeatBit) : RepeatBit;
-    if (shown) held.push_back(place);
+    if (shown) heldRepeats_.push_back(place);
 }
 
 void IniIndex::Take(const Line& line, std::size_t offset, bool& afterDisable)
 {
-    // Any line taken ends a run of key lines.
-    runLines_ = 0;
     const bool disabled = afterDisable;
     const std::uint32_t number = static_cast<std::uint32_t>(line.number);
     switch (line.kind) {
@@ -560,10 +572,11 @@ bool IniIndex::FirstKeyAt(std::size_t held, KeyLine& key) const
 
 std::string_view IniIndex::KeyNameAt(std::size_t held) const
 {
-    // A key line held has its '=' on its own line.
+    // A key line held has its '=' on its own line, most often among its first bytes.
     const std::size_t offset = OffsetOf(held);
     const std::string_view rest = text_.substr(offset);
-    return KeyName(rest, rest.find('='));
+    const std::size_t equals = rest.size() >= ShortName ? ShortKeyEquals(rest.data(), 0) : 0;
+    return KeyName(rest, equals != 0 ? equals : rest.find('='));
 }
 
 

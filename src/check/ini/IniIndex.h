@@ -126,15 +126,14 @@ private:
     void AddKey(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool disabled);
 
     // A key line of the block being read: held at once, as if it were the first of its name, and
-    // looked up with the others when the whole text is read (LookUpKeys). A later key of the
-    // name written just as the key line before it, past those that may be held, is only counted
-    // (true). `kept`: held whatever it turns out to be (a ';' in its value, a disable comment
+    // looked up with the others when the whole text is read (LookUpKeys). A later key of a name
+    // lately read, past those that may be held, is only counted (true). `kept`: held whatever it turns out to be (a ';' in its value, a disable comment
     // before it).
     bool Defer(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool kept);
     // Finds the first key of each name among the key lines deferred: a later one is marked a
     // repeat and, unless a check reads it, left out of every pass over the lines held.
     void LookUpKeys();
-    void Repeat(std::uint32_t first, std::uint32_t place, std::vector<std::uint32_t>& held);
+    void Repeat(std::uint32_t first, std::uint32_t place);
     // The section whose first block holds the line at `place`.
     const Section& SectionOf(std::uint32_t place) const;
     Place& PlaceOf(std::size_t held) { return blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)]; }
@@ -165,23 +164,33 @@ private:
     // How many later keys a first key's name has, by the first key's place: only names that repeat.
     std::unordered_map<std::uint32_t, std::uint32_t> repeatCounts_;
     std::vector<std::uint32_t> repeatKeys_;      // places of the held repeats, in file order
+    std::vector<std::uint32_t> heldRepeats_;     // the same, while the text is read, in no order
     std::vector<std::uint32_t> repeatSections_;  // places of the later blocks' headers
     std::vector<std::uint32_t> comments_;
     std::vector<std::uint32_t> semicolons_;
     // The key lines deferred that are held whatever they turn out to be, by place, a bit each.
     std::vector<std::uint64_t> kept_;
-    // The run of key lines of one name that the line being read may continue: the name, how many
-    // lines it has so far and the place of its first. Its lines past those that may be held are
-    // only counted, in countedRuns_[counting_] (none yet: SIZE_MAX).
-    std::string_view runName_;
-    std::uint32_t runLines_ = 0;
-    std::uint32_t runFirst_ = 0;
+    // Names of key lines lately deferred in the block being read, by hash: a later key line of
+    // one is a repeat of the same first key. Past the first ShownRepeats repeats since, a repeat
+    // that no check reads cannot be one that is held, so it is only counted, in
+    // countedRuns_[counted], and a file of a few names repeated over and over is held as a few
+    // lines. `block` is the section of the block it was read in.
+    struct RecentName {
+        const char* name = nullptr;  // as read: 32 bytes in all, a few of them in a line of the cache
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t block = UINT32_MAX;
+        std::uint32_t place = 0;    // the line of the name held first since
+        std::uint32_t repeats = 0;  // its later lines since
+        std::uint32_t counted = UINT32_MAX;
+    };
+    std::array<RecentName, 512> recent_;
     struct CountedRun {
-        std::uint32_t place;  // the run's first line
+        std::uint32_t place;  // a line held of the name
         std::uint32_t count;
     };
-    std::vector<CountedRun> countedRuns_;
-    std::size_t counting_ = SIZE_MAX;
+    std::deque<CountedRun> countedRuns_;  // a deque: a count stays where it is as more come
+    std::uint32_t* counting_ = nullptr;  // the count of the key line before, while it was only counted
     // The key line before, while it was only counted: a line of the same bytes is counted with
     // it, not read again. Empty when not.
     std::string_view countedLine_;
