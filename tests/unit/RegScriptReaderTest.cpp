@@ -340,8 +340,11 @@ TEST(RegScriptReaderLimits, ReadsOnPastWhatWindowsCannotHold)
         EXPECT_EQ(registry.FindKey(root, c.keyPath) != nullptr, c.keyTaken);
         EXPECT_EQ(registry.FindValue(root, c.keyPath, c.valueName) != nullptr, c.valueTaken);
         ASSERT_NE(registry.FindValue(root, "next", "after"), nullptr);
-        if (c.keyTaken) EXPECT_EQ(registry.FindKey(root, c.keyPath)->Path(), c.keyPath);
-        if (!c.keyTaken) EXPECT_NE(read.Detail(read.notes[0]).find("Windows allows"), std::string::npos) << read.Detail(read.notes[0]);
+        if (c.keyTaken) {
+            EXPECT_EQ(registry.FindKey(root, c.keyPath)->Path(), c.keyPath);
+        } else {
+            EXPECT_NE(read.Detail(read.notes[0]).find("Windows allows"), std::string::npos) << read.Detail(read.notes[0]);
+        }
     }
 }
 

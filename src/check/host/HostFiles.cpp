@@ -10,12 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "CodePages.h"
+#include "FreshPages.h"
 #include "Paths.h"
 #include "ProgramFacts.h"
 
@@ -193,26 +189,6 @@ HostEntry ResolveBelow(const std::string& root, const std::string& relativePath)
 
 namespace {
 
-// Has the host give the pages of a large file's buffer, reserved and not yet written, in one
-// call rather than a page fault for each as the bytes arrive: a job list of 32 MiB takes 8,192
-// pages, and on Linux their faults cost more than the read itself. Where it cannot be asked
-// (another host, an older kernel), the pages come one at a time as before.
-void FaultInAtOnce(const std::string& reserved)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pageSize <= 0) return;
-    const auto Page = static_cast<std::uintptr_t>(pageSize);
-    const auto start = reinterpret_cast<std::uintptr_t>(reserved.data());
-    const std::uintptr_t first = (start + Page - 1) & ~(Page - 1);
-    const std::uintptr_t end = (start + reserved.capacity()) & ~(Page - 1);
-    // Only whole pages inside the buffer, the program's own memory.
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-    (void)reserved;
-#endif
-}
-
 FileBytes ReadWhole(const std::string& hostPath, std::size_t maxBytes)
 {
     FileBytes result;
@@ -249,7 +225,7 @@ FileBytes ReadWhole(const std::string& hostPath, std::size_t maxBytes)
     std::string bytes;
     if (!error) {
         bytes.reserve(static_cast<std::size_t>(size));
-        FaultInAtOnce(bytes);
+        FaultInAtOnce(bytes.data(), bytes.capacity());
     }
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ByteWords.h"
+#include "FreshPages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,6 +57,28 @@ std::uint32_t FoldedHash(std::string_view name, std::uint64_t seed)
     hash *= 0xC4CEB9FE1A85EC53ull;
     return static_cast<std::uint32_t>(hash >> 32);
 }
+
+#if defined(__SSE2__)
+// FoldedHash of a name of at most 16 bytes whose 16 bytes from its start lie inside the text (on
+// a little-endian machine): the same hash, its last word masked instead of copied.
+std::uint32_t ShortFoldedHash(const char* data, std::size_t size, std::uint64_t seed)
+{
+    std::uint64_t hash = seed ^ (size * 0x9E3779B97F4A7C15ull);
+    const auto round = [&hash](std::uint64_t word) {
+        hash = (hash ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    };
+    const auto low = [](std::size_t bytes) { return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1; };
+    if (size > 8) {
+        round(Sim::Bytes::WordAt(data, 0));
+        round(Sim::Bytes::WordAt(data, 8) & low(size - 8));
+    } else if (size > 0) {
+        round(Sim::Bytes::WordAt(data, 0) & low(size));
+    }
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+#endif
 
 // Whether a comment names quenmar-check, in any case, before a NUL (which ends the comment as it
 // is read): what a disable comment holds. One pass: most comments are short, and a call for
@@ -281,7 +304,12 @@ void IniIndex::Read()
                 // The most common line of a large section, read at once.
                 const std::size_t equals = at + ShortKeyEquals(text_.data(), at);
                 at = lineEnd;
-                countedLine_ = Defer(offset, number, text_.substr(offset, equals - offset), false, false)
+#if defined(__SSE2__)
+                const std::uint32_t hash = ShortFoldedHash(text_.data() + offset, equals - offset, KeySeed(current_));
+#else
+                const std::uint32_t hash = KeyHash(current_, text_.substr(offset, equals - offset));
+#endif
+                countedLine_ = Defer(offset, number, text_.substr(offset, equals - offset), hash, false, false)
                                    ? text_.substr(offset, lineEnd - offset)
                                    : std::string_view();
                 continue;
@@ -301,7 +329,7 @@ void IniIndex::Read()
                 countedLine_ = {};
                 AddKey(offset, number, name, semicolon, false);
             } else {
-                countedLine_ = Defer(offset, number, name, semicolon, semicolon) ? text_.substr(offset, end - offset)
+                countedLine_ = Defer(offset, number, name, KeyHash(current_, name), semicolon, semicolon) ? text_.substr(offset, end - offset)
                                                                                  : std::string_view();
             }
             continue;
@@ -332,11 +360,12 @@ void IniIndex::Read()
     LookUpKeys();
 }
 
-bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool kept)
+bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view name, std::uint32_t hash, bool semicolon,
+                     bool kept)
 {
-    const std::uint32_t hash = KeyHash(current_, name);
-    RecentName& recent = recent_[hash % recent_.size()];
-    if (recent.hash == hash && recent.block == current_ && SameFolded(std::string_view(recent.name, recent.size), name)) {
+    const std::size_t slot = hash % recent_.size();
+    RecentName& recent = recent_[slot];
+    if (recentHashes_[slot] == hash && recent.block == current_ && SameFolded(std::string_view(recent.name, recent.size), name)) {
         // A later key of a name lately read: past the first ShownRepeats of them since, its
         // count of later keys is ShownRepeats already, so unless a check reads it, it is only
         // counted.
@@ -350,7 +379,8 @@ bool IniIndex::Defer(std::size_t offset, std::uint32_t number, std::string_view 
             return true;
         }
     } else {
-        recent = RecentName{name.data(), static_cast<std::uint32_t>(name.size()), hash, current_,
+        recentHashes_[slot] = hash;
+        recent = RecentName{name.data(), static_cast<std::uint32_t>(name.size()), current_,
                             static_cast<std::uint32_t>(held_), 0, UINT32_MAX};
     }
     Hold(offset, number);
@@ -466,7 +496,11 @@ void IniIndex::Hold(std::size_t offset, std::uint32_t number)
     // Offsets are kept in 32 bits; the places where one passes a multiple of 4 GiB are noted.
     while ((offset >> 32) > wraps_.size()) wraps_.push_back(static_cast<std::uint32_t>(held_));
     const std::size_t at = held_ & ((std::size_t{1} << BlockBits) - 1);
-    if (at == 0) blocks_.push_back(std::unique_ptr<Place[]>(new Place[std::size_t{1} << BlockBits]));
+    if (at == 0) {
+        blocks_.push_back(std::unique_ptr<Place[]>(new Place[std::size_t{1} << BlockBits]));
+        // A block of lines is most often filled: its pages in one call.
+        if (held_ > 0) FaultInAtOnce(blocks_.back().get(), sizeof(Place) << BlockBits);
+    }
     Place& place = blocks_.back()[at];
     place.offset = static_cast<std::uint32_t>(offset);
     place.number = number;
@@ -504,7 +538,7 @@ void IniIndex::AddKey(std::size_t offset, std::uint32_t number, std::string_view
         if (semicolon) semicolons_.push_back(static_cast<std::uint32_t>(held_ - 1));
         return;
     }
-    Defer(offset, number, name, semicolon, disabled || semicolon);
+    Defer(offset, number, name, KeyHash(current_, name), semicolon, disabled || semicolon);
 }
 
 std::size_t IniIndex::OffsetOf(std::size_t held) const
@@ -580,9 +614,11 @@ std::string_view IniIndex::KeyNameAt(std::size_t held) const
 }
 
 
+std::uint64_t IniIndex::KeySeed(std::uint32_t section) { return (section + 1) * 0x9E3779B97F4A7C15ull; }
+
 std::uint32_t IniIndex::KeyHash(std::uint32_t section, std::string_view name) const
 {
-    return FoldedHash(name, (section + 1) * 0x9E3779B97F4A7C15ull);
+    return FoldedHash(name, KeySeed(section));
 }
 
 std::uint32_t IniIndex::FirstKeyNamed(const Section& section, std::string_view name) const

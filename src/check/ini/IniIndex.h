@@ -129,7 +129,8 @@ private:
     // looked up with the others when the whole text is read (LookUpKeys). A later key of a name
     // lately read, past those that may be held, is only counted (true). `kept`: held whatever it turns out to be (a ';' in its value, a disable comment
     // before it).
-    bool Defer(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool kept);
+    bool Defer(std::size_t offset, std::uint32_t number, std::string_view name, std::uint32_t hash, bool semicolon,
+               bool kept);
     // Finds the first key of each name among the key lines deferred: a later one is marked a
     // repeat and, unless a check reads it, left out of every pass over the lines held.
     void LookUpKeys();
@@ -144,6 +145,8 @@ private:
     // The name of the line held at `held` when it is a first key of its name; false for a repeat,
     // a comment or a line without a key.
     bool FirstKeyAt(std::size_t held, KeyLine& key) const;
+    // The hash of a key's name in a section: the name folded, mixed with the section's seed.
+    static std::uint64_t KeySeed(std::uint32_t section);
     std::uint32_t KeyHash(std::uint32_t section, std::string_view name) const;
     // The place of the first key of this name in the section; DeferredNames::None when none.
     std::uint32_t FirstKeyNamed(const Section& section, std::string_view name) const;
@@ -176,15 +179,15 @@ private:
     // countedRuns_[counted], and a file of a few names repeated over and over is held as a few
     // lines. `block` is the section of the block it was read in.
     struct RecentName {
-        const char* name = nullptr;  // as read: 32 bytes in all, a few of them in a line of the cache
+        const char* name = nullptr;  // as read
         std::uint32_t size = 0;
-        std::uint32_t hash = 0;
         std::uint32_t block = UINT32_MAX;
         std::uint32_t place = 0;    // the line of the name held first since
         std::uint32_t repeats = 0;  // its later lines since
         std::uint32_t counted = UINT32_MAX;
     };
     std::array<RecentName, 512> recent_;
+    std::array<std::uint32_t, 512> recentHashes_{};  // apart: most names are none of them, told by 2 KB
     struct CountedRun {
         std::uint32_t place;  // a line held of the name
         std::uint32_t count;
