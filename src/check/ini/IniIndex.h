@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "IniReader.h"
 #include "DeferredNames.h"
+#include "IniReader.h"
 #include "NameSlots.h"
 
 namespace Check {
@@ -30,7 +30,9 @@ constexpr std::size_t ShownRepeats = 5;
 // disable comment's reach, none of which a check reads, and the later keys of a name beyond the
 // first ShownRepeats, unless a check reads them (a disable comment before one, or a ';' in its
 // value). A file of a million blank lines, or of a million repeats of one key, is held as its
-// few others. A line is held as its place in the text and its number, eight bytes; it is read
+// few others. (A later key of a name whose earlier keys stand far from it is known to be one
+// only when the whole text is read: if no check reads it, it then stays among the lines held,
+// marked, with no number, and every pass over them passes it over.) A line is held as its place in the text and its number, eight bytes; it is read
 // again from the text (a short pass over one line) when asked for, as a Sim::Ini::Line whose
 // name and value are views into the text. The text must outlive the index, unchanged.
 class IniIndex {
@@ -125,10 +127,11 @@ private:
     // which is only counted.
     void AddKey(std::size_t offset, std::uint32_t number, std::string_view name, bool semicolon, bool disabled);
 
-    // A key line of the block being read: held at once, as if it were the first of its name, and
-    // looked up with the others when the whole text is read (LookUpKeys). A later key of a name
-    // lately read, past those that may be held, is only counted (true). `kept`: held whatever it turns out to be (a ';' in its value, a disable comment
-    // before it).
+    // A key line of the block being read, the hash of its name given: held at once, as if it were
+    // the first of its name, and looked up with the others when the whole text is read
+    // (LookUpKeys). A later key of a name lately read, past those that may be held, is only
+    // counted (true). `kept`: held whatever it turns out to be (a ';' in its value, a disable
+    // comment before it).
     bool Defer(std::size_t offset, std::uint32_t number, std::string_view name, std::uint32_t hash, bool semicolon,
                bool kept);
     // Finds the first key of each name among the key lines deferred: a later one is marked a
