@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
+
+#include "FreshPages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -127,7 +128,7 @@ private:
     // A shard's entries, hash above and reference below, in blocks of a fixed size: growing never
     // copies them. In the order added until sorted.
     struct Shard {
-        std::vector<std::unique_ptr<Block>> blocks;
+        std::vector<Block*> blocks;  // in arena_
         std::size_t count = 0;
         std::uint64_t& At(std::size_t at) { return blocks[at / BlockEntries]->entries[at % BlockEntries]; }
         std::uint64_t At(std::size_t at) const { return blocks[at / BlockEntries]->entries[at % BlockEntries]; }
@@ -141,7 +142,7 @@ private:
         const std::size_t count = lineCounts_[part];
         if (count == 0) return;
         Shard& shard = shards_[part];
-        if (shard.count % BlockEntries == 0) shard.blocks.push_back(std::unique_ptr<Block>(new Block));
+        if (shard.count % BlockEntries == 0) shard.blocks.push_back(static_cast<Block*>(arena_.Take()));
         std::uint64_t* to = &shard.blocks.back()->entries[shard.count % BlockEntries];
         const std::uint64_t* from = lines_[part].data();
 #if defined(__SSE2__)
@@ -194,6 +195,7 @@ private:
         sorted.swap(spare);
     }
 
+    BlockArena arena_{sizeof(Block)};
     std::array<Shard, 256> shards_;
     alignas(64) std::array<std::array<std::uint64_t, LineEntries>, 256> lines_;
     std::array<std::uint8_t, 256> lineCounts_{};

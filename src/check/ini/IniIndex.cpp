@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "ByteWords.h"
-#include "FreshPages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -496,11 +495,7 @@ void IniIndex::Hold(std::size_t offset, std::uint32_t number)
     // Offsets are kept in 32 bits; the places where one passes a multiple of 4 GiB are noted.
     while ((offset >> 32) > wraps_.size()) wraps_.push_back(static_cast<std::uint32_t>(held_));
     const std::size_t at = held_ & ((std::size_t{1} << BlockBits) - 1);
-    if (at == 0) {
-        blocks_.push_back(std::unique_ptr<Place[]>(new Place[std::size_t{1} << BlockBits]));
-        // A block of lines is most often filled: its pages in one call.
-        if (held_ > 0) FaultInAtOnce(blocks_.back().get(), sizeof(Place) << BlockBits);
-    }
+    if (at == 0) blocks_.push_back(static_cast<Place*>(placeBlocks_.Take()));
     Place& place = blocks_.back()[at];
     place.offset = static_cast<std::uint32_t>(offset);
     place.number = number;
@@ -733,7 +728,7 @@ void IniIndex::Section::NameIterator::Fill()
     const std::size_t size = index.text_.size();
     constexpr std::uint32_t Mask = (std::uint32_t{1} << BlockBits) - 1;
     while (at_ < end && count_ < Batch) {
-        const IniIndex::Place* block = index.blocks_[at_ >> BlockBits].get();
+        const IniIndex::Place* block = index.blocks_[at_ >> BlockBits];
         const std::uint32_t blockEnd = std::min(end, (at_ | Mask) + 1);
         for (; at_ < blockEnd && count_ < Batch; ++at_) {
             const IniIndex::Place& place = block[at_ & Mask];

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "DeferredNames.h"
+#include "FreshPages.h"
 #include "IniReader.h"
 #include "NameSlots.h"
 
@@ -157,7 +157,8 @@ private:
     std::string_view text_;
     // The lines held, in blocks of a fixed size so that growing never copies them.
     static constexpr unsigned BlockBits = 14;
-    std::vector<std::unique_ptr<Place[]>> blocks_;
+    BlockArena placeBlocks_{sizeof(Place) << BlockBits};
+    std::vector<Place*> blocks_;  // in placeBlocks_
     std::size_t held_ = 0;
     // The places at which an offset passes a multiple of 4 GiB, once for each.
     std::vector<std::uint32_t> wraps_;
