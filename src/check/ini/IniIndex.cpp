@@ -493,7 +493,8 @@ void IniIndex::Take(const Line& line, std::size_t offset, bool& afterDisable)
 void IniIndex::Hold(std::size_t offset, std::uint32_t number)
 {
     // Offsets are kept in 32 bits; the places where one passes a multiple of 4 GiB are noted.
-    while ((offset >> 32) > wraps_.size()) wraps_.push_back(static_cast<std::uint32_t>(held_));
+    // (In 64 bits: a 32-bit size_t has no bits to shift there, and never passes 4 GiB.)
+    while ((static_cast<std::uint64_t>(offset) >> 32) > wraps_.size()) wraps_.push_back(static_cast<std::uint32_t>(held_));
     const std::size_t at = held_ & ((std::size_t{1} << BlockBits) - 1);
     if (at == 0) blocks_.push_back(static_cast<Place*>(placeBlocks_.Take()));
     Place& place = blocks_.back()[at];
@@ -542,7 +543,7 @@ std::size_t IniIndex::OffsetOf(std::size_t held) const
     const std::size_t high =
         wraps_.empty() ? 0
                        : static_cast<std::size_t>(std::upper_bound(wraps_.begin(), wraps_.end(), held) - wraps_.begin());
-    return (high << 32 | place.offset);
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(high) << 32 | place.offset);
 }
 
 std::string_view IniIndex::TextAt(std::size_t held) const
