@@ -22,10 +22,6 @@ std::string ProfilePath(const std::string& file)
 
 namespace {
 
-// The characters the profile functions trim around names and values: the C blanks and ^Z, which
-// old editors and CD-ROM mastering tools leave at the end of a file.
-constexpr bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
-
 std::string_view Trimmed(std::string_view text)
 {
     std::size_t begin = 0;

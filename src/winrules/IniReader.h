@@ -48,6 +48,10 @@ struct Line {
 // a UTF-8 byte-order mark included (Windows does not recognise one).
 std::string Decode(const std::string& fileBytes);
 
+// The characters the profile functions trim around names and values: the C blanks and ^Z, which
+// old editors and CD-ROM mastering tools leave at the end of a file.
+constexpr bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
+
 // One line as the scans read it: `text` is the line without its line end; blanks before it may
 // be left off, as reading trims them.
 Line LineOf(int number, std::string_view text);

@@ -46,49 +46,36 @@ public:
 #endif
         std::vector<std::uint64_t> sorted;
         std::vector<std::uint64_t> spare;
-        std::vector<std::uint64_t> firsts;
         for (std::size_t part = 0; part < shards_.size(); ++part) {
             WriteOut(part);
             Shard& shard = shards_[part];
             if (shard.count == 0) continue;
             SortShard(shard, sorted, spare);
-            // The names of a run of one hash are compared; those some way ahead are told of.
-            for (std::size_t at = 1; at < shard.count && at < 2 * AheadBy; ++at) {
-                if ((sorted[at] >> 32) == (sorted[at - 1] >> 32)) ahead(static_cast<std::uint32_t>(sorted[at]), at < AheadBy ? 1 : 0);
-            }
-            // Each run of one hash: its first entry, and any later one of another name, kept.
+            const auto laterOfItsHash = [&sorted](std::size_t at) { return at > 0 && (sorted[at] >> 32) == (sorted[at - 1] >> 32); };
+            // Back in the shard's blocks, the names kept: the first of each hash, and any later one
+            // of another name. Those of the hash being read are the ones kept from `run` on.
             std::size_t kept = 0;
-            for (std::size_t at = 0; at < shard.count;) {
-                const std::uint64_t entry = sorted[at];
-                std::size_t end = at + 1;
-                while (end < shard.count && (sorted[end] >> 32) == (entry >> 32)) ++end;
-                if (end == at + 1) {
-                    shard.At(kept++) = entry;
-                } else {
-                    firsts.clear();
-                    for (std::size_t i = at; i < end; ++i) {
-                        for (const std::size_t step : {std::size_t{0}, std::size_t{1}}) {
-                            const std::size_t next = i + (2 - step) * AheadBy;
-                            if (next < shard.count && (sorted[next] >> 32) == (sorted[next - 1] >> 32)) {
-                                ahead(static_cast<std::uint32_t>(sorted[next]), static_cast<int>(step));
-                            }
-                        }
-                        const std::uint32_t ref = static_cast<std::uint32_t>(sorted[i]);
-                        bool found = false;
-                        for (const std::uint64_t first : firsts) {
-                            if (same(static_cast<std::uint32_t>(first), ref)) {
-                                repeat(static_cast<std::uint32_t>(first), ref);
-                                found = true;
-                                break;
-                            }
-                        }
-                        if (!found) {
-                            firsts.push_back(sorted[i]);
-                            shard.At(kept++) = sorted[i];
-                        }
-                    }
+            std::size_t run = 0;
+            for (std::size_t at = 0; at < shard.count; ++at) {
+                // Only a later name of a hash is compared, so only those are told of, ahead.
+                for (const int step : {0, 1}) {
+                    const std::size_t next = at + static_cast<std::size_t>(2 - step) * AheadBy;
+                    if (next < shard.count && laterOfItsHash(next)) ahead(static_cast<std::uint32_t>(sorted[next]), step);
                 }
-                at = end;
+                const std::uint64_t entry = sorted[at];
+                if (!laterOfItsHash(at)) {
+                    run = kept;
+                    shard.At(kept++) = entry;
+                    continue;
+                }
+                const std::uint32_t ref = static_cast<std::uint32_t>(entry);
+                std::size_t first = run;
+                while (first < kept && !same(static_cast<std::uint32_t>(shard.At(first)), ref)) ++first;
+                if (first < kept) {
+                    repeat(static_cast<std::uint32_t>(shard.At(first)), ref);
+                } else {
+                    shard.At(kept++) = entry;
+                }
             }
             shard.count = kept;
             shard.blocks.resize((kept + BlockEntries - 1) / BlockEntries);

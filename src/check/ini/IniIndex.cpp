@@ -13,6 +13,7 @@
 namespace Check {
 
 using Sim::Ini::Line;
+using Sim::Ini::IsProfileBlank;
 using Sim::Ini::LineKind;
 
 using Sim::Bytes::FoldedWord;
@@ -33,8 +34,6 @@ bool SameFolded(std::string_view a, std::string_view b)
     return true;
 }
 
-// The blanks the profile functions trim around names: the C blanks and ^Z.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; }
 
 // A hash of the name folded, eight bytes at a time, mixed with `seed`.
 std::uint32_t FoldedHash(std::string_view name, std::uint64_t seed)
@@ -57,11 +56,12 @@ std::uint32_t FoldedHash(std::string_view name, std::uint64_t seed)
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
-#if defined(__SSE2__)
-// FoldedHash of a name of at most 16 bytes whose 16 bytes from its start lie inside the text (on
-// a little-endian machine): the same hash, its last word masked instead of copied.
+// FoldedHash of a name of at most 16 bytes whose 16 bytes from its start lie inside the text: the
+// same hash, its last word masked instead of copied (on a little-endian machine; elsewhere it is
+// FoldedHash).
 std::uint32_t ShortFoldedHash(const char* data, std::size_t size, std::uint64_t seed)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     std::uint64_t hash = seed ^ (size * 0x9E3779B97F4A7C15ull);
     const auto round = [&hash](std::uint64_t word) {
         hash = (hash ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDull;
@@ -76,8 +76,10 @@ std::uint32_t ShortFoldedHash(const char* data, std::size_t size, std::uint64_t 
     }
     hash *= 0xC4CEB9FE1A85EC53ull;
     return static_cast<std::uint32_t>(hash >> 32);
-}
+#else
+    return FoldedHash(std::string_view(data, size), seed);
 #endif
+}
 
 // Whether a comment names quenmar-check, in any case, before a NUL (which ends the comment as it
 // is read): what a disable comment holds. One pass: most comments are short, and a call for
@@ -100,7 +102,7 @@ bool NamesTheTool(std::string_view text)
 std::string_view KeyName(std::string_view text, std::size_t equals)
 {
     std::string_view name = text.substr(0, equals);
-    while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+    while (!name.empty() && IsProfileBlank(name.back())) name.remove_suffix(1);
     for (std::size_t at = 0; at < name.size(); ++at) {
         if (name[at] == '\0') return name.substr(0, at);
     }
@@ -187,16 +189,21 @@ std::size_t ShortKeyEquals(const char* data, std::size_t at)
 #endif
 }
 
-// The end of the line at `at` when it is a key line as ShortKeyEquals finds it, whose name ends in
-// no blank and whose value has its line's end among the ShortName bytes after the '=', with no
-// ';' or NUL before it: a key line whose name and value are read as they stand, which holds no
-// ';'. 0 when not. The 2 * ShortName bytes at `at` must lie inside the text.
-std::size_t ShortKeyLineEnd(const char* data, std::size_t at)
+// The length of the name of the key line at `at` when ShortKeyEquals finds its '=' and the name
+// ends in no blank that reading trims (a space or ^Z, the others being below 0x20): the name as
+// read is then the bytes as they stand. 0 when not.
+std::size_t ShortKeyName(const char* data, std::size_t at)
+{
+    const std::size_t equals = ShortKeyEquals(data, at);
+    return equals != 0 && !IsProfileBlank(data[at + equals - 1]) ? equals : 0;
+}
+
+// The end of the line whose value starts at `value` when it stands among the ShortName bytes
+// there with no ';' or NUL before it: a value that holds no ';' and is not cut. 0 when not. The
+// ShortName bytes at `value` must lie inside the text.
+std::size_t ShortValueEnd(const char* data, std::size_t value)
 {
 #if defined(__SSE2__)
-    const std::size_t equals = ShortKeyEquals(data, at);
-    if (equals == 0 || data[at + equals - 1] == ' ' || data[at + equals - 1] == '\x1A') return 0;
-    const std::size_t value = at + equals + 1;
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + value));
     const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
@@ -206,8 +213,10 @@ std::size_t ShortKeyLineEnd(const char* data, std::size_t at)
     const unsigned first = static_cast<unsigned>(__builtin_ctz(ends));
     return (others & ((1u << first) - 1)) == 0 ? value + first : 0;
 #else
-    static_cast<void>(data);
-    static_cast<void>(at);
+    for (std::size_t at = value; at < value + ShortName; ++at) {
+        if (data[at] == '\r' || data[at] == '\n') return at;
+        if (data[at] == ';' || data[at] == '\0') return 0;
+    }
     return 0;
 #endif
 }
@@ -248,7 +257,7 @@ std::string_view NameBefore(std::string_view text, std::size_t offset, std::size
 {
     if (nulBefore) return KeyName(text.substr(offset, equals - offset), equals - offset);
     std::size_t end = equals;
-    while (end > offset && IsBlank(text[end - 1])) --end;
+    while (end > offset && IsProfileBlank(text[end - 1])) --end;
     return std::string_view(text.data() + offset, end - offset);
 }
 
@@ -283,7 +292,7 @@ void IniIndex::Read()
             at += at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
             continue;
         }
-        if (IsBlank(c)) {
+        if (IsProfileBlank(c)) {
             ++at;
             continue;
         }
@@ -298,17 +307,14 @@ void IniIndex::Read()
             continue;
         }
         if (!afterDisable && c != '[' && c != ';') {
+            std::size_t nameLength = 0;
             std::size_t lineEnd = 0;
-            if (current_ != UINT32_MAX && size - at >= 2 * ShortName && (lineEnd = ShortKeyLineEnd(text_.data(), at)) != 0) {
+            if (current_ != UINT32_MAX && size - at >= 2 * ShortName && (nameLength = ShortKeyName(text_.data(), at)) != 0 &&
+                (lineEnd = ShortValueEnd(text_.data(), at + nameLength + 1)) != 0) {
                 // The most common line of a large section, read at once.
-                const std::size_t equals = at + ShortKeyEquals(text_.data(), at);
                 at = lineEnd;
-#if defined(__SSE2__)
-                const std::uint32_t hash = ShortFoldedHash(text_.data() + offset, equals - offset, KeySeed(current_));
-#else
-                const std::uint32_t hash = KeyHash(current_, text_.substr(offset, equals - offset));
-#endif
-                countedLine_ = Defer(offset, number, text_.substr(offset, equals - offset), hash, false, false)
+                const std::uint32_t hash = ShortFoldedHash(text_.data() + offset, nameLength, KeySeed(current_));
+                countedLine_ = Defer(offset, number, text_.substr(offset, nameLength), hash, false, false)
                                    ? text_.substr(offset, lineEnd - offset)
                                    : std::string_view();
                 continue;
@@ -328,8 +334,9 @@ void IniIndex::Read()
                 countedLine_ = {};
                 AddKey(offset, number, name, semicolon, false);
             } else {
-                countedLine_ = Defer(offset, number, name, KeyHash(current_, name), semicolon, semicolon) ? text_.substr(offset, end - offset)
-                                                                                 : std::string_view();
+                countedLine_ = Defer(offset, number, name, KeyHash(current_, name), semicolon, semicolon)
+                                   ? text_.substr(offset, end - offset)
+                                   : std::string_view();
             }
             continue;
         }
@@ -414,7 +421,7 @@ void IniIndex::LookUpKeys()
                 firstName = KeyNameAt(first);
                 firstSection = &SectionOf(first);
             }
-            return place > firstSection->header_ && place < firstSection->end_ && SameFolded(KeyNameAt(place), firstName);
+            return firstSection->InFirstBlock(place) && SameFolded(KeyNameAt(place), firstName);
         },
         [this](std::uint32_t first, std::uint32_t place) { Repeat(first, place); },
         [this](std::uint32_t place, int step) {
@@ -539,7 +546,7 @@ void IniIndex::AddKey(std::size_t offset, std::uint32_t number, std::string_view
 
 std::size_t IniIndex::OffsetOf(std::size_t held) const
 {
-    const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    const Place& place = PlaceOf(held);
     const std::size_t high =
         wraps_.empty() ? 0
                        : static_cast<std::size_t>(std::upper_bound(wraps_.begin(), wraps_.end(), held) - wraps_.begin());
@@ -554,7 +561,7 @@ std::string_view IniIndex::TextAt(std::size_t held) const
 
 Line IniIndex::LineAt(std::size_t held) const
 {
-    const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    const Place& place = PlaceOf(held);
     const int number = static_cast<int>(place.number & ~RepeatBit);
     const std::size_t offset = OffsetOf(held);
     // Most lines held are keys: read here as Line reads them (the text starts with no blank), in
@@ -568,8 +575,8 @@ Line IniIndex::LineAt(std::size_t held) const
     line.name = NameBefore(text_, offset, equals, nulBefore);
     const std::size_t end = LineEnds::Once(text_, equals + 1);
     std::string_view value = text_.substr(equals + 1, end - equals - 1);
-    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+    while (!value.empty() && IsProfileBlank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsProfileBlank(value.back())) value.remove_suffix(1);
     for (std::size_t at = 0; at < value.size(); ++at) {
         if (value[at] == '\0') {
             value = value.substr(0, at);
@@ -582,7 +589,7 @@ Line IniIndex::LineAt(std::size_t held) const
 
 bool IniIndex::FirstKeyAt(std::size_t held, KeyLine& key) const
 {
-    const Place& place = blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    const Place& place = PlaceOf(held);
     if ((place.number & RepeatBit) != 0) return false;
     const std::size_t offset = OffsetOf(held);
     bool nulBefore = false;
@@ -605,8 +612,8 @@ std::string_view IniIndex::KeyNameAt(std::size_t held) const
     // A key line held has its '=' on its own line, most often among its first bytes.
     const std::size_t offset = OffsetOf(held);
     const std::string_view rest = text_.substr(offset);
-    const std::size_t equals = rest.size() >= ShortName ? ShortKeyEquals(rest.data(), 0) : 0;
-    return KeyName(rest, equals != 0 ? equals : rest.find('='));
+    const std::size_t length = rest.size() >= ShortName ? ShortKeyName(rest.data(), 0) : 0;
+    return length != 0 ? rest.substr(0, length) : KeyName(rest, rest.find('='));
 }
 
 
@@ -620,7 +627,7 @@ std::uint32_t IniIndex::KeyHash(std::uint32_t section, std::string_view name) co
 std::uint32_t IniIndex::FirstKeyNamed(const Section& section, std::string_view name) const
 {
     return keyNames_.Find(KeyHash(section.ordinal_, name), [this, &section, name](std::uint32_t place) {
-        return place > section.header_ && place < section.end_ && SameFolded(KeyNameAt(place), name);
+        return section.InFirstBlock(place) && SameFolded(KeyNameAt(place), name);
     });
 }
 
@@ -693,7 +700,7 @@ void IniIndex::Section::KeyIterator::Settle()
 {
     const IniIndex& index = *section_->index_;
     for (; at_ < section_->end_; ++at_) {
-        const Place& place = index.blocks_[at_ >> BlockBits][at_ & ((std::uint32_t{1} << BlockBits) - 1)];
+        const Place& place = index.PlaceOf(at_);
         if ((place.number & RepeatBit) != 0) continue;
         line_ = index.LineAt(at_);
         if (line_.kind == LineKind::Key) return;
@@ -737,10 +744,9 @@ void IniIndex::Section::NameIterator::Fill()
             const std::size_t offset = place.offset;
             KeyLine& key = keys_[count_];
             if (size - offset >= ShortName && text[offset] != '[' && text[offset] != ';') {
-                // A name of bytes of 0x20 and above that ends in no blank is the name as read.
-                const std::size_t equals = ShortKeyEquals(text, offset);
-                if (equals != 0 && text[offset + equals - 1] != ' ' && text[offset + equals - 1] != '\x1A') {
-                    key.name = std::string_view(text + offset, equals);
+                const std::size_t length = ShortKeyName(text, offset);
+                if (length != 0) {
+                    key.name = std::string_view(text + offset, length);
                     key.number = static_cast<int>(place.number);
                     places_[count_++] = at_;
                     continue;

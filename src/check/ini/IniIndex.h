@@ -77,6 +77,8 @@ public:
 
     private:
         friend class IniIndex;
+        // Whether the line held at `place` is one of this first block's, after its header.
+        bool InFirstBlock(std::uint32_t place) const { return place > header_ && place < end_; }
         const IniIndex* index_ = nullptr;
         std::uint32_t ordinal_ = 0;     // the place in the index's sections
         std::uint32_t header_ = 0;      // the header's place among the lines held
@@ -141,6 +143,10 @@ private:
     // The section whose first block holds the line at `place`.
     const Section& SectionOf(std::uint32_t place) const;
     Place& PlaceOf(std::size_t held) { return blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)]; }
+    const Place& PlaceOf(std::size_t held) const
+    {
+        return blocks_[held >> BlockBits][held & ((std::size_t{1} << BlockBits) - 1)];
+    }
     std::size_t OffsetOf(std::size_t held) const;
     std::string_view TextAt(std::size_t held) const;
     // The name of the key line held at `held`, as Line reads it.
