@@ -51,7 +51,8 @@ bool IsPlainNames(std::string_view names)
     return true;
 }
 
-bool IsPlainBelowDrive(std::string_view full) { return IsPlainNames(full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2)); }
+// The names below the drive of a full path: after "C:\\" or "C:".
+std::string_view NamesBelowDrive(std::string_view full) { return full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2); }
 
 }  // namespace
 
@@ -116,8 +117,8 @@ std::optional<DrivePath> SplitPath(const std::string& path, const std::string& c
 
     DrivePath result;
     result.drive = full[0] >= 'a' ? static_cast<char>(full[0] - 'a' + 'A') : full[0];
-    if (IsPlainBelowDrive(full)) {
-        result.below = std::string(full.substr(full.size() > 2 && full[2] == '\\' ? 3 : 2));
+    if (IsPlainNames(NamesBelowDrive(full))) {
+        result.below = std::string(NamesBelowDrive(full));
         return result;
     }
     std::vector<std::string> parts;

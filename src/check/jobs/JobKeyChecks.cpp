@@ -186,48 +186,47 @@ std::set<std::string> CheckJobKeyNames(const CheckedFile& file, const IniIndex::
     std::optional<long long> highest;
     FindingSink sink(findings, file.name);
     for (const IniIndex::KeyLine& line : section.KeyNames()) {
-        JobKeyName found;
-        if (!AsJobKey(line.name, known, found)) continue;
-        const JobKeyName* key = &found;
-        const std::string canonical = Numbered(key->base, key->number);
-        if (key->number == 0) {
+        JobKeyName key;
+        if (!AsJobKey(line.name, known, key)) continue;
+        const std::string canonical = Numbered(key.base, key.number);
+        if (key.number == 0) {
             // Jobs numbered from 0: every key of job 0 is passed over, and the list is one short.
             if (!highest) highest = HighestJob(section, known);
             const long long last = *highest;
-            const std::string which = last == 0 ? "job 0 as job 1 (" + std::string(line.name) + " becomes " + Numbered(key->base, 1) +
+            const std::string which = last == 0 ? "job 0 as job 1 (" + std::string(line.name) + " becomes " + Numbered(key.base, 1) +
                                                       ", with the job's "
                                                 : "jobs 0 to " + std::to_string(last) + " as 1 to " +
                                                       std::to_string(last + 1) + " (" + std::string(line.name) + " becomes " +
-                                                      Numbered(key->base, 1) + ", and so on, with each job's ";
+                                                      Numbered(key.base, 1) + ", and so on, with each job's ";
             const std::string renumbered = "renumber " + which + Facts::TitleKey + "N and " + Facts::TimeKey +
                                            "N), and write " + Facts::CountKey + "=" + std::to_string(last + 1);
             sink.Add(Code::QC126, line.number,
                      std::string(line.name) + " is never read: job numbers start at 1, so Quenmar never reads job 0", renumbered);
             continue;
         }
-        if (key->exact) {
+        if (key.exact) {
             // Jobs past the table's size are QC102's.
-            if (key->number >= 1 && key->number <= jobs) continue;
-            if (key->number > MaxJobs && count > MaxJobs) continue;
+            if (key.number >= 1 && key.number <= jobs) continue;
+            if (key.number > MaxJobs && count > MaxJobs) continue;
             sink.Add(
                 Code::QC126, line.number,
                 std::string(line.name) + " is never read: [" + name + "] has " +
                     (!file.index.Key(name, Facts::CountKey)
                          ? "no " + std::string(Facts::CountKey)
                          : std::string(Facts::CountKey) + "=" + std::to_string(count)) +
-                    ", so job " + std::to_string(key->number) + " never runs",
-                "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key->number) + ", or remove the key");
+                    ", so job " + std::to_string(key.number) + " never runs",
+                "raise " + std::string(Facts::CountKey) + " to " + std::to_string(key.number) + ", or remove the key");
             continue;
         }
         const std::optional<Sim::Ini::Line> read = file.index.Key(name, canonical);
         std::string follows;
         if (read) {
             follows = ", which is at line " + std::to_string(read->number);
-        } else if (key->number >= 1 && key->number <= jobs) {
-            follows = ": without it " + WithoutIt(key->base, static_cast<int>(key->number));
+        } else if (key.number >= 1 && key.number <= jobs) {
+            follows = ": without it " + WithoutIt(key.base, static_cast<int>(key.number));
             standIns.insert(Sim::Folded(canonical));
         } else {
-            follows = ", and job " + std::to_string(key->number) + " never runs";
+            follows = ", and job " + std::to_string(key.number) + " never runs";
         }
         sink.Add(Code::QC126, line.number, std::string(line.name) + " is never read: Quenmar reads " + canonical + follows,
                  "write the key as " + canonical);

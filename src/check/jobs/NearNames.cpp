@@ -71,15 +71,23 @@ struct NearForm {
     std::string squeezed;
 };
 
+// The edits allowed from a name read: two from a long name, one from a short one.
+int MostEdits(std::size_t readLength) { return readLength >= 8 ? 2 : 1; }
+
+// Whether two folded names, the second read, are within the edits its length allows. Names far
+// apart in length are never near: no table of edits for them.
+bool WithinEdits(const std::string& written, const std::string& read)
+{
+    const std::size_t most = static_cast<std::size_t>(MostEdits(read.size()));
+    const std::size_t apart = written.size() > read.size() ? written.size() - read.size() : read.size() - written.size();
+    return apart <= most && Edits(written, read) <= most;
+}
+
 bool IsNear(const NearForm& a, const NearForm& b)
 {
     if (a.folded == b.folded || b.folded.empty()) return false;
     if (a.squeezed == b.squeezed) return true;
-    // Names far apart in length are never near: no table of edits for them.
-    const std::size_t most = b.folded.size() >= 8 ? 2 : 1;
-    const std::size_t apart = a.folded.size() > b.folded.size() ? a.folded.size() - b.folded.size()
-                                                                : b.folded.size() - a.folded.size();
-    return apart <= most && Edits(a.folded, b.folded) <= most;
+    return WithinEdits(a.folded, b.folded);
 }
 
 // Polynomial hashes of a name's prefixes, so that the hash of what is left after deleting one or
@@ -149,18 +157,9 @@ void ForEachDeletion(std::string_view name, int most, Take take)
     }
 }
 
-// The edits allowed from a name read: two from a long name, one from a short one.
-int MostEdits(std::size_t readLength) { return readLength >= 8 ? 2 : 1; }
 
 std::size_t DeletionCount(std::size_t n, int most) { return 1 + n + (most == 2 ? n * (n - 1) / 2 : 0); }
 
-// Whether two folded names, the second read, are within the edits its length allows.
-bool WithinEdits(const std::string& written, const std::string& read)
-{
-    const std::size_t most = static_cast<std::size_t>(MostEdits(read.size()));
-    const std::size_t apart = written.size() > read.size() ? written.size() - read.size() : read.size() - written.size();
-    return apart <= most && Edits(written, read) <= most;
-}
 
 // The names read from `first` to `last` (places in the list of names that edits can reach),
 // indexed by those of their deletion variants whose key falls in one part of `parts`: each entry

@@ -1,10 +1,9 @@
 // Checks of the job sections as a whole: the fall-back section and the sections no language runs.
 #include "SectionChecks.h"
 
-#include <unordered_set>
-
 #include <deque>
 #include <string_view>
+#include <unordered_set>
 
 #include "FindingSink.h"
 #include "Paths.h"
